@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build and the tests need, only those that are missing.
+# Safe to run again: with everything present it installs nothing and asks apt nothing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build ccache pkg-config git
+  qtbase5-dev qttools5-dev qttools5-dev-tools
+  libboost1.81-dev libboost-filesystem1.81-dev libboost-system1.81-dev libboost-thread1.81-dev
+  libboost-chrono1.81-dev libboost-iostreams1.81-dev libboost-program-options1.81-dev
+  libboost-date-time1.81-dev libboost-json1.81-dev
+  libssl-dev openssl libdb5.3++-dev db5.3-util libleveldb-dev libsnappy-dev
+  libminiupnpc-dev libqrencode-dev rapidjson-dev
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+)
+# Test-only tools: cross-checks against code nobody here wrote.
+if [ "${1:-}" = "--test" ]; then
+  packages+=(clang)
+  command -v node >/dev/null 2>&1 || packages+=(nodejs)
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
