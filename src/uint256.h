@@ -22,14 +22,28 @@
 #error "The byte view of uint256 and Digest160 assumes a little-endian host"
 #endif
 
-// Lower-case hex text of a byte range, two digits per byte in the range's
-// order, no separators; "" for an empty range.
-std::string BytesToHex(const void* pbegin, const void* pend);
+// Lower-case hex text of a byte range (pointers or contiguous iterators over
+// bytes), two digits per byte in the range's order, no separators; "" for an
+// empty range.
+template <typename It>
+std::string BytesToHex(It itbegin, It itend)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string str;
+    str.reserve(2 * (itend - itbegin));
+    for (; itbegin != itend; ++itbegin) {
+        unsigned char c = static_cast<unsigned char>(*itbegin);
+        str += digits[c >> 4];
+        str += digits[c & 15];
+    }
+    return str;
+}
 
+// The same for a whole container of bytes.
 template <typename Range>
 std::string BytesToHex(const Range& range)
 {
-    return BytesToHex(range.data(), range.data() + range.size());
+    return BytesToHex(range.begin(), range.end());
 }
 
 // Common part of the fixed-width values; WORDS 32-bit words.

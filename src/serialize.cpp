@@ -1,0 +1,6 @@
+#include "serialize.h"
+
+void FailStream(const char* pszMessage)
+{
+    throw CStreamFailure(pszMessage);
+}
