@@ -80,7 +80,7 @@ private:
     std::string strMessage;
 };
 
-// Writes the exception banner to the log, then throws CStreamFailure(psz).
+// Writes the exception banner to the log, then throws CStreamFailure(pszMessage).
 [[noreturn]] void FailStream(const char* pszMessage);
 
 // A standard allocator that overwrites a block with zeros, over its full

@@ -1,5 +1,7 @@
 #include "serialize.h"
 
+#include "log.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -417,4 +419,16 @@ TEST(Serialize, StreamStartsCleanAndCopiesItsRange)
     ss.reserve(10000);
     ss << std::string("de");
     EXPECT_EQ(ss.str(), std::string("abc\x02" "de"));
+}
+
+TEST(Serialize, FailuresWriteTheBannerFirst)
+{
+    fLogToConsole = true;
+    testing::internal::CaptureStdout();
+    CDataStream ss = StreamOf(Bytes({0xfe, 0xff, 0xff, 0xff, 0xff}));
+    std::string strFailure = FailureText([&] { ReadCompactSize(ss); });
+    std::string strLog = testing::internal::GetCapturedStdout();
+    fLogToConsole = false;
+    EXPECT_EQ(strFailure, "ReadCompactSize() : size too large");
+    EXPECT_EQ(strLog, "\n\n******* exception encountered *******\n");
 }
