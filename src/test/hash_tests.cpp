@@ -1,8 +1,9 @@
 #include "hash.h"
 
+#include "util.h"
+
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -71,11 +72,8 @@ TEST(Hash, Hash160PublishedValues)
     std::vector<unsigned char> vEmpty;
     EXPECT_EQ(DigestHex(Hash160(vEmpty.begin(), vEmpty.end())), "b472a266d0bd89c13706a4132ccfb16f7c3b9fcb");
     // The compressed public key of secret 1 and its well-known key hash.
-    uint256 pubkeyX("79be667ef9dcbbac55a06295ce870b07029bfcdb2dce28d959f2815b16f81798");
-    std::vector<unsigned char> vchPubKey(1, 0x02);
-    vchPubKey.insert(vchPubKey.end(), pubkeyX.begin(), pubkeyX.end());
-    std::reverse(vchPubKey.begin() + 1, vchPubKey.end());  // most significant byte first
-    ASSERT_EQ(BytesToHex(vchPubKey), "0279be667ef9dcbbac55a06295ce870b07029bfcdb2dce28d959f2815b16f81798");
+    std::vector<unsigned char> vchPubKey =
+        HexToBytes("0279be667ef9dcbbac55a06295ce870b07029bfcdb2dce28d959f2815b16f81798");
     EXPECT_EQ(DigestHex(Hash160(vchPubKey.begin(), vchPubKey.end())), "751e76e8199196d454941c45d1b3a323f1433bd6");
 }
 
