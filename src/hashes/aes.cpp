@@ -1,0 +1,43 @@
+#include "hashes/aes.h"
+
+#include <atomic>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
+static_assert(aesTables.sbox[0x00] == 0x63 && aesTables.sbox[0x01] == 0x7C &&
+                  aesTables.sbox[0x53] == 0xED && aesTables.sbox[0xFF] == 0x16,
+              "AES S-box");
+
+bool AesNiSupported()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned a, b, c, d;
+    if (!__get_cpuid(1, &a, &b, &c, &d))
+        return false;
+    const unsigned nSsse3 = 1u << 9, nSse41 = 1u << 19, nAes = 1u << 25;
+    return (c & (nSsse3 | nSse41 | nAes)) == (nSsse3 | nSse41 | nAes);
+#else
+    return false;
+#endif
+}
+
+// -1 until first asked, then 0 or 1. Both paths give the same results, so a
+// thread that reads a stale value still hashes correctly.
+static std::atomic<int> nAesNiState{-1};
+
+bool AesNiEnabled()
+{
+    int n = nAesNiState.load(std::memory_order_relaxed);
+    if (n < 0) {
+        n = AesNiSupported() ? 1 : 0;
+        nAesNiState.store(n, std::memory_order_relaxed);
+    }
+    return n != 0;
+}
+
+void EnableAesNi(bool fEnable)
+{
+    nAesNiState.store(fEnable && AesNiSupported() ? 1 : 0, std::memory_order_relaxed);
+}

@@ -1,0 +1,202 @@
+#include "hashes/echo.h"
+
+#include "hashes/aes.h"
+#include "hashes/hashcommon.h"
+
+#include <cstring>
+
+namespace {
+
+// Doubling in GF(2^8) of the four bytes of x at once.
+inline uint32_t Double4(uint32_t x)
+{
+    return ((x & 0x7F7F7F7Fu) << 1) ^ (((x >> 7) & 0x01010101u) * 0x1B);
+}
+
+// The compression on the table code: nChain 128-bit chaining words (8 or 4)
+// and 16 - nChain message words make up the state of sixteen AES states.
+template <unsigned nChain, unsigned nRounds>
+void CompressPortable(uint32_t* v, const uint32_t* count, const unsigned char* block)
+{
+    constexpr unsigned nMsg = 16 - nChain;
+    uint32_t w[16][4], s[16][4];
+    std::memcpy(w, v, 16 * nChain);
+    for (unsigned i = 0; i < nMsg; ++i)
+        for (unsigned j = 0; j < 4; ++j)
+            w[nChain + i][j] = DecodeLe32(block + 16 * i + 4 * j);
+
+    uint64_t k0 = count[0] | uint64_t(count[1]) << 32, k1 = count[2] | uint64_t(count[3]) << 32;
+    for (unsigned nRound = 0; nRound < nRounds; ++nRound) {
+        // BIG.SubWords: two AES rounds per word, keyed by the counter, then
+        // by the salt (zero).
+        for (unsigned n = 0; n < 16; ++n) {
+            uint32_t y[4];
+            AesRound(w[n][0], w[n][1], w[n][2], w[n][3], y[0], y[1], y[2], y[3]);
+            y[0] ^= uint32_t(k0), y[1] ^= uint32_t(k0 >> 32), y[2] ^= uint32_t(k1), y[3] ^= uint32_t(k1 >> 32);
+            AesRound(y[0], y[1], y[2], y[3], s[n][0], s[n][1], s[n][2], s[n][3]);
+            if (++k0 == 0)
+                ++k1;
+        }
+        // BIG.ShiftRows (word 4c + r takes word 4((c + r) mod 4) + r) and
+        // BIG.MixColumns, byte by byte across the four words of a column.
+        for (unsigned c = 0; c < 4; ++c) {
+            const uint32_t* a = s[4 * c];
+            const uint32_t* b = s[4 * ((c + 1) % 4) + 1];
+            const uint32_t* d = s[4 * ((c + 2) % 4) + 2];
+            const uint32_t* e = s[4 * ((c + 3) % 4) + 3];
+            for (unsigned j = 0; j < 4; ++j) {
+                uint32_t t = a[j] ^ b[j] ^ d[j] ^ e[j];
+                w[4 * c][j] = a[j] ^ t ^ Double4(a[j] ^ b[j]);
+                w[4 * c + 1][j] = b[j] ^ t ^ Double4(b[j] ^ d[j]);
+                w[4 * c + 2][j] = d[j] ^ t ^ Double4(d[j] ^ e[j]);
+                w[4 * c + 3][j] = e[j] ^ t ^ Double4(e[j] ^ a[j]);
+            }
+        }
+    }
+
+    // BIG.Final: every chaining word takes the message words and the state
+    // words of its position modulo nChain.
+    for (unsigned i = 0; i < nChain; ++i)
+        for (unsigned j = 0; j < 4; ++j) {
+            uint32_t x = v[4 * i + j];
+            for (unsigned m = i; m < nMsg; m += nChain)
+                x ^= DecodeLe32(block + 16 * m + 4 * j);
+            for (unsigned m = i; m < 16; m += nChain)
+                x ^= w[m][j];
+            v[4 * i + j] = x;
+        }
+}
+
+template <class Context>
+constexpr size_t Block = sizeof(Context::buf);
+
+inline void Compress(EchoSmallContext& ctx) { EchoSmallCompress(ctx); }
+inline void Compress(EchoBigContext& ctx) { EchoBigCompress(ctx); }
+
+// Every chaining word := the digest size in bits as a 128-bit little-endian number.
+template <class Context>
+void EchoInit(Context& ctx, unsigned nDigestBits)
+{
+    std::memset(ctx.v, 0, sizeof(ctx.v));
+    for (size_t i = 0; i < sizeof(ctx.v) / 4; i += 4)
+        ctx.v[i] = nDigestBits;
+    std::memset(ctx.count, 0, sizeof(ctx.count));
+    ctx.nFill = 0;
+}
+
+// Adds n bits to the 128-bit counter.
+inline void AddBits(uint32_t* count, uint32_t n)
+{
+    count[0] += n;
+    if (count[0] < n && ++count[1] == 0 && ++count[2] == 0)
+        ++count[3];
+}
+
+template <class Context>
+void EchoUpdate(Context& ctx, const void* data, size_t nLen)
+{
+    constexpr size_t nBlock = Block<Context>;
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    size_t nFill = ctx.nFill;
+    while (nLen > 0) {
+        size_t n = nBlock - nFill < nLen ? nBlock - nFill : nLen;
+        std::memcpy(ctx.buf + nFill, p, n);
+        p += n;
+        nLen -= n;
+        nFill += n;
+        if (nFill == nBlock) {
+            AddBits(ctx.count, 8 * nBlock);
+            Compress(ctx);
+            nFill = 0;
+        }
+    }
+    ctx.nFill = nFill;
+}
+
+// Pads with a 1 bit and zeros, then the digest size in 16 bits and the
+// message length in 128 bits; a block that holds no message bit is
+// compressed with a zero counter, though its length field holds the length.
+template <class Context>
+void EchoFinish(Context& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t nOutWords)
+{
+    constexpr size_t nBlock = Block<Context>;
+    constexpr size_t nTrailerPos = nBlock - 18;
+    const size_t nFill = ctx.nFill;
+    const uint32_t nLastBits = uint32_t(8 * nFill + nBits);
+
+    AddBits(ctx.count, nLastBits);
+    uint32_t total[4];
+    std::memcpy(total, ctx.count, sizeof(total));
+    if (nLastBits == 0)
+        std::memset(ctx.count, 0, sizeof(ctx.count));
+
+    ctx.buf[nFill] = FirstPadByte(chExtra, nBits);
+    std::memset(ctx.buf + nFill + 1, 0, nBlock - nFill - 1);
+    if (nFill + 1 > nTrailerPos) {
+        Compress(ctx);
+        std::memset(ctx.count, 0, sizeof(ctx.count));
+        std::memset(ctx.buf, 0, nBlock);
+    }
+    ctx.buf[nTrailerPos] = static_cast<unsigned char>(32 * nOutWords);
+    ctx.buf[nTrailerPos + 1] = static_cast<unsigned char>(32 * nOutWords >> 8);
+    for (unsigned i = 0; i < 4; ++i)
+        EncodeLe32(ctx.buf + nTrailerPos + 2 + 4 * i, total[i]);
+    Compress(ctx);
+
+    unsigned char* out = static_cast<unsigned char*>(digest);
+    for (size_t i = 0; i < nOutWords; ++i)
+        EncodeLe32(out + 4 * i, ctx.v[i]);
+    EchoInit(ctx, unsigned(32 * nOutWords));
+}
+
+}  // namespace
+
+void EchoBigInit(EchoBigContext& ctx, unsigned nDigestBits) { EchoInit(ctx, nDigestBits); }
+
+void EchoSmallCompress(EchoSmallContext& ctx) { CompressPortable<4, 8>(ctx.v, ctx.count, ctx.buf); }
+void EchoBigCompress(EchoBigContext& ctx) { CompressPortable<8, 10>(ctx.v, ctx.count, ctx.buf); }
+
+void EchoSmallUpdate(EchoSmallContext& ctx, const void* data, size_t nLen) { EchoUpdate(ctx, data, nLen); }
+void EchoBigUpdate(EchoBigContext& ctx, const void* data, size_t nLen) { EchoUpdate(ctx, data, nLen); }
+
+void EchoSmallFinish(EchoSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t nOutWords)
+{
+    EchoFinish(ctx, chExtra, nBits, digest, nOutWords);
+}
+
+void EchoBigFinish(EchoBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t nOutWords)
+{
+    EchoFinish(ctx, chExtra, nBits, digest, nOutWords);
+}
+
+void Echo224Init(EchoSmallContext& ctx) { EchoInit(ctx, 224); }
+void Echo224Update(EchoSmallContext& ctx, const void* data, size_t nLen) { EchoSmallUpdate(ctx, data, nLen); }
+void Echo224Finish(EchoSmallContext& ctx, void* digest) { EchoSmallFinish(ctx, 0, 0, digest, 7); }
+void Echo224FinishBits(EchoSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
+{
+    EchoSmallFinish(ctx, chExtra, nBits, digest, 7);
+}
+
+void Echo256Init(EchoSmallContext& ctx) { EchoInit(ctx, 256); }
+void Echo256Update(EchoSmallContext& ctx, const void* data, size_t nLen) { EchoSmallUpdate(ctx, data, nLen); }
+void Echo256Finish(EchoSmallContext& ctx, void* digest) { EchoSmallFinish(ctx, 0, 0, digest, 8); }
+void Echo256FinishBits(EchoSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
+{
+    EchoSmallFinish(ctx, chExtra, nBits, digest, 8);
+}
+
+void Echo384Init(EchoBigContext& ctx) { EchoBigInit(ctx, 384); }
+void Echo384Update(EchoBigContext& ctx, const void* data, size_t nLen) { EchoBigUpdate(ctx, data, nLen); }
+void Echo384Finish(EchoBigContext& ctx, void* digest) { EchoBigFinish(ctx, 0, 0, digest, 12); }
+void Echo384FinishBits(EchoBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
+{
+    EchoBigFinish(ctx, chExtra, nBits, digest, 12);
+}
+
+void Echo512Init(EchoBigContext& ctx) { EchoBigInit(ctx, 512); }
+void Echo512Update(EchoBigContext& ctx, const void* data, size_t nLen) { EchoBigUpdate(ctx, data, nLen); }
+void Echo512Finish(EchoBigContext& ctx, void* digest) { EchoBigFinish(ctx, 0, 0, digest, 16); }
+void Echo512FinishBits(EchoBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
+{
+    EchoBigFinish(ctx, chExtra, nBits, digest, 16);
+}

@@ -1,0 +1,363 @@
+#include "hashes/keccak.h"
+
+#include "hashes/hashcommon.h"
+
+#include <cstring>
+
+namespace {
+
+// Bit interleaving: a 64-bit lane is held as the word of its even bits (bit
+// 2m in bit m) and the word of its odd bits. Unshuffle moves the even bits of
+// a 32-bit word to its low half and the odd bits to its high half; Shuffle
+// undoes it.
+constexpr uint32_t Unshuffle(uint32_t x)
+{
+    uint32_t t = 0;
+    t = (x ^ (x >> 1)) & 0x22222222u, x ^= t ^ (t << 1);
+    t = (x ^ (x >> 2)) & 0x0C0C0C0Cu, x ^= t ^ (t << 2);
+    t = (x ^ (x >> 4)) & 0x00F000F0u, x ^= t ^ (t << 4);
+    t = (x ^ (x >> 8)) & 0x0000FF00u, x ^= t ^ (t << 8);
+    return x;
+}
+
+constexpr uint32_t Shuffle(uint32_t x)
+{
+    uint32_t t = 0;
+    t = (x ^ (x >> 8)) & 0x0000FF00u, x ^= t ^ (t << 8);
+    t = (x ^ (x >> 4)) & 0x00F000F0u, x ^= t ^ (t << 4);
+    t = (x ^ (x >> 2)) & 0x0C0C0C0Cu, x ^= t ^ (t << 2);
+    t = (x ^ (x >> 1)) & 0x22222222u, x ^= t ^ (t << 1);
+    return x;
+}
+
+constexpr uint32_t EvenBits(uint64_t nLane)
+{
+    return (Unshuffle(uint32_t(nLane)) & 0xFFFF) | Unshuffle(uint32_t(nLane >> 32)) << 16;
+}
+
+constexpr uint32_t OddBits(uint64_t nLane)
+{
+    return Unshuffle(uint32_t(nLane)) >> 16 | (Unshuffle(uint32_t(nLane >> 32)) & 0xFFFF0000u);
+}
+
+constexpr uint64_t Lane(uint32_t nEven, uint32_t nOdd)
+{
+    return uint64_t(Shuffle((nEven & 0xFFFF) | nOdd << 16)) |
+           uint64_t(Shuffle(nEven >> 16 | (nOdd & 0xFFFF0000u))) << 32;
+}
+
+// The round constants of Keccak-f[1600], from the linear feedback shift
+// register x^8 + x^6 + x^5 + x^4 + 1 of the Keccak reference: bit 2^j - 1 of
+// constant i is rc(j + 7i).
+constexpr bool RoundConstantBit(unsigned t)
+{
+    unsigned r = 1;
+    for (unsigned i = 0; i < t % 255; ++i) {
+        r <<= 1;
+        if (r & 0x100)
+            r ^= 0x171;
+    }
+    return r & 1;
+}
+
+constexpr uint64_t RoundConstant(unsigned i)
+{
+    uint64_t n = 0;
+    for (unsigned j = 0; j < 7; ++j)
+        if (RoundConstantBit(j + 7 * i))
+            n |= uint64_t(1) << ((1u << j) - 1);
+    return n;
+}
+
+static_assert(RoundConstant(0) == 0x1 && RoundConstant(1) == 0x8082 &&
+                  RoundConstant(23) == 0x8000000080008008ULL,
+              "Keccak round constants");
+
+// Interleaved round constants: the odd-bit word, then the even-bit word.
+struct CRoundConstants {
+    uint32_t w[48];
+};
+
+constexpr CRoundConstants BuildRoundConstants()
+{
+    CRoundConstants rc{};
+    for (unsigned i = 0; i < 24; ++i) {
+        rc.w[2 * i] = OddBits(RoundConstant(i));
+        rc.w[2 * i + 1] = EvenBits(RoundConstant(i));
+    }
+    return rc;
+}
+
+constexpr CRoundConstants keccakRoundConstants = BuildRoundConstants();
+
+// Rotation offsets of rho by lane x + 5y.
+constexpr unsigned keccakRho[25] = {
+    0, 1, 62, 28, 27, 36, 44, 6, 55, 20, 3, 10, 43, 25, 39, 41, 45, 15, 21, 8, 18, 2, 61, 56, 14,
+};
+
+// The offsets follow their rule: lane (1, 0) first, then (x, y) := (y, 2x + 3y)
+// with the offset (t + 1)(t + 2) / 2 at step t.
+constexpr bool RhoFollowsRule()
+{
+    unsigned x = 1, y = 0;
+    for (unsigned t = 0; t < 24; ++t) {
+        if (keccakRho[x + 5 * y] != (t + 1) * (t + 2) / 2 % 64)
+            return false;
+        unsigned nextY = (2 * x + 3 * y) % 5;
+        x = y;
+        y = nextY;
+    }
+    return keccakRho[0] == 0;
+}
+static_assert(RhoFollowsRule(), "rho offsets");
+
+// The lanes held complemented.
+constexpr bool IsComplemented(unsigned i)
+{
+    return i == 1 || i == 2 || i == 8 || i == 12 || i == 17 || i == 20;
+}
+
+// Theta's column effect and rho for lane L, into the pair (e, o). A 64-bit
+// rotation by 2k rotates both words by k; by 2k + 1 it swaps them, rotating
+// the new even word by k + 1 and the new odd word by k.
+template <unsigned L>
+inline void ThetaRho(const uint32_t* a, const uint32_t* de, const uint32_t* dO, uint32_t& e, uint32_t& o)
+{
+    constexpr unsigned R = keccakRho[L];
+    uint32_t ne = a[2 * L] ^ de[L % 5], no = a[2 * L + 1] ^ dO[L % 5];
+    if constexpr (R % 2 == 0) {
+        e = RotateLeft32(ne, R / 2);
+        o = RotateLeft32(no, R / 2);
+    } else {
+        e = RotateLeft32(no, R / 2 + 1);
+        o = RotateLeft32(ne, R / 2);
+    }
+}
+
+// Pi brings lane (X + 3Y mod 5, X) to position X of plane Y.
+template <unsigned Y, unsigned X>
+constexpr unsigned piSource = (X + 3 * Y) % 5 + 5 * X;
+
+// Chi on plane Y of the stored state. Its inputs arrive with the complements
+// that theta, rho and pi leave (planes 0 to 4: positions {0,2,3}, {0,2},
+// {0,2}, {1,3,4}, {0,3}); its outputs leave with the stored pattern
+// (positions {1,2}, {3}, {2}, {2}, {0}). One NOT per plane.
+template <unsigned Y>
+inline void Chi(const uint32_t* s, uint32_t* out)
+{
+    uint32_t* o = out + 10 * Y;
+    if constexpr (Y == 0) {
+        o[0] = s[0] ^ (s[1] | s[2]);
+        o[2] = s[1] ^ (~s[2] | s[3]);
+        o[4] = s[2] ^ (s[3] & s[4]);
+        o[6] = s[3] ^ (s[4] | s[0]);
+        o[8] = s[4] ^ (s[0] & s[1]);
+    } else if constexpr (Y == 1) {
+        o[0] = s[0] ^ (s[1] | s[2]);
+        o[2] = s[1] ^ (s[2] & s[3]);
+        o[4] = s[2] ^ (s[3] | ~s[4]);
+        o[6] = s[3] ^ (s[4] | s[0]);
+        o[8] = s[4] ^ (s[0] & s[1]);
+    } else if constexpr (Y == 2) {
+        uint32_t n3 = ~s[3];
+        o[0] = s[0] ^ (s[1] | s[2]);
+        o[2] = s[1] ^ (s[2] & s[3]);
+        o[4] = s[2] ^ (n3 & s[4]);
+        o[6] = n3 ^ (s[4] | s[0]);
+        o[8] = s[4] ^ (s[0] & s[1]);
+    } else if constexpr (Y == 3) {
+        uint32_t n3 = ~s[3];
+        o[0] = s[0] ^ (s[1] & s[2]);
+        o[2] = s[1] ^ (s[2] | s[3]);
+        o[4] = s[2] ^ (n3 | s[4]);
+        o[6] = n3 ^ (s[4] & s[0]);
+        o[8] = s[4] ^ (s[0] | s[1]);
+    } else {
+        uint32_t n1 = ~s[1];
+        o[0] = s[0] ^ (n1 & s[2]);
+        o[2] = n1 ^ (s[2] | s[3]);
+        o[4] = s[2] ^ (s[3] & s[4]);
+        o[6] = s[3] ^ (s[4] | s[0]);
+        o[8] = s[4] ^ (s[0] & s[1]);
+    }
+}
+
+template <unsigned Y>
+inline void RhoPiChi(const uint32_t* a, const uint32_t* de, const uint32_t* dO, uint32_t* b)
+{
+    uint32_t e[5], o[5];
+    ThetaRho<piSource<Y, 0>>(a, de, dO, e[0], o[0]);
+    ThetaRho<piSource<Y, 1>>(a, de, dO, e[1], o[1]);
+    ThetaRho<piSource<Y, 2>>(a, de, dO, e[2], o[2]);
+    ThetaRho<piSource<Y, 3>>(a, de, dO, e[3], o[3]);
+    ThetaRho<piSource<Y, 4>>(a, de, dO, e[4], o[4]);
+    Chi<Y>(e, b);
+    Chi<Y>(o, b + 1);
+}
+
+// One round from a into b; rc points at the round's odd and even constant words.
+inline void KeccakRound(const uint32_t* a, uint32_t* b, const uint32_t* rc)
+{
+    uint32_t ce[5], co[5], de[5], dO[5];
+#pragma GCC unroll 5
+    for (unsigned x = 0; x < 5; ++x) {
+        ce[x] = a[2 * x] ^ a[2 * x + 10] ^ a[2 * x + 20] ^ a[2 * x + 30] ^ a[2 * x + 40];
+        co[x] = a[2 * x + 1] ^ a[2 * x + 11] ^ a[2 * x + 21] ^ a[2 * x + 31] ^ a[2 * x + 41];
+    }
+#pragma GCC unroll 5
+    for (unsigned x = 0; x < 5; ++x) {
+        de[x] = ce[(x + 4) % 5] ^ RotateLeft32(co[(x + 1) % 5], 1);
+        dO[x] = co[(x + 4) % 5] ^ ce[(x + 1) % 5];
+    }
+    RhoPiChi<0>(a, de, dO, b);
+    RhoPiChi<1>(a, de, dO, b);
+    RhoPiChi<2>(a, de, dO, b);
+    RhoPiChi<3>(a, de, dO, b);
+    RhoPiChi<4>(a, de, dO, b);
+    b[0] ^= rc[1];
+    b[1] ^= rc[0];
+}
+
+void KeccakPermute(uint32_t* state)
+{
+    uint32_t a[50], b[50];
+    std::memcpy(a, state, sizeof(a));
+    for (const uint32_t* rc = keccakRoundConstants.w; rc != keccakRoundConstants.w + 48; rc += 16) {
+        KeccakRound(a, b, rc);
+        KeccakRound(b, a, rc + 2);
+        KeccakRound(a, b, rc + 4);
+        KeccakRound(b, a, rc + 6);
+        KeccakRound(a, b, rc + 8);
+        KeccakRound(b, a, rc + 10);
+        KeccakRound(a, b, rc + 12);
+        KeccakRound(b, a, rc + 14);
+    }
+    std::memcpy(state, a, sizeof(a));
+}
+
+void KeccakInit(KeccakContext& ctx, size_t nRate)
+{
+    for (unsigned i = 0; i < 25; ++i)
+        ctx.state[2 * i] = ctx.state[2 * i + 1] = IsComplemented(i) ? 0xFFFFFFFFu : 0;
+    ctx.nFill = 0;
+    ctx.nRate = nRate;
+}
+
+// Pads with the multi-rate padding (a 1 bit after the message bits, zeros,
+// a 1 bit in the last bit of the block), absorbs, writes the first nOutLen
+// bytes of the state and sets the context up again.
+template <size_t R, size_t nOutLen>
+void KeccakFinish(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
+{
+    unsigned char pad[R + 1];
+    size_t nPad;
+    // The message bits move to bits 0 to nBits - 1, the padding bit to bit nBits.
+    unsigned char chFirst = static_cast<unsigned char>((256 + (chExtra & 255)) >> (8 - nBits));
+    if (ctx.nFill < R - 1) {
+        nPad = R - ctx.nFill;
+        pad[0] = chFirst;
+        std::memset(pad + 1, 0, nPad - 2);
+        pad[nPad - 1] = 0x80;
+    } else if (nBits == 7) {
+        // The first padding bit fills the block; the last one needs another.
+        nPad = R + 1;
+        pad[0] = chFirst;
+        std::memset(pad + 1, 0, R - 1);
+        pad[R] = 0x80;
+    } else {
+        nPad = 1;
+        pad[0] = chFirst | 0x80;
+    }
+    KeccakUpdate(ctx, pad, nPad, R);
+
+    unsigned char out[(nOutLen + 7) / 8 * 8];
+    for (unsigned i = 0; i < sizeof(out) / 8; ++i) {
+        uint64_t nLane = Lane(ctx.state[2 * i], ctx.state[2 * i + 1]);
+        EncodeLe64(out + 8 * i, IsComplemented(i) ? ~nLane : nLane);
+    }
+    std::memcpy(digest, out, nOutLen);
+    KeccakInit(ctx, R);
+}
+
+}  // namespace
+
+void KeccakUpdate(KeccakContext& ctx, const void* data, size_t nLen, size_t nRate)
+{
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    size_t nFill = ctx.nFill;
+    if (nLen < nRate - nFill) {
+        if (nLen != 0)
+            std::memcpy(ctx.buf + nFill, p, nLen);
+        ctx.nFill = nFill + nLen;
+        return;
+    }
+    while (nLen > 0) {
+        size_t n = nRate - nFill < nLen ? nRate - nFill : nLen;
+        std::memcpy(ctx.buf + nFill, p, n);
+        p += n;
+        nLen -= n;
+        nFill += n;
+        if (nFill == nRate) {
+            for (size_t i = 0; i < nRate / 8; ++i) {
+                uint64_t nLane = DecodeLe64(ctx.buf + 8 * i);
+                ctx.state[2 * i] ^= EvenBits(nLane);
+                ctx.state[2 * i + 1] ^= OddBits(nLane);
+            }
+            KeccakPermute(ctx.state);
+            nFill = 0;
+        }
+    }
+    ctx.nFill = nFill;
+}
+
+void Keccak224FinishCore(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
+{
+    KeccakFinish<144, 28>(ctx, chExtra, nBits, digest);
+}
+
+void Keccak256FinishCore(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
+{
+    KeccakFinish<136, 32>(ctx, chExtra, nBits, digest);
+}
+
+void Keccak384FinishCore(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
+{
+    KeccakFinish<104, 48>(ctx, chExtra, nBits, digest);
+}
+
+void Keccak512FinishCore(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
+{
+    KeccakFinish<72, 64>(ctx, chExtra, nBits, digest);
+}
+
+void Keccak224Init(KeccakContext& ctx) { KeccakInit(ctx, 144); }
+void Keccak224Update(KeccakContext& ctx, const void* data, size_t nLen) { KeccakUpdate(ctx, data, nLen, 144); }
+void Keccak224Finish(KeccakContext& ctx, void* digest) { Keccak224FinishCore(ctx, 0, 0, digest); }
+void Keccak224FinishBits(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
+{
+    Keccak224FinishCore(ctx, chExtra, nBits, digest);
+}
+
+void Keccak256Init(KeccakContext& ctx) { KeccakInit(ctx, 136); }
+void Keccak256Update(KeccakContext& ctx, const void* data, size_t nLen) { KeccakUpdate(ctx, data, nLen, 136); }
+void Keccak256Finish(KeccakContext& ctx, void* digest) { Keccak256FinishCore(ctx, 0, 0, digest); }
+void Keccak256FinishBits(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
+{
+    Keccak256FinishCore(ctx, chExtra, nBits, digest);
+}
+
+void Keccak384Init(KeccakContext& ctx) { KeccakInit(ctx, 104); }
+void Keccak384Update(KeccakContext& ctx, const void* data, size_t nLen) { KeccakUpdate(ctx, data, nLen, 104); }
+void Keccak384Finish(KeccakContext& ctx, void* digest) { Keccak384FinishCore(ctx, 0, 0, digest); }
+void Keccak384FinishBits(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
+{
+    Keccak384FinishCore(ctx, chExtra, nBits, digest);
+}
+
+void Keccak512Init(KeccakContext& ctx) { KeccakInit(ctx, 72); }
+void Keccak512Update(KeccakContext& ctx, const void* data, size_t nLen) { KeccakUpdate(ctx, data, nLen, 72); }
+void Keccak512Finish(KeccakContext& ctx, void* digest) { Keccak512FinishCore(ctx, 0, 0, digest); }
+void Keccak512FinishBits(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
+{
+    Keccak512FinishCore(ctx, chExtra, nBits, digest);
+}

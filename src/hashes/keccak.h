@@ -1,0 +1,55 @@
+// Keccak as submitted to the final round of the SHA-3 competition (the
+// multi-rate padding whose first byte is 0x01; not the SHA3 of FIPS 202,
+// whose digests differ), in its four output sizes.
+//
+// All sizes share one sponge on Keccak-f[1600]; they differ in the rate
+// (144, 136, 104 or 72 bytes) and the output length. The state is stored
+// bit-interleaved (each 64-bit lane as a word of its even bits and a word of
+// its odd bits) with lanes 1, 2, 8, 12, 17 and 20 complemented, so that the
+// permutation is all 32-bit operations with few complements.
+//
+// Every member follows hashes/hashcommon.h: Init sets a context up, Update
+// absorbs bytes, Finish writes the digest and sets the context up again, and
+// FinishBits first appends the top nBits (0 to 7) bits of chExtra.
+#ifndef QUORVELLA_HASHES_KECCAK_H
+#define QUORVELLA_HASHES_KECCAK_H
+
+#include <cstddef>
+#include <cstdint>
+
+struct KeccakContext {
+    unsigned char buf[144];  // partial block, sized for the largest rate
+    size_t nFill;            // bytes in buf, 0 to rate - 1 between calls
+    size_t nRate;            // the member's rate in bytes, for reference only
+    uint32_t state[50];      // lane i: even-bit word state[2i], odd-bit word state[2i+1]
+};
+
+void Keccak224Init(KeccakContext& ctx);
+void Keccak224Update(KeccakContext& ctx, const void* data, size_t nLen);
+void Keccak224Finish(KeccakContext& ctx, void* digest);  // 28 bytes
+void Keccak224FinishBits(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
+
+void Keccak256Init(KeccakContext& ctx);
+void Keccak256Update(KeccakContext& ctx, const void* data, size_t nLen);
+void Keccak256Finish(KeccakContext& ctx, void* digest);  // 32 bytes
+void Keccak256FinishBits(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
+
+void Keccak384Init(KeccakContext& ctx);
+void Keccak384Update(KeccakContext& ctx, const void* data, size_t nLen);
+void Keccak384Finish(KeccakContext& ctx, void* digest);  // 48 bytes
+void Keccak384FinishBits(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
+
+void Keccak512Init(KeccakContext& ctx);
+void Keccak512Update(KeccakContext& ctx, const void* data, size_t nLen);
+void Keccak512Finish(KeccakContext& ctx, void* digest);  // 64 bytes
+void Keccak512FinishBits(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
+
+// The cores. The rate passed must be the one the context was set up with.
+// A finish core pads, writes its digest and sets the context up again.
+void KeccakUpdate(KeccakContext& ctx, const void* data, size_t nLen, size_t nRate);
+void Keccak224FinishCore(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
+void Keccak256FinishCore(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
+void Keccak384FinishCore(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
+void Keccak512FinishCore(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
+
+#endif  // QUORVELLA_HASHES_KECCAK_H
