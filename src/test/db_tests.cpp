@@ -108,6 +108,16 @@ RecordMap ToMap(const std::vector<CDbRecord>& vRecords)
     return mapRecords;
 }
 
+// Every salvaged record, repeated ones too, is one of the file's.
+void ExpectOnlyRecordsOf(const std::vector<CDbRecord>& vRecords, const RecordMap& mapRecords)
+{
+    for (const CDbRecord& record : vRecords) {
+        auto mi = mapRecords.find(std::string(record.first.begin(), record.first.end()));
+        ASSERT_NE(mi, mapRecords.end()) << "a record the file never had";
+        EXPECT_EQ(std::string(record.second.begin(), record.second.end()), mi->second);
+    }
+}
+
 // A new file of `nRecords` address-book records besides "version", closed
 // and detached, so that it is complete on disk. No record is written twice.
 RecordMap MakeDetachedFile(const std::string& strFile, int nRecords)
@@ -302,6 +312,14 @@ TEST(DbHandleDeathTest, WritingThroughAReadOnlyHandleStopsTheProcess)
     CDB db("readonly.dat", "r");
     EXPECT_DEATH(db.Write(std::string("key"), 1), "Write called on database in read-only mode");
     EXPECT_DEATH(db.Erase(std::string("version")), "Erase called on database in read-only mode");
+}
+
+TEST(DbHandleDeathTest, VerifyingAFileOpenedSinceTheLastFlushStopsTheProcess)
+{
+    { CDB db("opened.dat", "cr+"); }
+    std::vector<CDbRecord> vRecords;
+    EXPECT_DEATH(dbEnv.VerifyFile("opened.dat", nullptr), "mapFileUseCount.count\\(strFile\\) == 0");
+    EXPECT_DEATH(dbEnv.Salvage("opened.dat", true, vRecords), "mapFileUseCount.count\\(strFile\\) == 0");
 }
 
 TEST(DbTransaction, CommittedWritesStayAndAbortedOnesGo)
@@ -508,11 +526,13 @@ TEST(DbSalvage, RecoversTheRecordsAroundADamagedPage)
         // whole records of the file may come out.
         vRecords.clear();
         EXPECT_TRUE(env.Salvage("salvage.dat", true, vRecords));
+        ExpectOnlyRecordsOf(vRecords, mapRecords);
         EXPECT_EQ(ToMap(vRecords), mapRecords);
     }
 
-    // Overwrite a leaf page: the pages at the end of the file are the leaves
-    // that page splits added.
+    // Overwrite the second half of a leaf page, where its items lie, so that
+    // some records are cut in two: the pages at the end of the file are the
+    // leaves that page splits added.
     const fs::path pathDamaged = dirDamaged.path / "salvage.dat";
     uint32_t nPageSize = 0;
     std::fstream file(pathDamaged.string(), std::ios::in | std::ios::out | std::ios::binary);
@@ -521,8 +541,8 @@ TEST(DbSalvage, RecoversTheRecordsAroundADamagedPage)
     ASSERT_TRUE(nPageSize >= 512 && nPageSize <= 65536) << nPageSize;
     const uintmax_t nPages = fs::file_size(pathDamaged) / nPageSize;
     ASSERT_GE(nPages, 8u);
-    file.seekp((nPages - 2) * nPageSize);
-    file.write(std::string(nPageSize, '\xff').data(), nPageSize);
+    file.seekp((nPages - 2) * nPageSize + nPageSize / 2);
+    file.write(std::string(nPageSize / 2, '\xff').data(), nPageSize / 2);
     file.close();
 
     CDBEnv env;
@@ -541,13 +561,11 @@ TEST(DbSalvage, RecoversTheRecordsAroundADamagedPage)
     EXPECT_EQ(strRecovered, "salvage.dat");
 
     std::vector<CDbRecord> vRecords;
+    CLogTail log;
     env.Salvage("salvage.dat", true, vRecords);
+    EXPECT_NE(log.Text().find("Salvage: left out "), std::string::npos) << log.Text();
+    ExpectOnlyRecordsOf(vRecords, mapRecords);
     const RecordMap mapSalvaged = ToMap(vRecords);
-    for (const auto& record : mapSalvaged) {
-        auto mi = mapRecords.find(record.first);
-        ASSERT_NE(mi, mapRecords.end()) << "a record the file never had";
-        EXPECT_EQ(record.second, mi->second);
-    }
     // At most the records of the one page are lost; a record takes at least
     // 30 bytes of a page.
     EXPECT_GE(mapSalvaged.size(), mapRecords.size() - nPageSize / 30);
@@ -603,8 +621,12 @@ TEST(DbEnv, OpensOnceAndNotOnceShutdownStarted)
 {
     CTempDirectory dir, dirLate;
     CDBEnv env;
-    env.Flush(false);  // not open: does nothing
-    EXPECT_FALSE(env.fEnvOpen);
+    {
+        CLogTail log;
+        env.Flush(false);
+        EXPECT_EQ(log.Text(), "Flush(false) db not started\n");
+        EXPECT_FALSE(env.fEnvOpen);
+    }
 
     ASSERT_TRUE(env.Open(dir.path));
     EXPECT_TRUE(env.fEnvOpen);
