@@ -8,8 +8,8 @@
 // checkpointed and detached (its log sequence numbers reset: the file on
 // disk then holds everything and needs no log files).
 //
-// Every file the environment creates is readable by its owner only: the
-// wallet file and the logs hold private keys. A committed transaction (and a
+// Database and log files are readable by their owner only: the wallet file
+// and the logs hold private keys. A committed transaction (and a
 // write outside one, which commits by itself) survives the process being
 // killed: commits write the log to the operating system without syncing it,
 // and the next open recovers from the log.
