@@ -5,7 +5,9 @@
 //   hmac KEY DATA                 -> HMAC-SHA256
 //   pbkdf2 PASS SALT ITER LEN     -> PBKDF2-HMAC-SHA256, LEN bytes
 //   scrypt PASS SALT              -> scrypt N=1024 r=1 p=1, 32 bytes
-//   bytestokey PASS SALT ROUNDS   -> key (32) and IV (16) of SHA-512 rounds
+//   derive PASS SALT ROUNDS METHOD -> key (32) and IV (16) of a wallet
+//                                    passphrase: SHA-512 rounds over the
+//                                    passphrase (0) or over its chained scrypt (1)
 //   pubkey SECRET COMPRESSED      -> public key (COMPRESSED 0 or 1)
 //   keyid PUBKEY                  -> RIPEMD-160 of SHA-256
 //   verify PUBKEY HASH DER        -> 1 or 0 (prehash off, low s required)
@@ -24,6 +26,18 @@ const { scrypt } = require('@noble/hashes/scrypt');
 const { ripemd160 } = require('@noble/hashes/legacy');
 const { bytesToHex, hexToBytes, concatBytes } = require('@noble/hashes/utils');
 
+function bytesToKey(data, salt, rounds) {
+  let d = sha512(concatBytes(data, salt));
+  for (let i = 1; i < rounds; i++) d = sha512(d);
+  return d.subarray(0, 48);
+}
+
+function scryptRounds(pass, salt, rounds) {
+  let s = salt;
+  for (let i = 0; i < Math.max(rounds, 1); i++) s = scrypt(pass, s, { N: 1024, r: 1, p: 1, dkLen: 32 });
+  return s;
+}
+
 function verify(pub, hash, der, lowS) {
   try {
     return secp256k1.verify(der, hexToBytes(hash), pub, { prehash: false, lowS, format: 'der' }) ? '1' : '0';
@@ -38,10 +52,10 @@ const handlers = {
     bytesToHex(pbkdf2(sha256, hexToBytes(pass), hexToBytes(salt), { c: Number(iter), dkLen: Number(len) })),
   scrypt: (pass, salt) =>
     bytesToHex(scrypt(hexToBytes(pass), hexToBytes(salt), { N: 1024, r: 1, p: 1, dkLen: 32 })),
-  bytestokey: (pass, salt, rounds) => {
-    let d = sha512(concatBytes(hexToBytes(pass), hexToBytes(salt)));
-    for (let i = 1; i < Number(rounds); i++) d = sha512(d);
-    return bytesToHex(d.subarray(0, 48));
+  derive: (pass, salt, rounds, method) => {
+    const p = hexToBytes(pass), s = hexToBytes(salt), n = Number(rounds);
+    const data = method === '1' ? scryptRounds(p, s, n) : p;
+    return bytesToHex(bytesToKey(data, s, n));
   },
   pubkey: (secret, compressed) => bytesToHex(secp256k1.getPublicKey(hexToBytes(secret), compressed === '1')),
   keyid: (pub) => bytesToHex(ripemd160(sha256(hexToBytes(pub)))),
