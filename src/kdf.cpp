@@ -17,7 +17,8 @@ void HmacSha256Begin(CHmacSha256Context* ctx, const void* pkey, size_t nKeyLen)
 
     unsigned char pad[64];
     memset(pad, 0, sizeof(pad));
-    memcpy(pad, pkey, nKeyLen);
+    if (nKeyLen > 0)
+        memcpy(pad, pkey, nKeyLen);
     for (unsigned char& c : pad)
         c ^= 0x36;
     SHA256_Init(&ctx->ctxInner);
