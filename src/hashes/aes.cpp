@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#if defined(__x86_64__) || defined(__i386__)
+#ifdef HASHES_HAVE_AESNI
 #include <cpuid.h>
 #endif
 
@@ -12,12 +12,12 @@ static_assert(aesTables.sbox[0x00] == 0x63 && aesTables.sbox[0x01] == 0x7C &&
 
 bool AesNiSupported()
 {
-#if defined(__x86_64__) || defined(__i386__)
+#ifdef HASHES_HAVE_AESNI
     unsigned a, b, c, d;
     if (!__get_cpuid(1, &a, &b, &c, &d))
         return false;
-    const unsigned nSsse3 = 1u << 9, nSse41 = 1u << 19, nAes = 1u << 25;
-    return (c & (nSsse3 | nSse41 | nAes)) == (nSsse3 | nSse41 | nAes);
+    const unsigned nSsse3 = 1u << 9, nAes = 1u << 25;
+    return (c & (nSsse3 | nAes)) == (nSsse3 | nAes);
 #else
     return false;
 #endif

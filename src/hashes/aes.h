@@ -76,8 +76,15 @@ inline void AesRound(uint32_t x0, uint32_t x1, uint32_t x2, uint32_t x3,
     y3 = T[0][x3 & 0xFF] ^ T[1][(x0 >> 8) & 0xFF] ^ T[2][(x1 >> 16) & 0xFF] ^ T[3][x2 >> 24];
 }
 
-// Whether this processor has the AES instructions (with the SSSE3 and SSE4.1
-// instructions the AES-NI code paths also use).
+// The AES-NI code paths exist on x86 with a compiler that builds single
+// functions for the AES and SSSE3 instructions; they are chosen at run time.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define HASHES_HAVE_AESNI 1
+#define HASHES_AESNI_TARGET __attribute__((target("aes,ssse3")))
+#endif
+
+// Whether this processor has the AES instructions (and the SSSE3 ones that
+// the AES-NI code paths also use).
 bool AesNiSupported();
 
 // Whether the modules run their AES-NI code; on by default where supported.

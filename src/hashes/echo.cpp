@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+#ifdef HASHES_HAVE_AESNI
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // Doubling in GF(2^8) of the four bytes of x at once.
@@ -65,6 +69,79 @@ void CompressPortable(uint32_t* v, const uint32_t* count, const unsigned char* b
                 x ^= w[m][j];
             v[4 * i + j] = x;
         }
+}
+
+#ifdef HASHES_HAVE_AESNI
+// Doubling in GF(2^8) of the sixteen bytes of x.
+HASHES_AESNI_TARGET inline __m128i Double16(__m128i x)
+{
+    __m128i nHigh = _mm_cmpgt_epi8(_mm_setzero_si128(), x);
+    return _mm_xor_si128(_mm_add_epi8(x, x), _mm_and_si128(nHigh, _mm_set1_epi8(0x1B)));
+}
+
+// The same compression on the AES instructions: aesenc is one AES round
+// followed by the XOR of its key.
+template <unsigned nChain, unsigned nRounds>
+HASHES_AESNI_TARGET void CompressAesNi(uint32_t* v, const uint32_t* count, const unsigned char* block)
+{
+    constexpr unsigned nMsg = 16 - nChain;
+    __m128i w[16], m[nMsg];
+    for (unsigned i = 0; i < nChain; ++i)
+        w[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 4 * i));
+    for (unsigned i = 0; i < nMsg; ++i)
+        w[nChain + i] = m[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
+
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set_epi64x(0, 1);
+    uint64_t k0 = count[0] | uint64_t(count[1]) << 32, k1 = count[2] | uint64_t(count[3]) << 32;
+    for (unsigned nRound = 0; nRound < nRounds; ++nRound) {
+        __m128i s[16];
+        __m128i key = _mm_set_epi64x(int64_t(k1), int64_t(k0));
+        if (k0 <= ~uint64_t(0) - 16) {
+            // No carry into the upper half within this round.
+#pragma GCC unroll 16
+            for (unsigned n = 0; n < 16; ++n) {
+                s[n] = _mm_aesenc_si128(_mm_aesenc_si128(w[n], key), zero);
+                key = _mm_add_epi64(key, one);
+            }
+            k0 += 16;
+        } else {
+            for (unsigned n = 0; n < 16; ++n) {
+                s[n] = _mm_aesenc_si128(_mm_aesenc_si128(w[n], _mm_set_epi64x(int64_t(k1), int64_t(k0))), zero);
+                if (++k0 == 0)
+                    ++k1;
+            }
+        }
+#pragma GCC unroll 4
+        for (unsigned c = 0; c < 4; ++c) {
+            __m128i a = s[4 * c], b = s[4 * ((c + 1) % 4) + 1];
+            __m128i d = s[4 * ((c + 2) % 4) + 2], e = s[4 * ((c + 3) % 4) + 3];
+            __m128i t = _mm_xor_si128(_mm_xor_si128(a, b), _mm_xor_si128(d, e));
+            w[4 * c] = _mm_xor_si128(_mm_xor_si128(a, t), Double16(_mm_xor_si128(a, b)));
+            w[4 * c + 1] = _mm_xor_si128(_mm_xor_si128(b, t), Double16(_mm_xor_si128(b, d)));
+            w[4 * c + 2] = _mm_xor_si128(_mm_xor_si128(d, t), Double16(_mm_xor_si128(d, e)));
+            w[4 * c + 3] = _mm_xor_si128(_mm_xor_si128(e, t), Double16(_mm_xor_si128(e, a)));
+        }
+    }
+
+    for (unsigned i = 0; i < nChain; ++i) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 4 * i));
+        for (unsigned j = i; j < nMsg; j += nChain)
+            x = _mm_xor_si128(x, m[j]);
+        for (unsigned j = i; j < 16; j += nChain)
+            x = _mm_xor_si128(x, w[j]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(v + 4 * i), x);
+    }
+}
+#endif
+
+template <unsigned nChain, unsigned nRounds>
+void CompressChain(uint32_t* v, const uint32_t* count, const unsigned char* block)
+{
+#ifdef HASHES_HAVE_AESNI
+    if (AesNiEnabled())
+        return CompressAesNi<nChain, nRounds>(v, count, block);
+#endif
+    CompressPortable<nChain, nRounds>(v, count, block);
 }
 
 template <class Context>
@@ -153,8 +230,8 @@ void EchoFinish(Context& ctx, unsigned chExtra, unsigned nBits, void* digest, si
 
 void EchoBigInit(EchoBigContext& ctx, unsigned nDigestBits) { EchoInit(ctx, nDigestBits); }
 
-void EchoSmallCompress(EchoSmallContext& ctx) { CompressPortable<4, 8>(ctx.v, ctx.count, ctx.buf); }
-void EchoBigCompress(EchoBigContext& ctx) { CompressPortable<8, 10>(ctx.v, ctx.count, ctx.buf); }
+void EchoSmallCompress(EchoSmallContext& ctx) { CompressChain<4, 8>(ctx.v, ctx.count, ctx.buf); }
+void EchoBigCompress(EchoBigContext& ctx) { CompressChain<8, 10>(ctx.v, ctx.count, ctx.buf); }
 
 void EchoSmallUpdate(EchoSmallContext& ctx, const void* data, size_t nLen) { EchoUpdate(ctx, data, nLen); }
 void EchoBigUpdate(EchoBigContext& ctx, const void* data, size_t nLen) { EchoUpdate(ctx, data, nLen); }

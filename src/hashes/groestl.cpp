@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+#ifdef HASHES_HAVE_AESNI
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // tables[k][x]: the column that SubBytes and MixBytes make of byte x standing
@@ -32,15 +36,15 @@ constexpr CGroestlTables BuildGroestlTables()
 
 constexpr CGroestlTables groestlTables = BuildGroestlTables();
 
-// One round of P (fQ false) or Q (fQ true) on N columns (16 for the 1024-bit
-// permutations, 8 for the 512-bit ones): AddRoundConstant, then SubBytes,
-// ShiftBytes and MixBytes by the tables, from a into b.
 // ShiftBytes moves row k of column j + shift[k] into column j.
 constexpr unsigned groestlShiftP8[8] = {0, 1, 2, 3, 4, 5, 6, 7};
 constexpr unsigned groestlShiftQ8[8] = {1, 3, 5, 7, 0, 2, 4, 6};
 constexpr unsigned groestlShiftP16[8] = {0, 1, 2, 3, 4, 5, 6, 11};
 constexpr unsigned groestlShiftQ16[8] = {1, 3, 5, 11, 0, 2, 4, 6};
 
+// One round of P (fQ false) or Q (fQ true) on N columns (16 for the 1024-bit
+// permutations, 8 for the 512-bit ones): AddRoundConstant, then SubBytes,
+// ShiftBytes and MixBytes by the tables, from a into b.
 template <unsigned N, bool fQ>
 inline void GroestlRound(const uint64_t* a, uint64_t* b, unsigned r)
 {
@@ -79,10 +83,164 @@ void GroestlPermute(uint64_t* s)
     }
 }
 
+#ifdef HASHES_HAVE_AESNI
+// The 1024-bit permutations on the AES instructions, with the state held as
+// its eight rows of sixteen bytes, one register each.
+
+// pshufb masks per row of P and Q: ShiftBytes' rotation, combined with the
+// inverse of the ShiftRows that aesenclast applies before its SubBytes
+// (ShiftRows moves byte 4((c + r) mod 4) + r to byte 4c + r).
+struct CRowMasks {
+    uint8_t m[2][8][16];
+};
+
+constexpr CRowMasks BuildRowMasks()
+{
+    CRowMasks masks{};
+    for (unsigned q = 0; q < 2; ++q)
+        for (unsigned i = 0; i < 8; ++i) {
+            unsigned nShift = q ? groestlShiftQ16[i] : groestlShiftP16[i];
+            for (unsigned k = 0; k < 16; ++k) {
+                unsigned r = k % 4, c = k / 4;
+                unsigned nAfterShiftRows = 4 * ((c + 4 - r) % 4) + r;
+                masks.m[q][i][k] = static_cast<uint8_t>((nAfterShiftRows + nShift) % 16);
+            }
+        }
+    return masks;
+}
+
+constexpr CRowMasks groestlRowMasks = BuildRowMasks();
+
+HASHES_AESNI_TARGET inline __m128i Double16(__m128i x)
+{
+    __m128i nHigh = _mm_cmpgt_epi8(_mm_setzero_si128(), x);
+    return _mm_xor_si128(_mm_add_epi8(x, x), _mm_and_si128(nHigh, _mm_set1_epi8(0x1B)));
+}
+
+// Transposes the 8 x 8 matrix of 16-bit elements in v.
+HASHES_AESNI_TARGET inline void Transpose16(__m128i* v)
+{
+    __m128i t[8], u[8];
+    for (unsigned i = 0; i < 4; ++i) {
+        t[2 * i] = _mm_unpacklo_epi16(v[2 * i], v[2 * i + 1]);
+        t[2 * i + 1] = _mm_unpackhi_epi16(v[2 * i], v[2 * i + 1]);
+    }
+    for (unsigned i = 0; i < 2; ++i) {
+        u[4 * i] = _mm_unpacklo_epi32(t[4 * i], t[4 * i + 2]);
+        u[4 * i + 1] = _mm_unpackhi_epi32(t[4 * i], t[4 * i + 2]);
+        u[4 * i + 2] = _mm_unpacklo_epi32(t[4 * i + 1], t[4 * i + 3]);
+        u[4 * i + 3] = _mm_unpackhi_epi32(t[4 * i + 1], t[4 * i + 3]);
+    }
+    for (unsigned i = 0; i < 4; ++i) {
+        v[2 * i] = _mm_unpacklo_epi64(u[i], u[i + 4]);
+        v[2 * i + 1] = _mm_unpackhi_epi64(u[i], u[i + 4]);
+    }
+}
+
+// The 128 state bytes (column after column) to rows, and back. The byte
+// pairs of each row in two adjacent columns become 16-bit elements first.
+HASHES_AESNI_TARGET inline void ColumnsToRows(const void* src, __m128i* rows)
+{
+    const __m128i pairs = _mm_setr_epi8(0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15);
+    for (unsigned k = 0; k < 8; ++k)
+        rows[k] = _mm_shuffle_epi8(_mm_loadu_si128(static_cast<const __m128i*>(src) + k), pairs);
+    Transpose16(rows);
+}
+
+HASHES_AESNI_TARGET inline void RowsToColumns(const __m128i* rows, void* dst)
+{
+    const __m128i unpairs = _mm_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
+    __m128i v[8];
+    for (unsigned k = 0; k < 8; ++k)
+        v[k] = rows[k];
+    Transpose16(v);
+    for (unsigned k = 0; k < 8; ++k)
+        _mm_storeu_si128(static_cast<__m128i*>(dst) + k, _mm_shuffle_epi8(v[k], unpairs));
+}
+
+// MixBytes on rows: out_i = sum over d of c[d] * a_(i+d), with c = (2, 2, 3,
+// 4, 5, 3, 5, 7), split by the bits of c: out_i = X_i ^ 2(Y_i ^ 2 Z_i).
+HASHES_AESNI_TARGET inline void MixBytes(const __m128i* a, __m128i* out)
+{
+    __m128i t[8], u[8];
+#pragma GCC unroll 8
+    for (unsigned i = 0; i < 8; ++i) {
+        t[i] = _mm_xor_si128(a[i], a[(i + 1) % 8]);
+        u[i] = _mm_xor_si128(a[i], a[(i + 2) % 8]);
+    }
+#pragma GCC unroll 8
+    for (unsigned i = 0; i < 8; ++i) {
+        // X: d in {2, 4, 5, 6, 7}; Y: d in {0, 1, 2, 5, 7}; Z: d in {3, 4, 6, 7}.
+        __m128i x = _mm_xor_si128(a[(i + 2) % 8], _mm_xor_si128(t[(i + 4) % 8], t[(i + 6) % 8]));
+        __m128i y = _mm_xor_si128(a[(i + 1) % 8], _mm_xor_si128(u[i], u[(i + 5) % 8]));
+        __m128i z = _mm_xor_si128(t[(i + 3) % 8], t[(i + 6) % 8]);
+        out[i] = _mm_xor_si128(x, Double16(_mm_xor_si128(y, Double16(z))));
+    }
+}
+
+// P (fQ false) or Q (fQ true) of 14 rounds on the rows in x.
+template <bool fQ>
+HASHES_AESNI_TARGET void PermuteAesNi(__m128i* x)
+{
+    const __m128i* masks = reinterpret_cast<const __m128i*>(groestlRowMasks.m[fQ]);
+    const __m128i columns = _mm_setr_epi8(0x00, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, char(0x80), char(0x90),
+                                          char(0xA0), char(0xB0), char(0xC0), char(0xD0), char(0xE0), char(0xF0));
+    const __m128i ones = _mm_set1_epi8(char(0xFF)), zero = _mm_setzero_si128();
+    for (unsigned r = 0; r < 14; ++r) {
+        // AddRoundConstant: (j << 4) ^ r into row 0 of P, or the complement of
+        // it into row 7 of Q, whose other rows are complemented.
+        __m128i c = _mm_xor_si128(columns, _mm_set1_epi8(char(r)));
+        __m128i y[8];
+#pragma GCC unroll 8
+        for (unsigned i = 0; i < 8; ++i) {
+            __m128i v = x[i];
+            if (!fQ && i == 0)
+                v = _mm_xor_si128(v, c);
+            if (fQ)
+                v = _mm_xor_si128(v, i == 7 ? _mm_xor_si128(c, ones) : ones);
+            y[i] = _mm_aesenclast_si128(_mm_shuffle_epi8(v, _mm_loadu_si128(masks + i)), zero);
+        }
+        MixBytes(y, x);
+    }
+}
+
+// h := P(h ^ m) ^ Q(m) ^ h.
+HASHES_AESNI_TARGET void CompressBigAesNi(uint64_t* h, const unsigned char* block)
+{
+    __m128i hr[8], p[8], q[8];
+    ColumnsToRows(h, hr);
+    ColumnsToRows(block, q);
+    for (unsigned i = 0; i < 8; ++i)
+        p[i] = _mm_xor_si128(hr[i], q[i]);
+    PermuteAesNi<false>(p);
+    PermuteAesNi<true>(q);
+    for (unsigned i = 0; i < 8; ++i)
+        hr[i] = _mm_xor_si128(hr[i], _mm_xor_si128(p[i], q[i]));
+    RowsToColumns(hr, h);
+}
+
+// x := P(x) ^ x.
+HASHES_AESNI_TARGET void OutputBigAesNi(uint64_t* x)
+{
+    __m128i xr[8], p[8];
+    ColumnsToRows(x, xr);
+    for (unsigned i = 0; i < 8; ++i)
+        p[i] = xr[i];
+    PermuteAesNi<false>(p);
+    for (unsigned i = 0; i < 8; ++i)
+        xr[i] = _mm_xor_si128(xr[i], p[i]);
+    RowsToColumns(xr, x);
+}
+#endif
+
 // h := P(h ^ m) ^ Q(m) ^ h.
 template <unsigned N>
 void GroestlCompress(uint64_t* h, const unsigned char* block)
 {
+#ifdef HASHES_HAVE_AESNI
+    if (N == 16 && AesNiEnabled())
+        return CompressBigAesNi(h, block);
+#endif
     uint64_t p[N], q[N];
     for (unsigned j = 0; j < N; ++j) {
         q[j] = DecodeLe64(block + 8 * j);
@@ -92,6 +250,21 @@ void GroestlCompress(uint64_t* h, const unsigned char* block)
     GroestlPermute<N, true>(q);
     for (unsigned j = 0; j < N; ++j)
         h[j] ^= p[j] ^ q[j];
+}
+
+// x := P(x) ^ x, the output transformation.
+template <unsigned N>
+void GroestlOutput(uint64_t* x)
+{
+#ifdef HASHES_HAVE_AESNI
+    if (N == 16 && AesNiEnabled())
+        return OutputBigAesNi(x);
+#endif
+    uint64_t p[N];
+    std::memcpy(p, x, sizeof(p));
+    GroestlPermute<N, false>(p);
+    for (unsigned j = 0; j < N; ++j)
+        x[j] ^= p[j];
 }
 
 template <class Context>
@@ -166,10 +339,10 @@ void GroestlFinish(Context& ctx, unsigned chExtra, unsigned nBits, void* digest,
 
     uint64_t x[N];
     std::memcpy(x, ctx.state, sizeof(x));
-    GroestlPermute<N, false>(x);
+    GroestlOutput<N>(x);
     unsigned char out[8 * N];
     for (unsigned j = 0; j < N; ++j)
-        EncodeLe64(out + 8 * j, x[j] ^ ctx.state[j]);
+        EncodeLe64(out + 8 * j, x[j]);
     std::memcpy(digest, out + 8 * N - nOutLen, nOutLen);
     GroestlInit(ctx, unsigned(8 * nOutLen));
 }

@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+#ifdef HASHES_HAVE_AESNI
+#include <immintrin.h>
+#endif
+
 namespace {
 
 const uint32_t shavite224Iv[8] = {
@@ -100,10 +104,78 @@ void CompressBigPortable(uint32_t* h, const uint32_t* c, const unsigned char* bl
     }
 }
 
+#ifdef HASHES_HAVE_AESNI
+// The same compression on the AES instructions. aesenc is one AES round
+// followed by the XOR of its key, so F4(x; K0..K3) is x ^ K0 run through
+// aesenc with K1, K2, K3 and zero.
+HASHES_AESNI_TARGET inline __m128i F4(__m128i x, const __m128i* k)
+{
+    x = _mm_aesenc_si128(_mm_xor_si128(x, k[0]), k[1]);
+    x = _mm_aesenc_si128(x, k[2]);
+    x = _mm_aesenc_si128(x, k[3]);
+    return _mm_aesenc_si128(x, _mm_setzero_si128());
+}
+
+HASHES_AESNI_TARGET void CompressBigAesNi(uint32_t* h, const uint32_t* c, const unsigned char* block)
+{
+    // The counter words of the four mixing points, the last one complemented.
+    const __m128i cnt32 = _mm_set_epi32(int(~c[3]), int(c[2]), int(c[1]), int(c[0]));
+    const __m128i cnt164 = _mm_set_epi32(int(~c[0]), int(c[1]), int(c[2]), int(c[3]));
+    const __m128i cnt316 = _mm_set_epi32(int(~c[1]), int(c[0]), int(c[3]), int(c[2]));
+    const __m128i cnt440 = _mm_set_epi32(int(~c[2]), int(c[3]), int(c[0]), int(c[1]));
+
+    __m128i rk[8], p[4];
+    for (unsigned i = 0; i < 8; ++i)
+        rk[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
+    for (unsigned i = 0; i < 4; ++i)
+        p[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + 4 * i));
+
+#pragma GCC unroll 14
+    for (unsigned nRound = 0; nRound < 14; ++nRound) {
+        if (nRound % 2 == 1) {
+            // Group g := AESr(its words rotated by one) ^ the group before it.
+#pragma GCC unroll 8
+            for (unsigned g = 0; g < 8; ++g) {
+                rk[g] = _mm_aesenc_si128(_mm_shuffle_epi32(rk[g], 0x39), rk[(g + 7) % 8]);
+                unsigned k = 32 * nRound + 4 * g;
+                if (k == 32)
+                    rk[g] = _mm_xor_si128(rk[g], cnt32);
+                else if (k == 164)
+                    rk[g] = _mm_xor_si128(rk[g], cnt164);
+                else if (k == 316)
+                    rk[g] = _mm_xor_si128(rk[g], cnt316);
+                else if (k == 440)
+                    rk[g] = _mm_xor_si128(rk[g], cnt440);
+            }
+        } else if (nRound != 0) {
+            // Words k - 7 to k - 4 are words 1 to 3 of group g - 2 and word 0 of group g - 1.
+#pragma GCC unroll 8
+            for (unsigned g = 0; g < 8; ++g)
+                rk[g] = _mm_xor_si128(rk[g], _mm_alignr_epi8(rk[(g + 7) % 8], rk[(g + 6) % 8], 4));
+        }
+        __m128i& a = p[(4 - nRound % 4) % 4];
+        const __m128i& b = p[(5 - nRound % 4) % 4];
+        __m128i& cc = p[(6 - nRound % 4) % 4];
+        const __m128i& d = p[(7 - nRound % 4) % 4];
+        a = _mm_xor_si128(a, F4(b, rk));
+        cc = _mm_xor_si128(cc, F4(d, rk + 4));
+    }
+    const __m128i out[4] = {p[2], p[3], p[0], p[1]};
+    for (unsigned i = 0; i < 4; ++i) {
+        __m128i* q = reinterpret_cast<__m128i*>(h + 4 * i);
+        _mm_storeu_si128(q, _mm_xor_si128(_mm_loadu_si128(q), out[i]));
+    }
+}
+#endif
+
 }  // namespace
 
 void Shavite512Compress(ShaviteBigContext& ctx, const unsigned char* block)
 {
+#ifdef HASHES_HAVE_AESNI
+    if (AesNiEnabled())
+        return CompressBigAesNi(ctx.h, ctx.count, block);
+#endif
     CompressBigPortable(ctx.h, ctx.count, block);
 }
 

@@ -180,3 +180,42 @@ TEST(Echo, FinishFollowsThePaddingAndCounterRule)
         }
     });
 }
+
+// The known answers never carry the working counter out of its low words;
+// the two code paths must agree where it does (it runs through 160 values in
+// one compression of the big core, 128 in the small one).
+TEST(Echo, CodePathsAgreeWhereTheCounterCarries)
+{
+    if (!AesNiSupported())
+        GTEST_SKIP() << "no AES-NI on this processor";
+    const uint32_t counters[][4] = {
+        {0xFFFFFF80, 0xFFFFFFFF, 0x00000000, 0x00000000},
+        {0xFFFFFFF0, 0x00000000, 0x00000000, 0x00000000},
+        {0xFFFFFFC0, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF},
+        {0x01234567, 0x89ABCDEF, 0x01234567, 0x89ABCDEF},
+    };
+    for (const auto& c : counters) {
+        uint32_t vBig[2][32], vSmall[2][16];
+        for (int nPath = 0; nPath < 2; ++nPath) {
+            EnableAesNi(nPath == 1);
+            EchoBigContext big;
+            Echo512Init(big);
+            for (size_t i = 0; i < sizeof(big.buf); ++i)
+                big.buf[i] = static_cast<unsigned char>(i * 7);
+            std::copy(c, c + 4, big.count);
+            EchoBigCompress(big);
+            std::copy(big.v, big.v + 32, vBig[nPath]);
+
+            EchoSmallContext small;
+            Echo256Init(small);
+            for (size_t i = 0; i < sizeof(small.buf); ++i)
+                small.buf[i] = static_cast<unsigned char>(i * 11);
+            std::copy(c, c + 4, small.count);
+            EchoSmallCompress(small);
+            std::copy(small.v, small.v + 16, vSmall[nPath]);
+        }
+        EnableAesNi(true);
+        EXPECT_TRUE(std::equal(vBig[0], vBig[0] + 32, vBig[1])) << std::hex << c[0] << " " << c[1];
+        EXPECT_TRUE(std::equal(vSmall[0], vSmall[0] + 16, vSmall[1])) << std::hex << c[0] << " " << c[1];
+    }
+}

@@ -1,5 +1,6 @@
 #include "hashes/groestl.h"
 
+#include "test/aespaths.h"
 #include "test/shortmsgkat.h"
 
 #include <gtest/gtest.h>
@@ -67,12 +68,16 @@ static const std::vector<CKatEntry> groestl384Kats = {
 
 TEST(Groestl, KnownAnswers512)
 {
-    CheckShortMsgKats<GroestlBigContext>(Groestl512Init, Groestl512Update, Groestl512Finish, 64, groestl512Kats);
+    ForEachAesPath([] {
+        CheckShortMsgKats<GroestlBigContext>(Groestl512Init, Groestl512Update, Groestl512Finish, 64, groestl512Kats);
+    });
 }
 
 TEST(Groestl, KnownAnswersOtherSizes)
 {
-    CheckShortMsgKats<GroestlSmallContext>(Groestl224Init, Groestl224Update, Groestl224Finish, 28, groestl224Kats);
-    CheckShortMsgKats<GroestlSmallContext>(Groestl256Init, Groestl256Update, Groestl256Finish, 32, groestl256Kats);
-    CheckShortMsgKats<GroestlBigContext>(Groestl384Init, Groestl384Update, Groestl384Finish, 48, groestl384Kats);
+    ForEachAesPath([] {
+        CheckShortMsgKats<GroestlSmallContext>(Groestl224Init, Groestl224Update, Groestl224Finish, 28, groestl224Kats);
+        CheckShortMsgKats<GroestlSmallContext>(Groestl256Init, Groestl256Update, Groestl256Finish, 32, groestl256Kats);
+        CheckShortMsgKats<GroestlBigContext>(Groestl384Init, Groestl384Update, Groestl384Finish, 48, groestl384Kats);
+    });
 }

@@ -182,3 +182,32 @@ TEST(Shavite, FinishFollowsThePaddingAndCounterRule)
         }
     });
 }
+
+// The known answers never set the upper counter words; the two code paths
+// must agree on where those enter the key schedule.
+TEST(Shavite, CodePathsAgreeOnFullWidthCounters)
+{
+    if (!AesNiSupported())
+        GTEST_SKIP() << "no AES-NI on this processor";
+    const uint32_t counters[][4] = {
+        {0x00000400, 0x00000000, 0x00000000, 0x00000000},
+        {0x89ABCDEF, 0x01234567, 0x00000000, 0x00000000},
+        {0x00000000, 0x00000000, 0xDEADBEEF, 0x00000000},
+        {0x11111111, 0x22222222, 0x33333333, 0x44444444},
+        {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF},
+    };
+    std::vector<unsigned char> block = TestMessage(128);
+    for (const auto& c : counters) {
+        uint32_t h[2][16];
+        for (int nPath = 0; nPath < 2; ++nPath) {
+            EnableAesNi(nPath == 1);
+            ShaviteBigContext ctx;
+            Shavite512Init(ctx);
+            std::copy(c, c + 4, ctx.count);
+            Shavite512Compress(ctx, block.data());
+            std::copy(ctx.h, ctx.h + 16, h[nPath]);
+        }
+        EnableAesNi(true);
+        EXPECT_TRUE(std::equal(h[0], h[0] + 16, h[1])) << std::hex << c[0] << " " << c[1] << " " << c[2] << " " << c[3];
+    }
+}
