@@ -1,0 +1,37 @@
+// The 512-bit member of each block hash module on a 64-byte message (the
+// input of every stage after the first) and an 80-byte one (the block header,
+// the first stage's input); items per second = hashes per second. Each module
+// adds one HASH512_BENCH line.
+#include "hashes/blake.h"
+#include "hashes/jh.h"
+
+#include <benchmark/benchmark.h>
+
+template <class Context, void (*Init)(Context&), void (*Update)(Context&, const void*, size_t),
+          void (*Finish)(Context&, void*)>
+static void BM_Hash512(benchmark::State& state)
+{
+    const size_t nLen = static_cast<size_t>(state.range(0));
+    unsigned char msg[80], digest[64];
+    for (int i = 0; i < 80; i++)
+        msg[i] = static_cast<unsigned char>(i);
+    Context ctx;
+    for (auto _ : state) {
+        Init(ctx);
+        Update(ctx, msg, nLen);
+        Finish(ctx, digest);
+        msg[0] = digest[0];
+        benchmark::DoNotOptimize(digest);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+#define HASH512_BENCH(Prefix, Context)                                                    \
+    BENCHMARK_TEMPLATE(BM_Hash512, Context, Prefix##512Init, Prefix##512Update,           \
+                       Prefix##512Finish)                                                 \
+        ->Name(#Prefix "512")                                                             \
+        ->Arg(64)                                                                         \
+        ->Arg(80)
+
+HASH512_BENCH(Blake, BlakeBigContext);
+HASH512_BENCH(Jh, JhContext);

@@ -1,0 +1,251 @@
+// Properties every member of every hash module must have, whatever its
+// algorithm: the digest depends only on the bytes, not on how they are split
+// or aligned; a finish sets the context up again; FinishBits takes exactly
+// the top nBits bits of its extra byte. Each module adds one row per output
+// size to HASH_MEMBERS below.
+#include "hashes/blake.h"
+#include "hashes/jh.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+typedef std::vector<unsigned char> Bytes;
+
+// One member (one output size of one module) behind a common face, with a
+// context of its own.
+class CHashMember
+{
+public:
+    virtual ~CHashMember() = default;
+    virtual void Init() = 0;
+    virtual void Update(const unsigned char* p, size_t nLen) = 0;
+    virtual void Finish(unsigned char* digest) = 0;
+    virtual void FinishBits(unsigned chExtra, unsigned nBits, unsigned char* digest) = 0;
+};
+
+template <class Context, void (*InitFn)(Context&), void (*UpdateFn)(Context&, const void*, size_t),
+          void (*FinishFn)(Context&, void*), void (*FinishBitsFn)(Context&, unsigned, unsigned, void*)>
+class CHashMemberOf : public CHashMember
+{
+public:
+    void Init() override { InitFn(ctx); }
+    void Update(const unsigned char* p, size_t nLen) override { UpdateFn(ctx, p, nLen); }
+    void Finish(unsigned char* digest) override { FinishFn(ctx, digest); }
+    void FinishBits(unsigned chExtra, unsigned nBits, unsigned char* digest) override
+    {
+        FinishBitsFn(ctx, chExtra, nBits, digest);
+    }
+
+private:
+    Context ctx;
+};
+
+template <class Context, void (*InitFn)(Context&), void (*UpdateFn)(Context&, const void*, size_t),
+          void (*FinishFn)(Context&, void*), void (*FinishBitsFn)(Context&, unsigned, unsigned, void*)>
+std::unique_ptr<CHashMember> MakeMember()
+{
+    return std::make_unique<CHashMemberOf<Context, InitFn, UpdateFn, FinishFn, FinishBitsFn>>();
+}
+
+struct CHashRow {
+    const char* pszName;
+    size_t nDigestLen;  // bytes
+    size_t nBlockLen;   // bytes the core compresses at a time
+    std::unique_ptr<CHashMember> (*make)();
+};
+
+// A row for the members Prefix<Bits>Init, Update, Finish and FinishBits.
+#define HASH_ROW(Prefix, Bits, Context, nBlockLen)                                                     \
+    CHashRow                                                                                          \
+    {                                                                                                 \
+        #Prefix #Bits, (Bits) / 8, nBlockLen,                                                         \
+            &MakeMember<Context, Prefix##Bits##Init, Prefix##Bits##Update, Prefix##Bits##Finish,      \
+                        Prefix##Bits##FinishBits>                                                     \
+    }
+
+const CHashRow HASH_MEMBERS[] = {
+    HASH_ROW(Blake, 224, BlakeSmallContext, 64),
+    HASH_ROW(Blake, 256, BlakeSmallContext, 64),
+    HASH_ROW(Blake, 384, BlakeBigContext, 128),
+    HASH_ROW(Blake, 512, BlakeBigContext, 128),
+    HASH_ROW(Jh, 224, JhContext, 64),
+    HASH_ROW(Jh, 256, JhContext, 64),
+    HASH_ROW(Jh, 384, JhContext, 64),
+    HASH_ROW(Jh, 512, JhContext, 64),
+};
+
+class HashProperties : public testing::TestWithParam<CHashRow>
+{
+protected:
+    void SetUp() override { member = GetParam().make(); }
+
+    size_t DigestLen() const { return GetParam().nDigestLen; }
+    size_t BlockLen() const { return GetParam().nBlockLen; }
+
+    // A message of nLen bytes that differ from block to block (never a null
+    // pointer, also when empty).
+    static Bytes Message(size_t nLen)
+    {
+        Bytes msg;
+        msg.reserve(nLen + 1);
+        msg.resize(nLen);
+        for (size_t i = 0; i < nLen; i++)
+            msg[i] = static_cast<unsigned char>((i * 167 + 13) ^ (i >> 8));
+        return msg;
+    }
+
+    // The digest of the message in one update, on a fresh context.
+    Bytes Digest(const Bytes& msg)
+    {
+        member->Init();
+        member->Update(msg.data(), msg.size());
+        return Finish();
+    }
+
+    Bytes Finish()
+    {
+        unsigned char digest[64];
+        member->Finish(digest);
+        return Bytes(digest, digest + DigestLen());
+    }
+
+    Bytes FinishBits(unsigned chExtra, unsigned nBits)
+    {
+        unsigned char digest[64];
+        member->FinishBits(chExtra, nBits, digest);
+        return Bytes(digest, digest + DigestLen());
+    }
+
+    // The lengths where buffering and padding change: around one, two and
+    // three blocks, and the 64 and 80 bytes the block hash feeds.
+    std::vector<size_t> EdgeLengths() const
+    {
+        std::vector<size_t> v = {0, 1, 63, 64, 65, 79, 80, 81};
+        for (size_t k = 1; k <= 3; k++)
+            for (size_t d : {BlockLen() - 17, BlockLen() - 9, BlockLen() - 8, BlockLen() - 2, BlockLen() - 1,
+                             BlockLen(), BlockLen() + 1})
+                v.push_back((k - 1) * BlockLen() + d);
+        return v;
+    }
+
+    std::unique_ptr<CHashMember> member;
+};
+
+// Two pieces split at every position, three pieces with an empty one in the
+// middle, and runs of equal pieces of every size up to a block and one more.
+TEST_P(HashProperties, SplitAtEveryPosition)
+{
+    Bytes msg = Message(3 * BlockLen() + 5);
+    Bytes whole = Digest(msg);
+    for (size_t k = 0; k <= msg.size(); k++) {
+        member->Init();
+        member->Update(msg.data(), k);
+        member->Update(msg.data() + k, 0);
+        member->Update(msg.data() + k, msg.size() - k);
+        EXPECT_EQ(Finish(), whole) << "split at " << k;
+    }
+    for (size_t nPiece = 1; nPiece <= BlockLen() + 1; nPiece++) {
+        member->Init();
+        for (size_t i = 0; i < msg.size(); i += nPiece)
+            member->Update(msg.data() + i, std::min(nPiece, msg.size() - i));
+        EXPECT_EQ(Finish(), whole) << "pieces of " << nPiece;
+    }
+}
+
+TEST_P(HashProperties, UnalignedInputAndDigest)
+{
+    for (size_t nLen : EdgeLengths()) {
+        Bytes msg = Message(nLen);
+        Bytes expected = Digest(msg);
+        for (size_t nOffset = 1; nOffset < 8; nOffset++) {
+            std::vector<unsigned char> in(nLen + 8), out(64 + 8);
+            if (nLen)
+                std::memcpy(&in[nOffset], msg.data(), nLen);
+            member->Init();
+            member->Update(&in[nOffset], nLen);
+            member->Finish(&out[nOffset]);
+            EXPECT_EQ(Bytes(&out[nOffset], &out[nOffset] + DigestLen()), expected)
+                << nLen << " bytes at offset " << nOffset;
+            member->Update(&in[nOffset], nLen);
+            member->FinishBits(0xA7, 5, &out[8 - nOffset]);
+            member->Update(msg.data(), nLen);
+            EXPECT_EQ(Bytes(&out[8 - nOffset], &out[8 - nOffset] + DigestLen()), FinishBits(0xA7, 5))
+                << nLen << " bytes and 5 bits at offset " << nOffset;
+        }
+    }
+}
+
+// After Finish or FinishBits the context hashes the next message as a fresh
+// one would; a finish right after a finish hashes the empty message.
+TEST_P(HashProperties, FinishSetsTheContextUpAgain)
+{
+    Bytes empty = Digest(Message(0));
+    for (size_t nLen : EdgeLengths()) {
+        Bytes msg = Message(nLen);
+        Bytes expected = Digest(msg);
+        member->Init();
+        member->Update(msg.data(), nLen);
+        Finish();
+        EXPECT_EQ(Finish(), empty) << nLen;
+        member->Update(msg.data(), nLen);
+        EXPECT_EQ(Finish(), expected) << nLen;
+        member->Update(msg.data(), nLen);
+        FinishBits(0xFF, 7);
+        member->Update(msg.data(), nLen);
+        EXPECT_EQ(Finish(), expected) << nLen << " after FinishBits";
+    }
+}
+
+// Bit count 0 is Finish whatever the extra byte holds; with n bits only the
+// top n bits of the byte count, and each of them does.
+TEST_P(HashProperties, FinishBitsTakesTheTopBits)
+{
+    for (size_t nLen : EdgeLengths()) {
+        Bytes msg = Message(nLen);
+        Bytes plain = Digest(msg);
+        std::set<Bytes> seen = {plain};
+        for (unsigned chExtra : {0x00u, 0xFFu, 0x5Au, 0x180u}) {
+            member->Update(msg.data(), nLen);
+            EXPECT_EQ(FinishBits(chExtra, 0), plain) << nLen << " bytes, extra " << chExtra;
+        }
+        for (unsigned nBits = 1; nBits < 8; nBits++) {
+            const unsigned chExtra = 0xC9;
+            unsigned nLowBits = 0xFFu >> nBits;
+            member->Update(msg.data(), nLen);
+            Bytes digest = FinishBits(chExtra, nBits);
+            member->Update(msg.data(), nLen);
+            EXPECT_EQ(FinishBits((chExtra ^ nLowBits) | 0x300, nBits), digest)
+                << nLen << " bytes and " << nBits << " bits: the lower bits and bits above 8 are ignored";
+            member->Update(msg.data(), nLen);
+            EXPECT_NE(FinishBits(chExtra ^ (nLowBits + 1), nBits), digest)
+                << nLen << " bytes and " << nBits << " bits: the last bit taken counts";
+            EXPECT_TRUE(seen.insert(digest).second) << nLen << " bytes and " << nBits << " bits";
+        }
+    }
+}
+
+// Messages of zero bytes of every length up to three blocks have distinct
+// digests: the padding tells every length apart, also across block ends.
+TEST_P(HashProperties, LengthsUpToThreeBlocksDiffer)
+{
+    std::set<Bytes> seen;
+    for (size_t nLen = 0; nLen <= 3 * BlockLen() + 1; nLen++)
+    {
+        Bytes msg = Message(nLen);
+        std::fill(msg.begin(), msg.end(), 0);
+        EXPECT_TRUE(seen.insert(Digest(msg)).second) << nLen;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllMembers, HashProperties, testing::ValuesIn(HASH_MEMBERS),
+                         [](const testing::TestParamInfo<CHashRow>& info) { return std::string(info.param.pszName); });
+
+}  // namespace
