@@ -3,6 +3,7 @@
 // the first stage's input); items per second = hashes per second. Each module
 // adds one HASH512_BENCH line.
 #include "hashes/blake.h"
+#include "hashes/bmw.h"
 #include "hashes/jh.h"
 
 #include <benchmark/benchmark.h>
@@ -34,4 +35,5 @@ static void BM_Hash512(benchmark::State& state)
         ->Arg(80)
 
 HASH512_BENCH(Blake, BlakeBigContext);
+HASH512_BENCH(Bmw, BmwBigContext);
 HASH512_BENCH(Jh, JhContext);

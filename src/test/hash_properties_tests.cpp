@@ -4,6 +4,7 @@
 // the top nBits bits of its extra byte. Each module adds one row per output
 // size to HASH_MEMBERS below.
 #include "hashes/blake.h"
+#include "hashes/bmw.h"
 #include "hashes/jh.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,10 @@ const CHashRow HASH_MEMBERS[] = {
     HASH_ROW(Blake, 256, BlakeSmallContext, 64),
     HASH_ROW(Blake, 384, BlakeBigContext, 128),
     HASH_ROW(Blake, 512, BlakeBigContext, 128),
+    HASH_ROW(Bmw, 224, BmwSmallContext, 64),
+    HASH_ROW(Bmw, 256, BmwSmallContext, 64),
+    HASH_ROW(Bmw, 384, BmwBigContext, 128),
+    HASH_ROW(Bmw, 512, BmwBigContext, 128),
     HASH_ROW(Jh, 224, JhContext, 64),
     HASH_ROW(Jh, 256, JhContext, 64),
     HASH_ROW(Jh, 384, JhContext, 64),
