@@ -5,6 +5,7 @@
 #include "hashes/blake.h"
 #include "hashes/bmw.h"
 #include "hashes/jh.h"
+#include "hashes/skein.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,4 +37,5 @@ static void BM_Hash512(benchmark::State& state)
 
 HASH512_BENCH(Blake, BlakeBigContext);
 HASH512_BENCH(Bmw, BmwBigContext);
+HASH512_BENCH(Skein, SkeinContext);
 HASH512_BENCH(Jh, JhContext);

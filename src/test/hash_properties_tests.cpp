@@ -6,6 +6,7 @@
 #include "hashes/blake.h"
 #include "hashes/bmw.h"
 #include "hashes/jh.h"
+#include "hashes/skein.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,10 @@ const CHashRow HASH_MEMBERS[] = {
     HASH_ROW(Bmw, 256, BmwSmallContext, 64),
     HASH_ROW(Bmw, 384, BmwBigContext, 128),
     HASH_ROW(Bmw, 512, BmwBigContext, 128),
+    HASH_ROW(Skein, 224, SkeinContext, 64),
+    HASH_ROW(Skein, 256, SkeinContext, 64),
+    HASH_ROW(Skein, 384, SkeinContext, 64),
+    HASH_ROW(Skein, 512, SkeinContext, 64),
     HASH_ROW(Jh, 224, JhContext, 64),
     HASH_ROW(Jh, 256, JhContext, 64),
     HASH_ROW(Jh, 384, JhContext, 64),
