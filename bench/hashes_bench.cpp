@@ -4,6 +4,7 @@
 // adds one HASH512_BENCH line.
 #include "hashes/blake.h"
 #include "hashes/bmw.h"
+#include "hashes/cubehash.h"
 #include "hashes/jh.h"
 #include "hashes/skein.h"
 
@@ -39,3 +40,4 @@ HASH512_BENCH(Blake, BlakeBigContext);
 HASH512_BENCH(Bmw, BmwBigContext);
 HASH512_BENCH(Skein, SkeinContext);
 HASH512_BENCH(Jh, JhContext);
+HASH512_BENCH(CubeHash, CubeHashContext);

@@ -5,6 +5,7 @@
 // size to HASH_MEMBERS below.
 #include "hashes/blake.h"
 #include "hashes/bmw.h"
+#include "hashes/cubehash.h"
 #include "hashes/jh.h"
 #include "hashes/skein.h"
 
@@ -90,6 +91,10 @@ const CHashRow HASH_MEMBERS[] = {
     HASH_ROW(Jh, 256, JhContext, 64),
     HASH_ROW(Jh, 384, JhContext, 64),
     HASH_ROW(Jh, 512, JhContext, 64),
+    HASH_ROW(CubeHash, 224, CubeHashContext, 32),
+    HASH_ROW(CubeHash, 256, CubeHashContext, 32),
+    HASH_ROW(CubeHash, 384, CubeHashContext, 32),
+    HASH_ROW(CubeHash, 512, CubeHashContext, 32),
 };
 
 class HashProperties : public testing::TestWithParam<CHashRow>

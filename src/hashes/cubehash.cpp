@@ -1,0 +1,239 @@
+#include "hashes/cubehash.h"
+
+#include "hashes/hashcommon.h"
+
+#include <cstring>
+
+namespace {
+
+// The states that 160 rounds make from x[0] = h/8, x[1] = 32, x[2] = 16 and
+// zeros, for the output sizes h = 512, 384, 256 and 224.
+constexpr uint32_t kIv512[32] = {
+    0x2AEA2A61, 0x50F494D4, 0x2D538B8B, 0x4167D83E, 0x3FEE2313, 0xC701CF8C, 0xCC39968E, 0x50AC5695,
+    0x4D42C787, 0xA647A8B3, 0x97CF0BEF, 0x825B4537, 0xEEF864D2, 0xF22090C4, 0xD0E5CD33, 0xA23911AE,
+    0xFCD398D9, 0x148FE485, 0x1B017BEF, 0xB6444532, 0x6A536159, 0x2FF5781C, 0x91FA7934, 0x0DBADEA9,
+    0xD65C8A2B, 0xA5A70E75, 0xB1C62456, 0xBC796576, 0x1921C8F7, 0xE7989AF1, 0x7795D246, 0xD43E3B44,
+};
+constexpr uint32_t kIv384[32] = {
+    0xE623087E, 0x04C00C87, 0x5EF46453, 0x69524B13, 0x1A05C7A9, 0x3528DF88, 0x6BDD01B5, 0x5057B792,
+    0x6AA7A922, 0x649C7EEE, 0xF426309F, 0xCB629052, 0xFC8E20ED, 0xB3482BAB, 0xF89E5E7E, 0xD83D4DE4,
+    0x44BFC10D, 0x5FC1E63D, 0x2104E6CB, 0x17958F7F, 0xDBEAEF70, 0xB4B97E1E, 0x32C195F6, 0x6184A8E4,
+    0x796C2543, 0x23DE176D, 0xD33BBAEC, 0x0C12E5D2, 0x4EB95A7B, 0x2D18BA01, 0x04EE475F, 0x1FC5F22E,
+};
+constexpr uint32_t kIv256[32] = {
+    0xEA2BD4B4, 0xCCD6F29F, 0x63117E71, 0x35481EAE, 0x22512D5B, 0xE5D94E63, 0x7E624131, 0xF4CC12BE,
+    0xC2D0B696, 0x42AF2070, 0xD0720C35, 0x3361DA8C, 0x28CCECA4, 0x8EF8AD83, 0x4680AC00, 0x40E5FBAB,
+    0xD89041C3, 0x6107FBD5, 0x6C859D41, 0xF0B26679, 0x09392549, 0x5FA25603, 0x65C892FD, 0x93CB6285,
+    0x2AF2B5AE, 0x9E4B4E60, 0x774ABFDD, 0x85254725, 0x15815AEB, 0x4AB6AAD6, 0x9CDAF8AF, 0xD6032C0A,
+};
+constexpr uint32_t kIv224[32] = {
+    0xB0FC8217, 0x1BEE1A90, 0x829E1A22, 0x6362C342, 0x24D91C30, 0x03A7AA24, 0xA63721C8, 0x85B0E2EF,
+    0xF35D13F3, 0x41DA807D, 0x21A70CA6, 0x1F4E9774, 0xB3E1C932, 0xEB0A79A8, 0xCDDAAA66, 0xE2F6ECAA,
+    0x0A713362, 0xAA3080E0, 0xD8F23A32, 0xCEF15E28, 0xDB086314, 0x7F709DF7, 0xACD228A4, 0x704D6ECE,
+    0xAA3EC95F, 0xE387C214, 0x3A6445FF, 0x9CAB81C3, 0xC73D4B98, 0xD277AEBE, 0xFD20151C, 0x00CB573E,
+};
+
+// Four state words in one vector; the compiler maps it onto the host's SIMD
+// registers, or onto plain words where there are none.
+typedef uint32_t CLanes __attribute__((vector_size(16)));
+
+inline CLanes Rotl(CLanes v, int n) { return (v << n) | (v >> (32 - n)); }
+inline CLanes SwapPairs(CLanes v) { return __builtin_shufflevector(v, v, 1, 0, 3, 2); }
+inline CLanes SwapHalves(CLanes v) { return __builtin_shufflevector(v, v, 2, 3, 0, 1); }
+inline CLanes Reverse(CLanes v) { return __builtin_shufflevector(v, v, 3, 2, 1, 0); }
+
+// The state as a0..a3 = x[0..15] and b0..b3 = x[16..31], four words each.
+struct CState {
+    CLanes a0, a1, a2, a3, b0, b1, b2, b3;
+};
+
+inline void Load(CState& s, const uint32_t x[32])
+{
+    std::memcpy(&s.a0, x, 16);
+    std::memcpy(&s.a1, x + 4, 16);
+    std::memcpy(&s.a2, x + 8, 16);
+    std::memcpy(&s.a3, x + 12, 16);
+    std::memcpy(&s.b0, x + 16, 16);
+    std::memcpy(&s.b1, x + 20, 16);
+    std::memcpy(&s.b2, x + 24, 16);
+    std::memcpy(&s.b3, x + 28, 16);
+}
+
+inline void Store(const CState& s, uint32_t x[32])
+{
+    std::memcpy(x, &s.a0, 16);
+    std::memcpy(x + 4, &s.a1, 16);
+    std::memcpy(x + 8, &s.a2, 16);
+    std::memcpy(x + 12, &s.a3, 16);
+    std::memcpy(x + 16, &s.b0, 16);
+    std::memcpy(x + 20, &s.b1, 16);
+    std::memcpy(x + 24, &s.b2, 16);
+    std::memcpy(x + 28, &s.b3, 16);
+}
+
+// Sixteen rounds. A round's four swaps exchange the words whose indices
+// differ in one bit (8, 2, 4, 1); two rounds undo them, so instead of moving
+// words, each step of a pair of rounds combines word j of one half with the
+// word of the other half that the swaps so far would have brought to j:
+// index j XOR 8, 10, 14 in the first round, j XOR 15, 7, 5, 1 in the second.
+// Within a vector of four, that is a lane shuffle.
+inline void Rounds16(CState& s)
+{
+    for (int r = 0; r < 8; ++r) {
+        s.b0 += s.a0;
+        s.b1 += s.a1;
+        s.b2 += s.a2;
+        s.b3 += s.a3;
+        s.a0 = Rotl(s.a0, 7);
+        s.a1 = Rotl(s.a1, 7);
+        s.a2 = Rotl(s.a2, 7);
+        s.a3 = Rotl(s.a3, 7);
+        s.a0 ^= s.b2;
+        s.a1 ^= s.b3;
+        s.a2 ^= s.b0;
+        s.a3 ^= s.b1;
+        s.b0 += SwapHalves(s.a2);
+        s.b1 += SwapHalves(s.a3);
+        s.b2 += SwapHalves(s.a0);
+        s.b3 += SwapHalves(s.a1);
+        s.a0 = Rotl(s.a0, 11);
+        s.a1 = Rotl(s.a1, 11);
+        s.a2 = Rotl(s.a2, 11);
+        s.a3 = Rotl(s.a3, 11);
+        s.a0 ^= SwapHalves(s.b3);
+        s.a1 ^= SwapHalves(s.b2);
+        s.a2 ^= SwapHalves(s.b1);
+        s.a3 ^= SwapHalves(s.b0);
+
+        s.b0 += Reverse(s.a3);
+        s.b1 += Reverse(s.a2);
+        s.b2 += Reverse(s.a1);
+        s.b3 += Reverse(s.a0);
+        s.a0 = Rotl(s.a0, 7);
+        s.a1 = Rotl(s.a1, 7);
+        s.a2 = Rotl(s.a2, 7);
+        s.a3 = Rotl(s.a3, 7);
+        s.a0 ^= Reverse(s.b1);
+        s.a1 ^= Reverse(s.b0);
+        s.a2 ^= Reverse(s.b3);
+        s.a3 ^= Reverse(s.b2);
+        s.b0 += SwapPairs(s.a1);
+        s.b1 += SwapPairs(s.a0);
+        s.b2 += SwapPairs(s.a3);
+        s.b3 += SwapPairs(s.a2);
+        s.a0 = Rotl(s.a0, 11);
+        s.a1 = Rotl(s.a1, 11);
+        s.a2 = Rotl(s.a2, 11);
+        s.a3 = Rotl(s.a3, 11);
+        s.a0 ^= SwapPairs(s.b0);
+        s.a1 ^= SwapPairs(s.b1);
+        s.a2 ^= SwapPairs(s.b2);
+        s.a3 ^= SwapPairs(s.b3);
+    }
+}
+
+// XORs the block into x[0..7] and runs sixteen rounds.
+inline void Absorb(CState& s, const unsigned char block[32])
+{
+    uint32_t m[8];
+    for (int i = 0; i < 8; ++i)
+        m[i] = DecodeLe32(block + 4 * i);
+    CLanes m0, m1;
+    std::memcpy(&m0, m, 16);
+    std::memcpy(&m1, m + 4, 16);
+    s.a0 ^= m0;
+    s.a1 ^= m1;
+    Rounds16(s);
+}
+
+void Init(CubeHashContext& ctx, const uint32_t iv[32])
+{
+    std::memcpy(ctx.x, iv, sizeof ctx.x);
+    ctx.nFill = 0;
+}
+
+}  // namespace
+
+void CubeHashUpdate(CubeHashContext& ctx, const void* data, size_t nLen)
+{
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    size_t nFill = ctx.nFill;
+    if (nLen < sizeof ctx.buf - nFill) {
+        if (nLen != 0)  // the data pointer may be null then
+            std::memcpy(ctx.buf + nFill, p, nLen);
+        ctx.nFill = nFill + nLen;
+        return;
+    }
+    CState s;
+    Load(s, ctx.x);
+    while (nLen > 0) {
+        size_t n = sizeof ctx.buf - nFill;
+        if (n > nLen)
+            n = nLen;
+        std::memcpy(ctx.buf + nFill, p, n);
+        p += n;
+        nFill += n;
+        nLen -= n;
+        if (nFill == sizeof ctx.buf) {
+            Absorb(s, ctx.buf);
+            nFill = 0;
+        }
+    }
+    Store(s, ctx.x);
+    ctx.nFill = nFill;
+}
+
+void CubeHashFinish(CubeHashContext& ctx, unsigned chExtra, unsigned nBits, void* digest,
+                    size_t nOutWords)
+{
+    size_t nFill = ctx.nFill;
+    ctx.buf[nFill] = FirstPadByte(chExtra, nBits);
+    std::memset(ctx.buf + nFill + 1, 0, sizeof ctx.buf - nFill - 1);
+    CState s;
+    Load(s, ctx.x);
+    Absorb(s, ctx.buf);
+    const CLanes flag = {0, 0, 0, 1};  // x[31]
+    s.b3 ^= flag;
+    for (int i = 0; i < 10; ++i)
+        Rounds16(s);
+    Store(s, ctx.x);
+    unsigned char* out = static_cast<unsigned char*>(digest);
+    for (size_t i = 0; i < nOutWords; ++i)
+        EncodeLe32(out + 4 * i, ctx.x[i]);
+}
+
+void CubeHash224Init(CubeHashContext& ctx) { Init(ctx, kIv224); }
+void CubeHash224Update(CubeHashContext& ctx, const void* data, size_t nLen) { CubeHashUpdate(ctx, data, nLen); }
+void CubeHash224Finish(CubeHashContext& ctx, void* digest) { CubeHash224FinishBits(ctx, 0, 0, digest); }
+void CubeHash224FinishBits(CubeHashContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
+{
+    CubeHashFinish(ctx, chExtra, nBits, digest, 7);
+    Init(ctx, kIv224);
+}
+
+void CubeHash256Init(CubeHashContext& ctx) { Init(ctx, kIv256); }
+void CubeHash256Update(CubeHashContext& ctx, const void* data, size_t nLen) { CubeHashUpdate(ctx, data, nLen); }
+void CubeHash256Finish(CubeHashContext& ctx, void* digest) { CubeHash256FinishBits(ctx, 0, 0, digest); }
+void CubeHash256FinishBits(CubeHashContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
+{
+    CubeHashFinish(ctx, chExtra, nBits, digest, 8);
+    Init(ctx, kIv256);
+}
+
+void CubeHash384Init(CubeHashContext& ctx) { Init(ctx, kIv384); }
+void CubeHash384Update(CubeHashContext& ctx, const void* data, size_t nLen) { CubeHashUpdate(ctx, data, nLen); }
+void CubeHash384Finish(CubeHashContext& ctx, void* digest) { CubeHash384FinishBits(ctx, 0, 0, digest); }
+void CubeHash384FinishBits(CubeHashContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
+{
+    CubeHashFinish(ctx, chExtra, nBits, digest, 12);
+    Init(ctx, kIv384);
+}
+
+void CubeHash512Init(CubeHashContext& ctx) { Init(ctx, kIv512); }
+void CubeHash512Update(CubeHashContext& ctx, const void* data, size_t nLen) { CubeHashUpdate(ctx, data, nLen); }
+void CubeHash512Finish(CubeHashContext& ctx, void* digest) { CubeHash512FinishBits(ctx, 0, 0, digest); }
+void CubeHash512FinishBits(CubeHashContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
+{
+    CubeHashFinish(ctx, chExtra, nBits, digest, 16);
+    Init(ctx, kIv512);
+}
