@@ -1,11 +1,16 @@
 // The 512-bit member of each block hash module on a 64-byte message (the
 // input of every stage after the first) and an 80-byte one (the block header,
 // the first stage's input); items per second = hashes per second. Each module
-// adds one HASH512_BENCH line.
+// adds one HASH512_BENCH line (AES_HASH512_BENCH for the AES-based ones).
 #include "hashes/blake.h"
 #include "hashes/bmw.h"
+#include "hashes/aes.h"
 #include "hashes/cubehash.h"
+#include "hashes/echo.h"
+#include "hashes/groestl.h"
 #include "hashes/jh.h"
+#include "hashes/keccak.h"
+#include "hashes/shavite.h"
 #include "hashes/skein.h"
 
 #include <benchmark/benchmark.h>
@@ -41,3 +46,31 @@ HASH512_BENCH(Bmw, BmwBigContext);
 HASH512_BENCH(Skein, SkeinContext);
 HASH512_BENCH(Jh, JhContext);
 HASH512_BENCH(CubeHash, CubeHashContext);
+HASH512_BENCH(Keccak, KeccakContext);
+
+// The modules built on AES rounds, on each code path side by side: aesni:0
+// runs the table code, aesni:1 the AES instructions (skipped where missing).
+template <class Context, void (*Init)(Context&), void (*Update)(Context&, const void*, size_t),
+          void (*Finish)(Context&, void*)>
+static void BM_Hash512OnAesPath(benchmark::State& state)
+{
+    const bool fAesNi = state.range(1) != 0;
+    if (fAesNi && !AesNiSupported()) {
+        state.SkipWithError("no AES-NI on this processor");
+        return;
+    }
+    EnableAesNi(fAesNi);
+    BM_Hash512<Context, Init, Update, Finish>(state);
+    EnableAesNi(true);
+}
+
+#define AES_HASH512_BENCH(Prefix, Context)                                                \
+    BENCHMARK_TEMPLATE(BM_Hash512OnAesPath, Context, Prefix##512Init, Prefix##512Update,  \
+                       Prefix##512Finish)                                                 \
+        ->Name(#Prefix "512")                                                             \
+        ->ArgNames({"", "aesni"})                                                         \
+        ->ArgsProduct({{64, 80}, {0, 1}})
+
+AES_HASH512_BENCH(Groestl, GroestlBigContext);
+AES_HASH512_BENCH(Shavite, ShaviteBigContext);
+AES_HASH512_BENCH(Echo, EchoBigContext);

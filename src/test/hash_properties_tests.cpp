@@ -6,7 +6,11 @@
 #include "hashes/blake.h"
 #include "hashes/bmw.h"
 #include "hashes/cubehash.h"
+#include "hashes/echo.h"
+#include "hashes/groestl.h"
 #include "hashes/jh.h"
+#include "hashes/keccak.h"
+#include "hashes/shavite.h"
 #include "hashes/skein.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +99,22 @@ const CHashRow HASH_MEMBERS[] = {
     HASH_ROW(CubeHash, 256, CubeHashContext, 32),
     HASH_ROW(CubeHash, 384, CubeHashContext, 32),
     HASH_ROW(CubeHash, 512, CubeHashContext, 32),
+    HASH_ROW(Groestl, 224, GroestlSmallContext, 64),
+    HASH_ROW(Groestl, 256, GroestlSmallContext, 64),
+    HASH_ROW(Groestl, 384, GroestlBigContext, 128),
+    HASH_ROW(Groestl, 512, GroestlBigContext, 128),
+    HASH_ROW(Keccak, 224, KeccakContext, 144),
+    HASH_ROW(Keccak, 256, KeccakContext, 136),
+    HASH_ROW(Keccak, 384, KeccakContext, 104),
+    HASH_ROW(Keccak, 512, KeccakContext, 72),
+    HASH_ROW(Shavite, 224, ShaviteSmallContext, 64),
+    HASH_ROW(Shavite, 256, ShaviteSmallContext, 64),
+    HASH_ROW(Shavite, 384, ShaviteBigContext, 128),
+    HASH_ROW(Shavite, 512, ShaviteBigContext, 128),
+    HASH_ROW(Echo, 224, EchoSmallContext, 192),
+    HASH_ROW(Echo, 256, EchoSmallContext, 192),
+    HASH_ROW(Echo, 384, EchoBigContext, 128),
+    HASH_ROW(Echo, 512, EchoBigContext, 128),
 };
 
 class HashProperties : public testing::TestWithParam<CHashRow>
