@@ -14,7 +14,7 @@ namespace {
 
 std::vector<unsigned char> Bytes(const std::string& strHex) { return HexToBytes(strHex); }
 
-// Runs the test body on the main network, then restores the flag.
+// Sets the network flag for a scope, then restores it.
 class CNetworkFlag
 {
 public:
