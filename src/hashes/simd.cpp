@@ -1,0 +1,499 @@
+// SIMD-224, -256 (small core) and SIMD-384, -512 (big core).
+//
+// The transform and the steps work on whole rows of words at once, written
+// with the compiler's generic vector types; on hosts without vector units the
+// compiler splits them into plain words.
+#include <hashes/simd.h>
+
+#include <hashes/hashcommon.h>
+
+#include <cstring>
+#include <utility>
+
+const uint32_t SIMD224_IV[16] = {
+    0x33586e9f, 0x12fff033, 0xb2d9f64d, 0x6f8fea53, 0xde943106, 0x2742e439, 0x4fbab5ac, 0x62b9ff96,
+    0x22e7b0af, 0xc862b3a8, 0x33e00cdc, 0x236b86a6, 0xf64ae77c, 0xfa373b76, 0x7dc1ee5b, 0x7fb29ce8,
+};
+
+const uint32_t SIMD256_IV[16] = {
+    0x4d567983, 0x07190ba9, 0x8474577b, 0x39d726e9, 0xaaf3d925, 0x3ee20b03, 0xafd5e751, 0xc96006d3,
+    0xc2c2ba14, 0x49b3bcb4, 0xf67caf46, 0x668626c9, 0xe2eaa8d2, 0x1ff47833, 0xd0c661a5, 0x55693de1,
+};
+
+const uint32_t SIMD384_IV[32] = {
+    0x8a36eebc, 0x94a3bd90, 0xd1537b83, 0xb25b070b, 0xf463f1b5, 0xb6f81e20, 0x0055c339, 0xb4d144d1,
+    0x7360ca61, 0x18361a03, 0x17dcb4b9, 0x3414c45a, 0xa699a9d2, 0xe39e9664, 0x468bfe77, 0x51d062f8,
+    0xb9e3bfe8, 0x63bece2a, 0x8fe506b9, 0xf8cc4ac2, 0x7ae11542, 0xb1aadda1, 0x64b06794, 0x28d2f462,
+    0xe64071ec, 0x1deb91a8, 0x8ac8db23, 0x3f782ab5, 0x039b5cb8, 0x71ddd962, 0xfade2cea, 0x1416df71,
+};
+
+const uint32_t SIMD512_IV[32] = {
+    0x0ba16b95, 0x72f999ad, 0x9fecc2ae, 0xba3264fc, 0x5e894929, 0x8e9f30e5, 0x2f1daa37, 0xf0f2c558,
+    0xac506643, 0xa90635a5, 0xe25b878b, 0xaab7878f, 0x88817f7a, 0x0a02892b, 0x559a7550, 0x598f657e,
+    0x7eef60a1, 0x6b70e3e8, 0x9c1714d1, 0xb958e2a8, 0xab02675e, 0xed1c014f, 0xcd8d65bb, 0xfdb7a257,
+    0x09254899, 0xd699c7bc, 0x9019b6dc, 0x2b9022e4, 0x8fa14956, 0x21bf9bd3, 0xb94d0943, 0x6ffddc22,
+};
+
+// The helpers below pass rows by value between inlined functions of this file
+// only, so the calling convention of wide vectors never meets other code.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace {
+
+typedef int32_t I32x8 __attribute__((vector_size(32)));
+typedef uint32_t U32x8 __attribute__((vector_size(32)));
+typedef uint32_t U32x4 __attribute__((vector_size(16)));
+
+// ---- The transform ----
+//
+// Both cores evaluate a polynomial with the block bytes as coefficients at
+// the N powers of a root of order N modulo 257 (N = 256 with root 41 on the
+// big core, N = 128 with root 139 = 41^2 on the small one). With the byte
+// index j = j1 + 8 j2 and the output index k = (N/8) k1 + k2, a row vector
+// holds the eight j1 (later k2) of one step: first the transforms over j2,
+// then the twiddles root^(j1 k2), then, after a transposition, the 8-point
+// transforms over j1. The outputs come out split by parity: row E[m] holds
+// y[16m], y[16m+2], ..., y[16m+14] and O[m] holds the odd ones after them.
+//
+// Values stay below 2^18 in magnitude by folding every product with
+// 2^8 = -1 (mod 257); only the end brings them to the centred residue.
+
+constexpr int PowMod257(int a, int e)
+{
+    int r = 1;
+    for (int i = 0; i < e; i++)
+        r = r * a % 257;
+    return r;
+}
+
+// The terms that every block adds: X^(N-1), and X^(N-3) with the final flag.
+constexpr int AddedTerm(int n, int k, bool fFinal)
+{
+    int root = n == 256 ? 41 : 139;
+    return (PowMod257(root, (n - 1) * k % n) + (fFinal ? PowMod257(root, (n - 3) * k % n) : 0)) % 257;
+}
+
+struct CTables {
+    int32_t bigTwiddle[32][8];       // 41^(j1 k2)
+    int32_t bigTwist[16];            // 41^(8 j2)
+    int32_t bigAdded[2][32][8];      // added terms in row order E[0], O[0], E[1], ...
+    int32_t smallTwiddle[16][8];     // 139^(j1 k2)
+    int32_t smallTwist[8];           // 139^(8 j2)
+    int32_t smallAdded[2][16][8];
+    int32_t root16[8];               // powers of 41^16, of order 16
+    int32_t root8[4];                // powers of 41^32, of order 8
+
+    constexpr CTables() : bigTwiddle(), bigTwist(), bigAdded(), smallTwiddle(), smallTwist(), smallAdded(),
+                          root16(), root8()
+    {
+        for (int k2 = 0; k2 < 32; k2++)
+            for (int j1 = 0; j1 < 8; j1++)
+                bigTwiddle[k2][j1] = PowMod257(41, j1 * k2);
+        for (int k2 = 0; k2 < 16; k2++)
+            for (int j1 = 0; j1 < 8; j1++)
+                smallTwiddle[k2][j1] = PowMod257(139, j1 * k2);
+        for (int j2 = 0; j2 < 16; j2++)
+            bigTwist[j2] = PowMod257(41, 8 * j2);
+        for (int j2 = 0; j2 < 8; j2++)
+            smallTwist[j2] = PowMod257(139, 8 * j2);
+        for (int f = 0; f < 2; f++) {
+            for (int m = 0; m < 16; m++)
+                for (int l = 0; l < 8; l++) {
+                    bigAdded[f][2 * m][l] = AddedTerm(256, 16 * m + 2 * l, f);
+                    bigAdded[f][2 * m + 1][l] = AddedTerm(256, 16 * m + 2 * l + 1, f);
+                }
+            for (int m = 0; m < 8; m++)
+                for (int l = 0; l < 8; l++) {
+                    smallAdded[f][2 * m][l] = AddedTerm(128, 16 * m + 2 * l, f);
+                    smallAdded[f][2 * m + 1][l] = AddedTerm(128, 16 * m + 2 * l + 1, f);
+                }
+        }
+        for (int k = 0; k < 8; k++)
+            root16[k] = PowMod257(41, 16 * k);
+        for (int k = 0; k < 4; k++)
+            root8[k] = PowMod257(41, 32 * k);
+    }
+};
+
+constexpr CTables tables;
+
+inline I32x8 LoadRow(const int32_t* p)
+{
+    I32x8 v;
+    memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+// Eight bytes widened to a row.
+inline I32x8 LoadBytes(const unsigned char* p)
+{
+    return I32x8{p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]};
+}
+
+inline I32x8 Fold(I32x8 x) { return (x & 255) - (x >> 8); }
+
+inline I32x8 MulMod(I32x8 x, int32_t c) { return Fold(x * c); }
+inline I32x8 MulMod(I32x8 x, I32x8 c) { return Fold(x * c); }
+
+// The centred residue, -128 to 128, of every value.
+inline I32x8 Centre(I32x8 x)
+{
+    x = (x & 0xffff) + (x >> 16);
+    x = Fold(x);
+    x = Fold(x);
+    return x - ((x > 128) & 257);
+}
+
+// In-place transform of N rows with the given powers of a root of order N:
+// row k becomes the sum over j of row j times root^(j k).
+template <int N>
+inline void Transform(I32x8 (&a)[N], const int32_t* roots)
+{
+    for (int i = 1, j = 0; i < N; i++) {
+        int bit = N >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j |= bit;
+        if (i < j)
+            std::swap(a[i], a[j]);
+    }
+    for (int len = 2; len <= N; len <<= 1) {
+        for (int i = 0; i < N; i += len) {
+            for (int k = 0; k < len / 2; k++) {
+                I32x8 u = a[i + k];
+                I32x8 v = k == 0 ? a[i + k + len / 2] : MulMod(a[i + k + len / 2], roots[k * (N / len)]);
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+            }
+        }
+    }
+}
+
+inline void Transpose(I32x8 (&t)[8])
+{
+    I32x8 a[8], b[8];
+    for (int i = 0; i < 8; i += 2) {
+        a[i] = __builtin_shufflevector(t[i], t[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+        a[i + 1] = __builtin_shufflevector(t[i], t[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+    }
+    for (int i = 0; i < 8; i += 4) {
+        b[i] = __builtin_shufflevector(a[i], a[i + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+        b[i + 1] = __builtin_shufflevector(a[i], a[i + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        b[i + 2] = __builtin_shufflevector(a[i + 1], a[i + 3], 0, 1, 8, 9, 4, 5, 12, 13);
+        b[i + 3] = __builtin_shufflevector(a[i + 1], a[i + 3], 2, 3, 10, 11, 6, 7, 14, 15);
+    }
+    for (int i = 0; i < 4; i++) {
+        t[i] = __builtin_shufflevector(b[i], b[i + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        t[i + 4] = __builtin_shufflevector(b[i], b[i + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+    }
+}
+
+// The twiddles, the transposition and the 8-point transforms of one group of
+// eight rows c[q] (row q holding output index k2 = k2s[q]); writes the rows
+// of y[(N/8) k1 + k2s[q]] for k1 = 0 to 7 into out[k1 * nStride].
+inline void FinishGroup(I32x8 (&c)[8], const int32_t (*twiddle)[8], int k2First, I32x8* out, int nStride)
+{
+    for (int q = 0; q < 8; q++)
+        c[q] = MulMod(c[q], LoadRow(twiddle[k2First + 2 * q]));
+    Transpose(c);
+    Transform<8>(c, tables.root8);
+    for (int k1 = 0; k1 < 8; k1++)
+        out[k1 * nStride] = c[k1];
+}
+
+// The 256 values of a 128-byte block: rows[2m] = E[m], rows[2m + 1] = O[m].
+void BigExpand(const unsigned char* x, bool fFinal, I32x8 (&rows)[32])
+{
+    I32x8 a[16], b[16];
+    for (int j2 = 0; j2 < 16; j2++) {
+        a[j2] = LoadBytes(x + 8 * j2);
+        b[j2] = MulMod(a[j2], tables.bigTwist[j2]);
+    }
+    Transform<16>(a, tables.root16);  // even k2 = 2m: a[m]
+    Transform<16>(b, tables.root16);  // odd k2 = 2m + 1: b[m]
+    I32x8 c[8];
+    // k2 = 0, 2, ..., 14 give E[2 k1]; 1, 3, ..., 15 give O[2 k1];
+    // 16, ..., 30 give E[2 k1 + 1]; 17, ..., 31 give O[2 k1 + 1].
+    memcpy(c, a, sizeof(c));
+    FinishGroup(c, tables.bigTwiddle, 0, rows + 0, 4);
+    memcpy(c, b, sizeof(c));
+    FinishGroup(c, tables.bigTwiddle, 1, rows + 1, 4);
+    memcpy(c, a + 8, sizeof(c));
+    FinishGroup(c, tables.bigTwiddle, 16, rows + 2, 4);
+    memcpy(c, b + 8, sizeof(c));
+    FinishGroup(c, tables.bigTwiddle, 17, rows + 3, 4);
+    for (int i = 0; i < 32; i++)
+        rows[i] = Centre(rows[i] + LoadRow(tables.bigAdded[fFinal][i]));
+}
+
+// The 128 values of a 64-byte block: rows[2m] = E[m], rows[2m + 1] = O[m].
+void SmallExpand(const unsigned char* x, bool fFinal, I32x8 (&rows)[16])
+{
+    I32x8 a[8], b[8];
+    for (int j2 = 0; j2 < 8; j2++) {
+        a[j2] = LoadBytes(x + 8 * j2);
+        b[j2] = MulMod(a[j2], tables.smallTwist[j2]);
+    }
+    Transform<8>(a, tables.root8);
+    Transform<8>(b, tables.root8);
+    FinishGroup(a, tables.smallTwiddle, 0, rows + 0, 2);
+    FinishGroup(b, tables.smallTwiddle, 1, rows + 1, 2);
+    for (int i = 0; i < 16; i++)
+        rows[i] = Centre(rows[i] + LoadRow(tables.smallAdded[fFinal][i]));
+}
+
+// Two rows of values as one row of words, times the factor: low halves from
+// lo, high halves from hi.
+inline U32x8 Pack(I32x8 lo, I32x8 hi, int32_t nFactor)
+{
+    return U32x8((lo * nFactor) & 0xffff) | (U32x8(hi * nFactor) << 16);
+}
+
+// ---- The steps ----
+
+constexpr int ROTATIONS[4][4] = {{3, 23, 17, 27}, {28, 19, 22, 7}, {29, 9, 15, 5}, {4, 13, 10, 25}};
+constexpr int BIG_PERMUTATIONS[7] = {1, 6, 2, 3, 5, 7, 4};
+constexpr int SMALL_PERMUTATIONS[3] = {1, 2, 3};
+// The message words of step t are those of Z[WORD_ORDER[t]].
+constexpr int WORD_ORDER[32] = {4,  6,  0,  2,  7,  5,  3,  1,  15, 11, 12, 8,  9,  13, 10, 14,
+                                17, 18, 23, 20, 22, 21, 16, 19, 30, 24, 25, 31, 27, 29, 28, 26};
+
+template <int n, class V>
+inline V Rotate(V x)
+{
+    return (x << n) | (x >> (32 - n));
+}
+
+template <int c>
+inline U32x8 PermuteLanes(U32x8 x)
+{
+    return __builtin_shufflevector(x, x, 0 ^ c, 1 ^ c, 2 ^ c, 3 ^ c, 4 ^ c, 5 ^ c, 6 ^ c, 7 ^ c);
+}
+
+template <int c>
+inline U32x4 PermuteLanes(U32x4 x)
+{
+    return __builtin_shufflevector(x, x, 0 ^ c, 1 ^ c, 2 ^ c, 3 ^ c);
+}
+
+template <class V>
+struct CRegisters {
+    V a, b, c, d;
+};
+
+// Step t of 36: steps 0 to 31 in four rounds of eight, then the four steps
+// that take the incoming chaining value as their words.
+template <int t, bool fBig, class V>
+inline void Step(CRegisters<V>& r, V w)
+{
+    constexpr int nRound = t < 32 ? t / 8 : 3;
+    constexpr int j = t < 32 ? t % 8 : t - 32;
+    constexpr int nRot = ROTATIONS[nRound][j % 4];
+    constexpr int nRot2 = ROTATIONS[nRound][(j + 1) % 4];
+    constexpr bool fMajority = t < 32 && j >= 4;
+    constexpr int c = fBig ? BIG_PERMUTATIONS[t % 7] : SMALL_PERMUTATIONS[t % 3];
+    V f = fMajority ? (r.a & r.b) | (r.a & r.c) | (r.b & r.c) : (r.a & r.b) | (~r.a & r.c);
+    V rotated = Rotate<nRot>(r.a);
+    V next = Rotate<nRot2>(r.d + w + f) + PermuteLanes<c>(rotated);
+    r.d = r.c;
+    r.c = r.b;
+    r.b = rotated;
+    r.a = next;
+}
+
+template <bool fBig, class V, size_t... t>
+inline void Steps(CRegisters<V>& r, const V (&w)[32], const V (&h)[4], std::index_sequence<t...>)
+{
+    (Step<t, fBig>(r, t < 32 ? w[t < 32 ? t : 0] : h[t < 32 ? 0 : t - 32]), ...);
+}
+
+template <class V>
+inline V LoadWords(const void* p)
+{
+    V v;
+    memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+template <class V>
+inline V LoadLe(const unsigned char* p)
+{
+    V v;
+    for (size_t i = 0; i < sizeof(V) / 4; i++)
+        v[i] = DecodeLe32(p + 4 * i);
+    return v;
+}
+
+template <class V>
+inline void StoreWords(uint32_t* p, V v)
+{
+    memcpy(p, &v, sizeof(v));
+}
+
+}  // namespace
+
+void SimdBigCompress(SimdBigContext& ctx, bool fFinal)
+{
+    I32x8 rows[32];
+    BigExpand(ctx.buf, fFinal, rows);
+    U32x8 z[32];
+    for (int m = 0; m < 16; m++)
+        z[m] = Pack(rows[2 * m], rows[2 * m + 1], 185);
+    for (int m = 0; m < 8; m++) {
+        z[16 + m] = Pack(rows[2 * m], rows[2 * m + 16], 233);
+        z[24 + m] = Pack(rows[2 * m + 1], rows[2 * m + 17], 233);
+    }
+    U32x8 w[32];
+    for (int t = 0; t < 32; t++)
+        w[t] = z[WORD_ORDER[t]];
+    U32x8 h[4];
+    for (int i = 0; i < 4; i++)
+        h[i] = LoadWords<U32x8>(ctx.h + 8 * i);
+    CRegisters<U32x8> r{h[0] ^ LoadLe<U32x8>(ctx.buf), h[1] ^ LoadLe<U32x8>(ctx.buf + 32),
+                        h[2] ^ LoadLe<U32x8>(ctx.buf + 64), h[3] ^ LoadLe<U32x8>(ctx.buf + 96)};
+    Steps<true>(r, w, h, std::make_index_sequence<36>());
+    StoreWords(ctx.h, r.a);
+    StoreWords(ctx.h + 8, r.b);
+    StoreWords(ctx.h + 16, r.c);
+    StoreWords(ctx.h + 24, r.d);
+}
+
+void SimdSmallCompress(SimdSmallContext& ctx, bool fFinal)
+{
+    I32x8 rows[16];
+    SmallExpand(ctx.buf, fFinal, rows);
+    // Each packed row holds the words of two consecutive Z.
+    U32x4 z[32];
+    auto split = [&](int nIndex, U32x8 v) {
+        z[nIndex] = __builtin_shufflevector(v, v, 0, 1, 2, 3);
+        z[nIndex + 1] = __builtin_shufflevector(v, v, 4, 5, 6, 7);
+    };
+    for (int m = 0; m < 8; m++)
+        split(2 * m, Pack(rows[2 * m], rows[2 * m + 1], 185));
+    for (int q = 0; q < 4; q++) {
+        split(16 + 2 * q, Pack(rows[2 * q], rows[2 * q + 8], 233));
+        split(24 + 2 * q, Pack(rows[2 * q + 1], rows[2 * q + 9], 233));
+    }
+    U32x4 w[32];
+    for (int t = 0; t < 32; t++)
+        w[t] = z[WORD_ORDER[t]];
+    U32x4 h[4];
+    for (int i = 0; i < 4; i++)
+        h[i] = LoadWords<U32x4>(ctx.h + 4 * i);
+    CRegisters<U32x4> r{h[0] ^ LoadLe<U32x4>(ctx.buf), h[1] ^ LoadLe<U32x4>(ctx.buf + 16),
+                        h[2] ^ LoadLe<U32x4>(ctx.buf + 32), h[3] ^ LoadLe<U32x4>(ctx.buf + 48)};
+    Steps<false>(r, w, h, std::make_index_sequence<36>());
+    StoreWords(ctx.h, r.a);
+    StoreWords(ctx.h + 4, r.b);
+    StoreWords(ctx.h + 8, r.c);
+    StoreWords(ctx.h + 12, r.d);
+}
+
+namespace {
+
+template <class Context, void (*Compress)(Context&, bool)>
+void Absorb(Context& ctx, const void* data, size_t nLen)
+{
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    while (nLen > 0) {
+        size_t n = sizeof(ctx.buf) - ctx.nFill;
+        if (n > nLen)
+            n = nLen;
+        memcpy(ctx.buf + ctx.nFill, p, n);
+        ctx.nFill += n;
+        p += n;
+        nLen -= n;
+        if (ctx.nFill == sizeof(ctx.buf)) {
+            Compress(ctx, false);
+            ctx.nFill = 0;
+            ctx.nBlocks++;
+        }
+    }
+}
+
+// The partial block padded with zero bits, if there is one, then the length
+// block with the final flag; the digest is the first nOutWords words.
+template <class Context, void (*Compress)(Context&, bool)>
+void Close(Context& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t nOutWords)
+{
+    size_t nFill = ctx.nFill;
+    if (nFill > 0 || nBits > 0) {
+        memset(ctx.buf + nFill, 0, sizeof(ctx.buf) - nFill);
+        ctx.buf[nFill] = static_cast<unsigned char>(chExtra & (0xff00u >> nBits));
+        Compress(ctx, false);
+    }
+    uint64_t nBitLen = ctx.nBlocks * (8 * sizeof(ctx.buf)) + 8 * nFill + nBits;
+    memset(ctx.buf, 0, sizeof(ctx.buf));
+    EncodeLe64(ctx.buf, nBitLen);
+    Compress(ctx, true);
+    unsigned char* out = static_cast<unsigned char*>(digest);
+    for (size_t i = 0; i < nOutWords; i++)
+        EncodeLe32(out + 4 * i, ctx.h[i]);
+}
+
+template <class Context, size_t nWords>
+void SetUp(Context& ctx, const uint32_t (&iv)[nWords])
+{
+    static_assert(sizeof(ctx.h) == sizeof(iv), "initial value of the core's width");
+    memcpy(ctx.h, iv, sizeof(ctx.h));
+    ctx.nFill = 0;
+    ctx.nBlocks = 0;
+}
+
+}  // namespace
+
+void SimdSmallUpdate(SimdSmallContext& ctx, const void* data, size_t nLen)
+{
+    Absorb<SimdSmallContext, SimdSmallCompress>(ctx, data, nLen);
+}
+
+void SimdSmallFinish(SimdSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t nOutWords)
+{
+    Close<SimdSmallContext, SimdSmallCompress>(ctx, chExtra, nBits, digest, nOutWords);
+}
+
+void SimdBigUpdate(SimdBigContext& ctx, const void* data, size_t nLen)
+{
+    Absorb<SimdBigContext, SimdBigCompress>(ctx, data, nLen);
+}
+
+void SimdBigFinish(SimdBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t nOutWords)
+{
+    Close<SimdBigContext, SimdBigCompress>(ctx, chExtra, nBits, digest, nOutWords);
+}
+
+void Simd224Init(SimdSmallContext& ctx) { SetUp(ctx, SIMD224_IV); }
+void Simd224Update(SimdSmallContext& ctx, const void* data, size_t nLen) { SimdSmallUpdate(ctx, data, nLen); }
+void Simd224Finish(SimdSmallContext& ctx, void* digest) { Simd224FinishBits(ctx, 0, 0, digest); }
+void Simd224FinishBits(SimdSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
+{
+    SimdSmallFinish(ctx, chExtra, nBits, digest, 7);
+    Simd224Init(ctx);
+}
+
+void Simd256Init(SimdSmallContext& ctx) { SetUp(ctx, SIMD256_IV); }
+void Simd256Update(SimdSmallContext& ctx, const void* data, size_t nLen) { SimdSmallUpdate(ctx, data, nLen); }
+void Simd256Finish(SimdSmallContext& ctx, void* digest) { Simd256FinishBits(ctx, 0, 0, digest); }
+void Simd256FinishBits(SimdSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
+{
+    SimdSmallFinish(ctx, chExtra, nBits, digest, 8);
+    Simd256Init(ctx);
+}
+
+void Simd384Init(SimdBigContext& ctx) { SetUp(ctx, SIMD384_IV); }
+void Simd384Update(SimdBigContext& ctx, const void* data, size_t nLen) { SimdBigUpdate(ctx, data, nLen); }
+void Simd384Finish(SimdBigContext& ctx, void* digest) { Simd384FinishBits(ctx, 0, 0, digest); }
+void Simd384FinishBits(SimdBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
+{
+    SimdBigFinish(ctx, chExtra, nBits, digest, 12);
+    Simd384Init(ctx);
+}
+
+void Simd512Init(SimdBigContext& ctx) { SetUp(ctx, SIMD512_IV); }
+void Simd512Update(SimdBigContext& ctx, const void* data, size_t nLen) { SimdBigUpdate(ctx, data, nLen); }
+void Simd512Finish(SimdBigContext& ctx, void* digest) { Simd512FinishBits(ctx, 0, 0, digest); }
+void Simd512FinishBits(SimdBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
+{
+    SimdBigFinish(ctx, chExtra, nBits, digest, 16);
+    Simd512Init(ctx);
+}

@@ -1,0 +1,73 @@
+// SIMD version 1.1 in its four output sizes.
+//
+// SIMD-384 and SIMD-512 share the big core (128-byte blocks, a chaining value
+// of four registers of eight 32-bit words); SIMD-224 and SIMD-256 share the
+// small core (64-byte blocks, registers of four words). Each block is expanded
+// by a number-theoretic transform modulo 257 into the message words of 32
+// steps; four more steps take the incoming chaining value. The message pads
+// with zero bits only, and a last block with the final flag set carries the
+// length in bits. Blocks, the length and the digest are little-endian words.
+//
+// Every member follows hashes/hashcommon.h: Init sets a context up, Update
+// absorbs bytes, Finish writes the digest and sets the context up again, and
+// FinishBits first appends the top nBits (0 to 7) bits of chExtra.
+#ifndef QUORVELLA_HASHES_SIMD_H
+#define QUORVELLA_HASHES_SIMD_H
+
+#include <cstddef>
+#include <cstdint>
+
+struct SimdSmallContext {
+    unsigned char buf[64];  // partial block
+    size_t nFill;           // bytes in buf, 0 to 63 between calls
+    uint32_t h[16];         // registers A, B, C, D of four words each
+    uint64_t nBlocks;       // blocks compressed by Update
+};
+
+struct SimdBigContext {
+    unsigned char buf[128];
+    size_t nFill;  // 0 to 127 between calls
+    uint32_t h[32];  // registers A, B, C, D of eight words each
+    uint64_t nBlocks;
+};
+
+void Simd224Init(SimdSmallContext& ctx);
+void Simd224Update(SimdSmallContext& ctx, const void* data, size_t nLen);
+void Simd224Finish(SimdSmallContext& ctx, void* digest);  // 28 bytes
+void Simd224FinishBits(SimdSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
+
+void Simd256Init(SimdSmallContext& ctx);
+void Simd256Update(SimdSmallContext& ctx, const void* data, size_t nLen);
+void Simd256Finish(SimdSmallContext& ctx, void* digest);  // 32 bytes
+void Simd256FinishBits(SimdSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
+
+void Simd384Init(SimdBigContext& ctx);
+void Simd384Update(SimdBigContext& ctx, const void* data, size_t nLen);
+void Simd384Finish(SimdBigContext& ctx, void* digest);  // 48 bytes
+void Simd384FinishBits(SimdBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
+
+void Simd512Init(SimdBigContext& ctx);
+void Simd512Update(SimdBigContext& ctx, const void* data, size_t nLen);
+void Simd512Finish(SimdBigContext& ctx, void* digest);  // 64 bytes
+void Simd512FinishBits(SimdBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
+
+// The cores. A compression takes the buffer with the final flag fFinal; a
+// finish writes nOutWords 32-bit words and leaves the context for the member
+// to set up again.
+void SimdSmallUpdate(SimdSmallContext& ctx, const void* data, size_t nLen);
+void SimdSmallCompress(SimdSmallContext& ctx, bool fFinal);
+void SimdSmallFinish(SimdSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest,
+                     size_t nOutWords);
+void SimdBigUpdate(SimdBigContext& ctx, const void* data, size_t nLen);
+void SimdBigCompress(SimdBigContext& ctx, bool fFinal);
+void SimdBigFinish(SimdBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t nOutWords);
+
+// The initial values; each is the compression, with the final flag clear, of
+// the block that holds the function's name and version ("SIMD-512 v1.1")
+// followed by zero bytes into an all-zero chaining value.
+extern const uint32_t SIMD224_IV[16];
+extern const uint32_t SIMD256_IV[16];
+extern const uint32_t SIMD384_IV[32];
+extern const uint32_t SIMD512_IV[32];
+
+#endif  // QUORVELLA_HASHES_SIMD_H
