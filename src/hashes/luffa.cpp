@@ -1,9 +1,16 @@
 // Luffa-224, -256 (three lanes), -384 (four) and -512 (five).
 #include <hashes/luffa.h>
 
+#include <hashes/avx2.h>
 #include <hashes/hashcommon.h>
 
 #include <cstring>
+
+// Rows of lanes pass by value between inlined functions of this file only.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+#define ALWAYS_INLINE inline __attribute__((always_inline))
+#define UNROLL_8 _Pragma("GCC unroll 8")
 
 namespace {
 
@@ -31,30 +38,55 @@ const uint32_t LUFFA_STEP_CONSTANTS[5][8][2] = {
      {0x78602649, 0x29131ab6}, {0x8edae952, 0x0fc053c3}, {0x3b6ba548, 0x3f014f0c}, {0xedae9520, 0xfc053c31}},
 };
 
-// Multiplication of a lane by x, modulo x^8 + x^4 + x^3 + x + 1.
-inline void Times2(uint32_t (&a)[8])
+// The lanes are processed side by side: row k holds word k of every lane,
+// lane j in vector element j (elements past the last lane are scratch and
+// never reach a real lane).
+typedef uint32_t U32x4 __attribute__((vector_size(16)));
+typedef uint32_t U32x8 __attribute__((vector_size(32)));
+
+template <int W>
+struct CLaneRow {
+    typedef U32x4 type;
+};
+template <>
+struct CLaneRow<5> {
+    typedef U32x8 type;
+};
+
+// The step constants as rows: element j of kRow[r][0] is the word-0 constant
+// of Qj at step r, of kRow[r][1] the word-4 one.
+struct CStepRows {
+    alignas(32) uint32_t row[8][2][8];
+    constexpr CStepRows() : row()
+    {
+        for (int r = 0; r < 8; r++)
+            for (int j = 0; j < 5; j++)
+                for (int i = 0; i < 2; i++)
+                    row[r][i][j] = LUFFA_STEP_CONSTANTS[j][r][i];
+    }
+};
+constexpr CStepRows stepRows;
+
+// Multiplication by x modulo x^8 + x^4 + x^3 + x + 1 of every lane.
+template <class V>
+ALWAYS_INLINE void Times2(V (&x)[8])
 {
-    uint32_t t = a[7];
-    a[7] = a[6];
-    a[6] = a[5];
-    a[5] = a[4];
-    a[4] = a[3] ^ t;
-    a[3] = a[2] ^ t;
-    a[2] = a[1];
-    a[1] = a[0] ^ t;
-    a[0] = t;
+    V t = x[7];
+    x[7] = x[6];
+    x[6] = x[5];
+    x[5] = x[4];
+    x[4] = x[3] ^ t;
+    x[3] = x[2] ^ t;
+    x[2] = x[1];
+    x[1] = x[0] ^ t;
+    x[0] = t;
 }
 
-inline void XorLane(uint32_t (&a)[8], const uint32_t (&b)[8])
+// The 4-bit S-box on every bit position at once, a0 the least significant bit.
+template <class V>
+ALWAYS_INLINE void SubCrumb(V& a0, V& a1, V& a2, V& a3)
 {
-    for (int k = 0; k < 8; k++)
-        a[k] ^= b[k];
-}
-
-// The 4-bit S-box on 32 bit positions at once, a0 the least significant bit.
-inline void SubCrumb(uint32_t& a0, uint32_t& a1, uint32_t& a2, uint32_t& a3)
-{
-    uint32_t t = a0;
+    V t = a0;
     a0 |= a1;
     a2 ^= a3;
     a1 = ~a1;
@@ -73,20 +105,153 @@ inline void SubCrumb(uint32_t& a0, uint32_t& a1, uint32_t& a2, uint32_t& a3)
     a0 = t;
 }
 
-inline void MixWord(uint32_t& u, uint32_t& v)
+template <int n, class V>
+ALWAYS_INLINE V Rotate(V x)
 {
-    v ^= u;
-    u = RotateLeft32(u, 2) ^ v;
-    v = RotateLeft32(v, 14) ^ u;
-    u = RotateLeft32(u, 10) ^ v;
-    v = RotateLeft32(v, 1);
+    return (x << n) | (x >> (32 - n));
 }
 
-// The sub-permutation Qj on one lane.
-inline void Permute(uint32_t (&x)[8], int j)
+template <class V>
+ALWAYS_INLINE void MixWord(V& u, V& v)
 {
+    v ^= u;
+    u = Rotate<2>(u) ^ v;
+    v = Rotate<14>(v) ^ u;
+    u = Rotate<10>(u) ^ v;
+    v = Rotate<1>(v);
+}
+
+template <class V>
+ALWAYS_INLINE V LoadRow(const uint32_t* p)
+{
+    V v;
+    memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+template <class V>
+ALWAYS_INLINE V Broadcast(uint32_t w)
+{
+    V v{};
+    for (size_t i = 0; i < sizeof(V) / 4; i++)
+        v[i] = w;
+    return v;
+}
+
+// Lane j of the result is lane (j + n) mod W of x.
+template <int W, int n, class V>
+ALWAYS_INLINE V TurnLanes(V x)
+{
+    constexpr int m = (n % W + W) % W;
+    if constexpr (W == 5)
+        return __builtin_shufflevector(x, x, m % 5, (1 + m) % 5, (2 + m) % 5, (3 + m) % 5, (4 + m) % 5, 5, 6, 7);
+    else if constexpr (W == 4)
+        return __builtin_shufflevector(x, x, m % 4, (1 + m) % 4, (2 + m) % 4, (3 + m) % 4);
+    else
+        return __builtin_shufflevector(x, x, m % 3, (1 + m) % 3, (2 + m) % 3, 3);
+}
+
+// Every lane of the result holds the XOR of all W lanes of x.
+template <int W, class V>
+ALWAYS_INLINE V XorOfLanes(V x)
+{
+    if constexpr (W == 5) {
+        V s = x ^ TurnLanes<W, 1>(x);
+        s ^= TurnLanes<W, 2>(s);
+        return s ^ TurnLanes<W, 4>(x);
+    } else if constexpr (W == 4) {
+        V s = x ^ TurnLanes<W, 1>(x);
+        return s ^ TurnLanes<W, 2>(s);
+    } else {
+        return x ^ TurnLanes<W, 1>(x) ^ TurnLanes<W, 2>(x);
+    }
+}
+
+// x becomes 2x XOR x with its lanes turned by n.
+template <int W, int n, class V>
+ALWAYS_INLINE void MixRing(V (&x)[8])
+{
+    V turned[8];
+    UNROLL_8
+    for (int k = 0; k < 8; k++)
+        turned[k] = TurnLanes<W, n>(x[k]);
+    Times2(x);
+    UNROLL_8
+    for (int k = 0; k < 8; k++)
+        x[k] ^= turned[k];
+}
+
+// Lanes 0 to i-1 from a, the others from b.
+template <int i, class V>
+ALWAYS_INLINE V Blend(V a, V b)
+{
+    if constexpr (sizeof(V) == 32)
+        return __builtin_shufflevector(a, b, 0 < i ? 0 : 8, 1 < i ? 1 : 9, 2 < i ? 2 : 10, 3 < i ? 3 : 11,
+                                       4 < i ? 4 : 12, 5 < i ? 5 : 13, 6 < i ? 6 : 14, 7 < i ? 7 : 15);
+    else
+        return __builtin_shufflevector(a, b, 0 < i ? 0 : 4, 1 < i ? 1 : 5, 2 < i ? 2 : 6, 3 < i ? 3 : 7);
+}
+
+// The round function: message injection, then each lane through its Qj.
+template <int W, class V>
+ALWAYS_INLINE void Round(V (&x)[8], const unsigned char* block)
+{
+    V t[8];
+    UNROLL_8
+    for (int k = 0; k < 8; k++)
+        t[k] = XorOfLanes<W>(x[k]);
+    Times2(t);
+    UNROLL_8
+    for (int k = 0; k < 8; k++)
+        x[k] ^= t[k];
+    if constexpr (W == 4) {
+        MixRing<W, -1>(x);
+    } else if constexpr (W == 5) {
+        MixRing<W, 1>(x);
+        MixRing<W, -1>(x);
+    }
+    // The message enters lane j multiplied by x^j.
+    V m[8];
+    UNROLL_8
+    for (int k = 0; k < 8; k++)
+        m[k] = Broadcast<V>(DecodeBe32(block + 4 * k));
+    V mj[8];
+    UNROLL_8
+    for (int k = 0; k < 8; k++)
+        mj[k] = m[k];
+    Times2(m);
+    UNROLL_8
+    for (int k = 0; k < 8; k++)
+        mj[k] = Blend<1>(mj[k], m[k]);
+    Times2(m);
+    UNROLL_8
+    for (int k = 0; k < 8; k++)
+        mj[k] = Blend<2>(mj[k], m[k]);
+    if constexpr (W >= 4) {
+        Times2(m);
+        UNROLL_8
+        for (int k = 0; k < 8; k++)
+            mj[k] = Blend<3>(mj[k], m[k]);
+    }
+    if constexpr (W == 5) {
+        Times2(m);
+        UNROLL_8
+        for (int k = 0; k < 8; k++)
+            mj[k] = Blend<4>(mj[k], m[k]);
+    }
+    UNROLL_8
+    for (int k = 0; k < 8; k++)
+        x[k] ^= mj[k];
+    // The tweak: words 4 to 7 of lane j turn left by j bits.
+    V nTurn, nBack;
+    for (int j = 0; j < int(sizeof(V) / 4); j++) {
+        nTurn[j] = j < W ? j : 0;
+        nBack[j] = (32 - nTurn[j]) & 31;
+    }
+    UNROLL_8
     for (int k = 4; k < 8; k++)
-        x[k] = RotateLeft32(x[k], j);
+        x[k] = (x[k] << nTurn) | (x[k] >> nBack);
+    UNROLL_8
     for (int r = 0; r < 8; r++) {
         SubCrumb(x[0], x[1], x[2], x[3]);
         SubCrumb(x[5], x[6], x[7], x[4]);
@@ -94,69 +259,27 @@ inline void Permute(uint32_t (&x)[8], int j)
         MixWord(x[1], x[5]);
         MixWord(x[2], x[6]);
         MixWord(x[3], x[7]);
-        x[0] ^= LUFFA_STEP_CONSTANTS[j][r][0];
-        x[4] ^= LUFFA_STEP_CONSTANTS[j][r][1];
+        x[0] ^= LoadRow<V>(stepRows.row[r][0]);
+        x[4] ^= LoadRow<V>(stepRows.row[r][1]);
     }
 }
 
-// The round function: message injection, then each lane through its Qj.
-template <int W>
-void Round(uint32_t (&v)[W][8], const unsigned char* block)
+template <int W, class V>
+ALWAYS_INLINE void LoadLanes(V (&x)[8], const uint32_t (&v)[W][8])
 {
-    uint32_t t[8];
-    memcpy(t, v[0], sizeof(t));
-    for (int j = 1; j < W; j++)
-        XorLane(t, v[j]);
-    Times2(t);
-    for (int j = 0; j < W; j++)
-        XorLane(v[j], t);
-    if constexpr (W == 4) {
-        uint32_t b[8];
-        memcpy(b, v[0], sizeof(b));
-        Times2(b);
-        XorLane(b, v[3]);
-        Times2(v[3]);
-        XorLane(v[3], v[2]);
-        Times2(v[2]);
-        XorLane(v[2], v[1]);
-        Times2(v[1]);
-        XorLane(v[1], v[0]);
-        memcpy(v[0], b, sizeof(b));
-    } else if constexpr (W == 5) {
-        uint32_t b[8];
-        memcpy(b, v[0], sizeof(b));
-        Times2(b);
-        XorLane(b, v[1]);
-        Times2(v[1]);
-        XorLane(v[1], v[2]);
-        Times2(v[2]);
-        XorLane(v[2], v[3]);
-        Times2(v[3]);
-        XorLane(v[3], v[4]);
-        Times2(v[4]);
-        XorLane(v[4], v[0]);
-        memcpy(v[0], b, sizeof(b));
-        Times2(v[0]);
-        XorLane(v[0], v[4]);
-        Times2(v[4]);
-        XorLane(v[4], v[3]);
-        Times2(v[3]);
-        XorLane(v[3], v[2]);
-        Times2(v[2]);
-        XorLane(v[2], v[1]);
-        Times2(v[1]);
-        XorLane(v[1], b);
+    for (int k = 0; k < 8; k++) {
+        x[k] = V{};
+        for (int j = 0; j < W; j++)
+            x[k][j] = v[j][k];
     }
-    uint32_t m[8];
+}
+
+template <int W, class V>
+ALWAYS_INLINE void StoreLanes(uint32_t (&v)[W][8], const V (&x)[8])
+{
     for (int k = 0; k < 8; k++)
-        m[k] = DecodeBe32(block + 4 * k);
-    XorLane(v[0], m);
-    for (int j = 1; j < W; j++) {
-        Times2(m);
-        XorLane(v[j], m);
-    }
-    for (int j = 0; j < W; j++)
-        Permute(v[j], j);
+        for (int j = 0; j < W; j++)
+            v[j][k] = x[k][j];
 }
 
 template <int W, class Context>
@@ -167,7 +290,7 @@ void SetUp(Context& ctx)
 }
 
 template <int W, class Context>
-void Absorb(Context& ctx, const void* data, size_t nLen)
+ALWAYS_INLINE void Absorb(Context& ctx, const void* data, size_t nLen)
 {
     const unsigned char* p = static_cast<const unsigned char*>(data);
     size_t nFill = ctx.nFill;
@@ -176,61 +299,105 @@ void Absorb(Context& ctx, const void* data, size_t nLen)
         ctx.nFill = nFill + nLen;
         return;
     }
-    uint32_t v[W][8];
-    memcpy(v, ctx.v, sizeof(v));
+    typename CLaneRow<W>::type x[8];
+    LoadLanes<W>(x, ctx.v);
     while (nLen > 0) {
         size_t n = sizeof(ctx.buf) - nFill;
         if (n > nLen)
             n = nLen;
         if (n == sizeof(ctx.buf)) {
-            Round<W>(v, p);  // a whole block straight from the input
+            Round<W>(x, p);  // a whole block straight from the input
         } else {
             memcpy(ctx.buf + nFill, p, n);
             nFill += n;
             if (nFill < sizeof(ctx.buf))
                 break;
-            Round<W>(v, ctx.buf);
+            Round<W>(x, ctx.buf);
         }
         p += n;
         nLen -= n;
         nFill = 0;
     }
-    memcpy(ctx.v, v, sizeof(v));
+    StoreLanes<W>(ctx.v, x);
     ctx.nFill = nFill;
 }
 
 // Pads and processes the last block, then runs the blank rounds and writes
 // nOutWords words: eight per blank round, the XOR of all lanes.
 template <int W, class Context>
-void Close(Context& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t nOutWords)
+ALWAYS_INLINE void Close(Context& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t nOutWords)
 {
-    uint32_t v[W][8];
-    memcpy(v, ctx.v, sizeof(v));
+    typename CLaneRow<W>::type x[8];
+    LoadLanes<W>(x, ctx.v);
     size_t nFill = ctx.nFill;
     ctx.buf[nFill] = FirstPadByte(chExtra, nBits);
     memset(ctx.buf + nFill + 1, 0, sizeof(ctx.buf) - nFill - 1);
-    Round<W>(v, ctx.buf);
+    Round<W>(x, ctx.buf);
     memset(ctx.buf, 0, sizeof(ctx.buf));
     unsigned char* out = static_cast<unsigned char*>(digest);
     for (size_t nDone = 0; nDone < nOutWords;) {
-        Round<W>(v, ctx.buf);
-        for (int k = 0; k < 8 && nDone < nOutWords; k++, nDone++) {
-            uint32_t z = v[0][k];
-            for (int j = 1; j < W; j++)
-                z ^= v[j][k];
-            EncodeBe32(out + 4 * nDone, z);
-        }
+        Round<W>(x, ctx.buf);
+        for (int k = 0; k < 8 && nDone < nOutWords; k++, nDone++)
+            EncodeBe32(out + 4 * nDone, XorOfLanes<W>(x[k])[0]);
     }
+}
+
+// The cores for each lane count, on the plain or the AVX2 code.
+template <int W, class Context>
+void Update(Context& ctx, const void* data, size_t nLen)
+{
+    Absorb<W>(ctx, data, nLen);
+}
+
+template <int W, class Context>
+void Finish(Context& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t nOutWords)
+{
+    Close<W>(ctx, chExtra, nBits, digest, nOutWords);
+}
+
+#ifdef QUORVELLA_HAVE_AVX2_CODE
+template <int W, class Context>
+QUORVELLA_AVX2_CODE void UpdateAvx2(Context& ctx, const void* data, size_t nLen)
+{
+    Absorb<W>(ctx, data, nLen);
+}
+
+template <int W, class Context>
+QUORVELLA_AVX2_CODE void FinishAvx2(Context& ctx, unsigned chExtra, unsigned nBits, void* digest,
+                                    size_t nOutWords)
+{
+    Close<W>(ctx, chExtra, nBits, digest, nOutWords);
+}
+#endif
+
+template <int W, class Context>
+void Dispatch(Context& ctx, const void* data, size_t nLen)
+{
+#ifdef QUORVELLA_HAVE_AVX2_CODE
+    if (Avx2Enabled())
+        return UpdateAvx2<W>(ctx, data, nLen);
+#endif
+    Update<W>(ctx, data, nLen);
+}
+
+template <int W, class Context>
+void Dispatch(Context& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t nOutWords)
+{
+#ifdef QUORVELLA_HAVE_AVX2_CODE
+    if (Avx2Enabled())
+        return FinishAvx2<W>(ctx, chExtra, nBits, digest, nOutWords);
+#endif
+    Finish<W>(ctx, chExtra, nBits, digest, nOutWords);
 }
 
 }  // namespace
 
-void LuffaSmallUpdate(LuffaSmallContext& ctx, const void* data, size_t nLen) { Absorb<3>(ctx, data, nLen); }
+void LuffaSmallUpdate(LuffaSmallContext& ctx, const void* data, size_t nLen) { Dispatch<3>(ctx, data, nLen); }
 
 void LuffaSmallFinish(LuffaSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest,
                       size_t nOutWords)
 {
-    Close<3>(ctx, chExtra, nBits, digest, nOutWords);
+    Dispatch<3>(ctx, chExtra, nBits, digest, nOutWords);
 }
 
 void Luffa224Init(LuffaSmallContext& ctx) { SetUp<3>(ctx); }
@@ -252,19 +419,19 @@ void Luffa256FinishBits(LuffaSmallContext& ctx, unsigned chExtra, unsigned nBits
 }
 
 void Luffa384Init(Luffa384Context& ctx) { SetUp<4>(ctx); }
-void Luffa384Update(Luffa384Context& ctx, const void* data, size_t nLen) { Absorb<4>(ctx, data, nLen); }
+void Luffa384Update(Luffa384Context& ctx, const void* data, size_t nLen) { Dispatch<4>(ctx, data, nLen); }
 void Luffa384Finish(Luffa384Context& ctx, void* digest) { Luffa384FinishBits(ctx, 0, 0, digest); }
 void Luffa384FinishBits(Luffa384Context& ctx, unsigned chExtra, unsigned nBits, void* digest)
 {
-    Close<4>(ctx, chExtra, nBits, digest, 12);
+    Dispatch<4>(ctx, chExtra, nBits, digest, 12);
     Luffa384Init(ctx);
 }
 
 void Luffa512Init(Luffa512Context& ctx) { SetUp<5>(ctx); }
-void Luffa512Update(Luffa512Context& ctx, const void* data, size_t nLen) { Absorb<5>(ctx, data, nLen); }
+void Luffa512Update(Luffa512Context& ctx, const void* data, size_t nLen) { Dispatch<5>(ctx, data, nLen); }
 void Luffa512Finish(Luffa512Context& ctx, void* digest) { Luffa512FinishBits(ctx, 0, 0, digest); }
 void Luffa512FinishBits(Luffa512Context& ctx, unsigned chExtra, unsigned nBits, void* digest)
 {
-    Close<5>(ctx, chExtra, nBits, digest, 16);
+    Dispatch<5>(ctx, chExtra, nBits, digest, 16);
     Luffa512Init(ctx);
 }

@@ -1,5 +1,6 @@
 #include <hashes/luffa.h>
 
+#include <test/avx2paths.h>
 #include <test/shortmsgkat.h>
 
 #include <gtest/gtest.h>
@@ -73,12 +74,16 @@ const std::vector<CKatEntry> LUFFA224_KATS = {
 
 TEST(LuffaTests, KnownAnswers512)
 {
-    CheckShortMsgKats<Luffa512Context>(Luffa512Init, Luffa512Update, Luffa512Finish, 64, LUFFA512_KATS);
+    ForEachAvx2Path([] {
+        CheckShortMsgKats<Luffa512Context>(Luffa512Init, Luffa512Update, Luffa512Finish, 64, LUFFA512_KATS);
+    });
 }
 
 TEST(LuffaTests, KnownAnswersOtherSizes)
 {
-    CheckShortMsgKats<Luffa384Context>(Luffa384Init, Luffa384Update, Luffa384Finish, 48, LUFFA384_KATS);
-    CheckShortMsgKats<LuffaSmallContext>(Luffa256Init, Luffa256Update, Luffa256Finish, 32, LUFFA256_KATS);
-    CheckShortMsgKats<LuffaSmallContext>(Luffa224Init, Luffa224Update, Luffa224Finish, 28, LUFFA224_KATS);
+    ForEachAvx2Path([] {
+        CheckShortMsgKats<Luffa384Context>(Luffa384Init, Luffa384Update, Luffa384Finish, 48, LUFFA384_KATS);
+        CheckShortMsgKats<LuffaSmallContext>(Luffa256Init, Luffa256Update, Luffa256Finish, 32, LUFFA256_KATS);
+        CheckShortMsgKats<LuffaSmallContext>(Luffa224Init, Luffa224Update, Luffa224Finish, 28, LUFFA224_KATS);
+    });
 }
