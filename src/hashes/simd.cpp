@@ -5,6 +5,7 @@
 // compiler splits them into plain words.
 #include <hashes/simd.h>
 
+#include <hashes/avx2.h>
 #include <hashes/hashcommon.h>
 
 #include <cstring>
@@ -37,6 +38,9 @@ const uint32_t SIMD512_IV[32] = {
 // The helpers below pass rows by value between inlined functions of this file
 // only, so the calling convention of wide vectors never meets other code.
 #pragma GCC diagnostic ignored "-Wpsabi"
+
+#define ALWAYS_INLINE inline __attribute__((always_inline))
+#define UNROLL_16 _Pragma("GCC unroll 16")
 
 namespace {
 
@@ -117,7 +121,7 @@ struct CTables {
 
 constexpr CTables tables;
 
-inline I32x8 LoadRow(const int32_t* p)
+ALWAYS_INLINE I32x8 LoadRow(const int32_t* p)
 {
     I32x8 v;
     memcpy(&v, p, sizeof(v));
@@ -125,18 +129,18 @@ inline I32x8 LoadRow(const int32_t* p)
 }
 
 // Eight bytes widened to a row.
-inline I32x8 LoadBytes(const unsigned char* p)
+ALWAYS_INLINE I32x8 LoadBytes(const unsigned char* p)
 {
     return I32x8{p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]};
 }
 
-inline I32x8 Fold(I32x8 x) { return (x & 255) - (x >> 8); }
+ALWAYS_INLINE I32x8 Fold(I32x8 x) { return (x & 255) - (x >> 8); }
 
-inline I32x8 MulMod(I32x8 x, int32_t c) { return Fold(x * c); }
-inline I32x8 MulMod(I32x8 x, I32x8 c) { return Fold(x * c); }
+ALWAYS_INLINE I32x8 MulMod(I32x8 x, int32_t c) { return Fold(x * c); }
+ALWAYS_INLINE I32x8 MulMod(I32x8 x, I32x8 c) { return Fold(x * c); }
 
 // The centred residue, -128 to 128, of every value.
-inline I32x8 Centre(I32x8 x)
+ALWAYS_INLINE I32x8 Centre(I32x8 x)
 {
     x = (x & 0xffff) + (x >> 16);
     x = Fold(x);
@@ -144,44 +148,57 @@ inline I32x8 Centre(I32x8 x)
     return x - ((x > 128) & 257);
 }
 
+constexpr int BitReverse(int i, int n)
+{
+    int r = 0;
+    for (int bit = 1; bit < n; bit <<= 1)
+        r = (r << 1) | ((i & bit) ? 1 : 0);
+    return r;
+}
+
 // In-place transform of N rows with the given powers of a root of order N:
 // row k becomes the sum over j of row j times root^(j k).
 template <int N>
-inline void Transform(I32x8 (&a)[N], const int32_t* roots)
+ALWAYS_INLINE void Transform(I32x8 (&a)[N], const int32_t* roots)
 {
-    for (int i = 1, j = 0; i < N; i++) {
-        int bit = N >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j |= bit;
-        if (i < j)
-            std::swap(a[i], a[j]);
-    }
+    I32x8 t[N];
+    UNROLL_16
+    for (int i = 0; i < N; i++)
+        t[i] = a[BitReverse(i, N)];
+    UNROLL_16
     for (int len = 2; len <= N; len <<= 1) {
+        UNROLL_16
         for (int i = 0; i < N; i += len) {
+            UNROLL_16
             for (int k = 0; k < len / 2; k++) {
-                I32x8 u = a[i + k];
-                I32x8 v = k == 0 ? a[i + k + len / 2] : MulMod(a[i + k + len / 2], roots[k * (N / len)]);
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
+                I32x8 u = t[i + k];
+                I32x8 v = k == 0 ? t[i + k + len / 2] : MulMod(t[i + k + len / 2], roots[k * (N / len)]);
+                t[i + k] = u + v;
+                t[i + k + len / 2] = u - v;
             }
         }
     }
+    UNROLL_16
+    for (int i = 0; i < N; i++)
+        a[i] = t[i];
 }
 
-inline void Transpose(I32x8 (&t)[8])
+ALWAYS_INLINE void Transpose(I32x8 (&t)[8])
 {
     I32x8 a[8], b[8];
+    UNROLL_16
     for (int i = 0; i < 8; i += 2) {
         a[i] = __builtin_shufflevector(t[i], t[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
         a[i + 1] = __builtin_shufflevector(t[i], t[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
     }
+    UNROLL_16
     for (int i = 0; i < 8; i += 4) {
         b[i] = __builtin_shufflevector(a[i], a[i + 2], 0, 1, 8, 9, 4, 5, 12, 13);
         b[i + 1] = __builtin_shufflevector(a[i], a[i + 2], 2, 3, 10, 11, 6, 7, 14, 15);
         b[i + 2] = __builtin_shufflevector(a[i + 1], a[i + 3], 0, 1, 8, 9, 4, 5, 12, 13);
         b[i + 3] = __builtin_shufflevector(a[i + 1], a[i + 3], 2, 3, 10, 11, 6, 7, 14, 15);
     }
+    UNROLL_16
     for (int i = 0; i < 4; i++) {
         t[i] = __builtin_shufflevector(b[i], b[i + 4], 0, 1, 2, 3, 8, 9, 10, 11);
         t[i + 4] = __builtin_shufflevector(b[i], b[i + 4], 4, 5, 6, 7, 12, 13, 14, 15);
@@ -191,22 +208,28 @@ inline void Transpose(I32x8 (&t)[8])
 // The twiddles, the transposition and the 8-point transforms of one group of
 // eight rows c[q] (row q holding output index k2 = k2s[q]); writes the rows
 // of y[(N/8) k1 + k2s[q]] for k1 = 0 to 7 into out[k1 * nStride].
-inline void FinishGroup(I32x8 (&c)[8], const int32_t (*twiddle)[8], int k2First, I32x8* out, int nStride)
+ALWAYS_INLINE void FinishGroup(I32x8 (&c)[8], const int32_t (*twiddle)[8], int k2First, I32x8* out, int nStride)
 {
+    UNROLL_16
     for (int q = 0; q < 8; q++)
         c[q] = MulMod(c[q], LoadRow(twiddle[k2First + 2 * q]));
     Transpose(c);
     Transform<8>(c, tables.root8);
+    UNROLL_16
     for (int k1 = 0; k1 < 8; k1++)
         out[k1 * nStride] = c[k1];
 }
 
-// The 256 values of a 128-byte block: rows[2m] = E[m], rows[2m + 1] = O[m].
-void BigExpand(const unsigned char* x, bool fFinal, I32x8 (&rows)[32])
+// The 256 values of a 128-byte block whose bytes from 8 nRows on are zero:
+// rows[2m] = E[m], rows[2m + 1] = O[m]. The compiler drops the work on the
+// zero rows, which the chain's blocks and every length block have.
+template <int nRows>
+ALWAYS_INLINE void BigExpand(const unsigned char* x, bool fFinal, I32x8 (&rows)[32])
 {
     I32x8 a[16], b[16];
+    UNROLL_16
     for (int j2 = 0; j2 < 16; j2++) {
-        a[j2] = LoadBytes(x + 8 * j2);
+        a[j2] = j2 < nRows ? LoadBytes(x + 8 * j2) : I32x8{};
         b[j2] = MulMod(a[j2], tables.bigTwist[j2]);
     }
     Transform<16>(a, tables.root16);  // even k2 = 2m: a[m]
@@ -222,14 +245,16 @@ void BigExpand(const unsigned char* x, bool fFinal, I32x8 (&rows)[32])
     FinishGroup(c, tables.bigTwiddle, 16, rows + 2, 4);
     memcpy(c, b + 8, sizeof(c));
     FinishGroup(c, tables.bigTwiddle, 17, rows + 3, 4);
+    UNROLL_16
     for (int i = 0; i < 32; i++)
         rows[i] = Centre(rows[i] + LoadRow(tables.bigAdded[fFinal][i]));
 }
 
 // The 128 values of a 64-byte block: rows[2m] = E[m], rows[2m + 1] = O[m].
-void SmallExpand(const unsigned char* x, bool fFinal, I32x8 (&rows)[16])
+ALWAYS_INLINE void SmallExpand(const unsigned char* x, bool fFinal, I32x8 (&rows)[16])
 {
     I32x8 a[8], b[8];
+    UNROLL_16
     for (int j2 = 0; j2 < 8; j2++) {
         a[j2] = LoadBytes(x + 8 * j2);
         b[j2] = MulMod(a[j2], tables.smallTwist[j2]);
@@ -238,13 +263,14 @@ void SmallExpand(const unsigned char* x, bool fFinal, I32x8 (&rows)[16])
     Transform<8>(b, tables.root8);
     FinishGroup(a, tables.smallTwiddle, 0, rows + 0, 2);
     FinishGroup(b, tables.smallTwiddle, 1, rows + 1, 2);
+    UNROLL_16
     for (int i = 0; i < 16; i++)
         rows[i] = Centre(rows[i] + LoadRow(tables.smallAdded[fFinal][i]));
 }
 
 // Two rows of values as one row of words, times the factor: low halves from
 // lo, high halves from hi.
-inline U32x8 Pack(I32x8 lo, I32x8 hi, int32_t nFactor)
+ALWAYS_INLINE U32x8 Pack(I32x8 lo, I32x8 hi, int32_t nFactor)
 {
     return U32x8((lo * nFactor) & 0xffff) | (U32x8(hi * nFactor) << 16);
 }
@@ -259,19 +285,19 @@ constexpr int WORD_ORDER[32] = {4,  6,  0,  2,  7,  5,  3,  1,  15, 11, 12, 8,  
                                 17, 18, 23, 20, 22, 21, 16, 19, 30, 24, 25, 31, 27, 29, 28, 26};
 
 template <int n, class V>
-inline V Rotate(V x)
+ALWAYS_INLINE V Rotate(V x)
 {
     return (x << n) | (x >> (32 - n));
 }
 
 template <int c>
-inline U32x8 PermuteLanes(U32x8 x)
+ALWAYS_INLINE U32x8 PermuteLanes(U32x8 x)
 {
     return __builtin_shufflevector(x, x, 0 ^ c, 1 ^ c, 2 ^ c, 3 ^ c, 4 ^ c, 5 ^ c, 6 ^ c, 7 ^ c);
 }
 
 template <int c>
-inline U32x4 PermuteLanes(U32x4 x)
+ALWAYS_INLINE U32x4 PermuteLanes(U32x4 x)
 {
     return __builtin_shufflevector(x, x, 0 ^ c, 1 ^ c, 2 ^ c, 3 ^ c);
 }
@@ -284,7 +310,7 @@ struct CRegisters {
 // Step t of 36: steps 0 to 31 in four rounds of eight, then the four steps
 // that take the incoming chaining value as their words.
 template <int t, bool fBig, class V>
-inline void Step(CRegisters<V>& r, V w)
+ALWAYS_INLINE void Step(CRegisters<V>& r, V w)
 {
     constexpr int nRound = t < 32 ? t / 8 : 3;
     constexpr int j = t < 32 ? t % 8 : t - 32;
@@ -302,13 +328,13 @@ inline void Step(CRegisters<V>& r, V w)
 }
 
 template <bool fBig, class V, size_t... t>
-inline void Steps(CRegisters<V>& r, const V (&w)[32], const V (&h)[4], std::index_sequence<t...>)
+ALWAYS_INLINE void Steps(CRegisters<V>& r, const V (&w)[32], const V (&h)[4], std::index_sequence<t...>)
 {
     (Step<t, fBig>(r, t < 32 ? w[t < 32 ? t : 0] : h[t < 32 ? 0 : t - 32]), ...);
 }
 
 template <class V>
-inline V LoadWords(const void* p)
+ALWAYS_INLINE V LoadWords(const void* p)
 {
     V v;
     memcpy(&v, p, sizeof(v));
@@ -316,37 +342,50 @@ inline V LoadWords(const void* p)
 }
 
 template <class V>
-inline V LoadLe(const unsigned char* p)
+ALWAYS_INLINE V LoadLe(const unsigned char* p)
 {
     V v;
+    UNROLL_16
     for (size_t i = 0; i < sizeof(V) / 4; i++)
         v[i] = DecodeLe32(p + 4 * i);
     return v;
 }
 
 template <class V>
-inline void StoreWords(uint32_t* p, V v)
+ALWAYS_INLINE void StoreWords(uint32_t* p, V v)
 {
     memcpy(p, &v, sizeof(v));
 }
 
-}  // namespace
-
-void SimdBigCompress(SimdBigContext& ctx, bool fFinal)
+ALWAYS_INLINE void BigCompress(SimdBigContext& ctx, bool fFinal)
 {
     I32x8 rows[32];
-    BigExpand(ctx.buf, fFinal, rows);
+    uint64_t nHigh = 0, nLow = 0;
+    for (int i = 8; i < 64; i += 8)
+        nLow |= DecodeLe64(ctx.buf + i);
+    for (int i = 64; i < 128; i += 8)
+        nHigh |= DecodeLe64(ctx.buf + i);
+    if (nHigh != 0)
+        BigExpand<16>(ctx.buf, fFinal, rows);
+    else if (nLow != 0)
+        BigExpand<8>(ctx.buf, fFinal, rows);
+    else
+        BigExpand<1>(ctx.buf, fFinal, rows);
     U32x8 z[32];
+    UNROLL_16
     for (int m = 0; m < 16; m++)
         z[m] = Pack(rows[2 * m], rows[2 * m + 1], 185);
+    UNROLL_16
     for (int m = 0; m < 8; m++) {
         z[16 + m] = Pack(rows[2 * m], rows[2 * m + 16], 233);
         z[24 + m] = Pack(rows[2 * m + 1], rows[2 * m + 17], 233);
     }
     U32x8 w[32];
+    UNROLL_16
     for (int t = 0; t < 32; t++)
         w[t] = z[WORD_ORDER[t]];
     U32x8 h[4];
+    UNROLL_16
     for (int i = 0; i < 4; i++)
         h[i] = LoadWords<U32x8>(ctx.h + 8 * i);
     CRegisters<U32x8> r{h[0] ^ LoadLe<U32x8>(ctx.buf), h[1] ^ LoadLe<U32x8>(ctx.buf + 32),
@@ -358,7 +397,7 @@ void SimdBigCompress(SimdBigContext& ctx, bool fFinal)
     StoreWords(ctx.h + 24, r.d);
 }
 
-void SimdSmallCompress(SimdSmallContext& ctx, bool fFinal)
+ALWAYS_INLINE void SmallCompress(SimdSmallContext& ctx, bool fFinal)
 {
     I32x8 rows[16];
     SmallExpand(ctx.buf, fFinal, rows);
@@ -368,16 +407,20 @@ void SimdSmallCompress(SimdSmallContext& ctx, bool fFinal)
         z[nIndex] = __builtin_shufflevector(v, v, 0, 1, 2, 3);
         z[nIndex + 1] = __builtin_shufflevector(v, v, 4, 5, 6, 7);
     };
+    UNROLL_16
     for (int m = 0; m < 8; m++)
         split(2 * m, Pack(rows[2 * m], rows[2 * m + 1], 185));
+    UNROLL_16
     for (int q = 0; q < 4; q++) {
         split(16 + 2 * q, Pack(rows[2 * q], rows[2 * q + 8], 233));
         split(24 + 2 * q, Pack(rows[2 * q + 1], rows[2 * q + 9], 233));
     }
     U32x4 w[32];
+    UNROLL_16
     for (int t = 0; t < 32; t++)
         w[t] = z[WORD_ORDER[t]];
     U32x4 h[4];
+    UNROLL_16
     for (int i = 0; i < 4; i++)
         h[i] = LoadWords<U32x4>(ctx.h + 4 * i);
     CRegisters<U32x4> r{h[0] ^ LoadLe<U32x4>(ctx.buf), h[1] ^ LoadLe<U32x4>(ctx.buf + 16),
@@ -387,6 +430,33 @@ void SimdSmallCompress(SimdSmallContext& ctx, bool fFinal)
     StoreWords(ctx.h + 4, r.b);
     StoreWords(ctx.h + 8, r.c);
     StoreWords(ctx.h + 12, r.d);
+}
+
+void BigCompressPlain(SimdBigContext& ctx, bool fFinal) { BigCompress(ctx, fFinal); }
+void SmallCompressPlain(SimdSmallContext& ctx, bool fFinal) { SmallCompress(ctx, fFinal); }
+#ifdef QUORVELLA_HAVE_AVX2_CODE
+QUORVELLA_AVX2_CODE void BigCompressAvx2(SimdBigContext& ctx, bool fFinal) { BigCompress(ctx, fFinal); }
+QUORVELLA_AVX2_CODE void SmallCompressAvx2(SimdSmallContext& ctx, bool fFinal) { SmallCompress(ctx, fFinal); }
+#endif
+
+}  // namespace
+
+void SimdBigCompress(SimdBigContext& ctx, bool fFinal)
+{
+#ifdef QUORVELLA_HAVE_AVX2_CODE
+    if (Avx2Enabled())
+        return BigCompressAvx2(ctx, fFinal);
+#endif
+    BigCompressPlain(ctx, fFinal);
+}
+
+void SimdSmallCompress(SimdSmallContext& ctx, bool fFinal)
+{
+#ifdef QUORVELLA_HAVE_AVX2_CODE
+    if (Avx2Enabled())
+        return SmallCompressAvx2(ctx, fFinal);
+#endif
+    SmallCompressPlain(ctx, fFinal);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include <hashes/simd.h>
 
+#include <test/avx2paths.h>
 #include <test/shortmsgkat.h>
 
 #include <gtest/gtest.h>
@@ -74,12 +75,16 @@ const std::vector<CKatEntry> SIMD224_KATS = {
 
 TEST(SimdTests, KnownAnswers512)
 {
-    CheckShortMsgKats<SimdBigContext>(Simd512Init, Simd512Update, Simd512Finish, 64, SIMD512_KATS);
+    ForEachAvx2Path([] {
+        CheckShortMsgKats<SimdBigContext>(Simd512Init, Simd512Update, Simd512Finish, 64, SIMD512_KATS);
+    });
 }
 
 TEST(SimdTests, KnownAnswersOtherSizes)
 {
-    CheckShortMsgKats<SimdBigContext>(Simd384Init, Simd384Update, Simd384Finish, 48, SIMD384_KATS);
-    CheckShortMsgKats<SimdSmallContext>(Simd256Init, Simd256Update, Simd256Finish, 32, SIMD256_KATS);
-    CheckShortMsgKats<SimdSmallContext>(Simd224Init, Simd224Update, Simd224Finish, 28, SIMD224_KATS);
+    ForEachAvx2Path([] {
+        CheckShortMsgKats<SimdBigContext>(Simd384Init, Simd384Update, Simd384Finish, 48, SIMD384_KATS);
+        CheckShortMsgKats<SimdSmallContext>(Simd256Init, Simd256Update, Simd256Finish, 32, SIMD256_KATS);
+        CheckShortMsgKats<SimdSmallContext>(Simd224Init, Simd224Update, Simd224Finish, 28, SIMD224_KATS);
+    });
 }
