@@ -1,16 +1,20 @@
 // The 512-bit member of each block hash module on a 64-byte message (the
 // input of every stage after the first) and an 80-byte one (the block header,
 // the first stage's input); items per second = hashes per second. Each module
-// adds one HASH512_BENCH line (AES_HASH512_BENCH for the AES-based ones).
+// adds one HASH512_BENCH line (AES_HASH512_BENCH for the AES-based ones,
+// AVX2_HASH512_BENCH for those with AVX2 code).
+#include "hashes/aes.h"
+#include "hashes/avx2.h"
 #include "hashes/blake.h"
 #include "hashes/bmw.h"
-#include "hashes/aes.h"
 #include "hashes/cubehash.h"
 #include "hashes/echo.h"
 #include "hashes/groestl.h"
 #include "hashes/jh.h"
 #include "hashes/keccak.h"
+#include "hashes/luffa.h"
 #include "hashes/shavite.h"
+#include "hashes/simd.h"
 #include "hashes/skein.h"
 
 #include <benchmark/benchmark.h>
@@ -74,3 +78,29 @@ static void BM_Hash512OnAesPath(benchmark::State& state)
 AES_HASH512_BENCH(Groestl, GroestlBigContext);
 AES_HASH512_BENCH(Shavite, ShaviteBigContext);
 AES_HASH512_BENCH(Echo, EchoBigContext);
+
+// The modules with AVX2 code, likewise: avx2:0 runs the plain code, avx2:1
+// the AVX2 code (skipped where missing).
+template <class Context, void (*Init)(Context&), void (*Update)(Context&, const void*, size_t),
+          void (*Finish)(Context&, void*)>
+static void BM_Hash512OnAvx2Path(benchmark::State& state)
+{
+    const bool fAvx2 = state.range(1) != 0;
+    if (fAvx2 && !Avx2Supported()) {
+        state.SkipWithError("no AVX2 on this processor");
+        return;
+    }
+    EnableAvx2(fAvx2);
+    BM_Hash512<Context, Init, Update, Finish>(state);
+    EnableAvx2(true);
+}
+
+#define AVX2_HASH512_BENCH(Prefix, Context)                                               \
+    BENCHMARK_TEMPLATE(BM_Hash512OnAvx2Path, Context, Prefix##512Init, Prefix##512Update, \
+                       Prefix##512Finish)                                                 \
+        ->Name(#Prefix "512")                                                             \
+        ->ArgNames({"", "avx2"})                                                          \
+        ->ArgsProduct({{64, 80}, {0, 1}})
+
+AVX2_HASH512_BENCH(Luffa, Luffa512Context);
+AVX2_HASH512_BENCH(Simd, SimdBigContext);

@@ -10,7 +10,9 @@
 #include "hashes/groestl.h"
 #include "hashes/jh.h"
 #include "hashes/keccak.h"
+#include "hashes/luffa.h"
 #include "hashes/shavite.h"
+#include "hashes/simd.h"
 #include "hashes/skein.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +97,10 @@ const CHashRow HASH_MEMBERS[] = {
     HASH_ROW(Jh, 256, JhContext, 64),
     HASH_ROW(Jh, 384, JhContext, 64),
     HASH_ROW(Jh, 512, JhContext, 64),
+    HASH_ROW(Luffa, 224, LuffaSmallContext, 32),
+    HASH_ROW(Luffa, 256, LuffaSmallContext, 32),
+    HASH_ROW(Luffa, 384, Luffa384Context, 32),
+    HASH_ROW(Luffa, 512, Luffa512Context, 32),
     HASH_ROW(CubeHash, 224, CubeHashContext, 32),
     HASH_ROW(CubeHash, 256, CubeHashContext, 32),
     HASH_ROW(CubeHash, 384, CubeHashContext, 32),
@@ -115,6 +121,10 @@ const CHashRow HASH_MEMBERS[] = {
     HASH_ROW(Echo, 256, EchoSmallContext, 192),
     HASH_ROW(Echo, 384, EchoBigContext, 128),
     HASH_ROW(Echo, 512, EchoBigContext, 128),
+    HASH_ROW(Simd, 224, SimdSmallContext, 64),
+    HASH_ROW(Simd, 256, SimdSmallContext, 64),
+    HASH_ROW(Simd, 384, SimdBigContext, 128),
+    HASH_ROW(Simd, 512, SimdBigContext, 128),
 };
 
 class HashProperties : public testing::TestWithParam<CHashRow>
