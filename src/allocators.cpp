@@ -1,32 +1,19 @@
 #include "allocators.h"
 
+#include "log.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 LockedPageRegistry lockedPageRegistry;
 
-namespace {
-
-// Checks that hold unless the program itself is wrong; they stop the process
-// in every build.
-[[noreturn]] void FailCheck(const char* pszCheck)
-{
-    fprintf(stderr, "LockedPageRegistry: Assertion `%s' failed.\n", pszCheck);
-    abort();
-}
-
-}  // namespace
-
 LockedPageRegistry::LockedPageRegistry()
 {
     page_size = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    if (page_size == 0 || (page_size & (page_size - 1)) != 0)
-        FailCheck("!(page_size & (page_size-1))");
+    ALWAYS_ASSERT(page_size != 0 && (page_size & (page_size - 1)) == 0);
     page_mask = ~(page_size - 1);
 }
 
@@ -61,8 +48,7 @@ void LockedPageRegistry::UnlockRange(const void* p, size_t n)
     size_t nLast = (nStart + n - 1) & page_mask;
     for (size_t nPage = nFirst;; nPage += page_size) {
         auto it = histogram.find(nPage);
-        if (it == histogram.end())
-            FailCheck("it != histogram.end()");
+        ALWAYS_ASSERT(it != histogram.end());
         if (--it->second == 0) {
             UnlockPages(reinterpret_cast<const void*>(nPage), page_size);
             histogram.erase(it);

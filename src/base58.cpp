@@ -3,12 +3,11 @@
 #include "bignum.h"
 #include "datadir.h"
 #include "hash.h"
+#include "log.h"
 
 #include <openssl/crypto.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -246,10 +245,7 @@ bool CBase58Address::KeyId(CKeyID& keyID) const
 
 void CBase58Secret::SetSecret(const CSecretBytes& vchSecret, bool fCompressed)
 {
-    if (vchSecret.size() != 32) {
-        fprintf(stderr, "CBase58Secret::SetSecret: Assertion `vchSecret.size() == 32' failed.\n");
-        abort();
-    }
+    ALWAYS_ASSERT(vchSecret.size() == 32);
     SetData(fTestNet ? SECRET_KEY_TEST : SECRET_KEY, vchSecret.data(), vchSecret.size());
     if (fCompressed)
         vchPayload.push_back(1);

@@ -29,12 +29,6 @@ namespace {
 // Mode of every file the environment creates: owner read and write.
 const int FILE_MODE_OWNER_ONLY = S_IRUSR | S_IWUSR;
 
-[[noreturn]] void AssertionFailure(const char* pszMessage)
-{
-    std::fprintf(stderr, "Assertion failed: %s\n", pszMessage);
-    std::abort();
-}
-
 // The stream's unread bytes as Berkeley DB takes them.
 Dbt StreamDbt(CDataStream& ss)
 {
@@ -203,8 +197,7 @@ void CDBEnv::EnvShutdown()
 CDBEnv::VerifyResult CDBEnv::VerifyFile(const std::string& strFile, RecoverFunction recoverFunc)
 {
     LOCK(cs_dbEnv);
-    if (mapFileUseCount.count(strFile) != 0)
-        AssertionFailure("mapFileUseCount.count(strFile) == 0");
+    ALWAYS_ASSERT(mapFileUseCount.count(strFile) == 0);
 
     // Verifying consumes the handle: it is neither closed nor used again.
     Db db(&bdbEnv, 0);
@@ -219,8 +212,7 @@ CDBEnv::VerifyResult CDBEnv::VerifyFile(const std::string& strFile, RecoverFunct
 bool CDBEnv::Salvage(const std::string& strFile, bool fAggressive, std::vector<CDbRecord>& vResult)
 {
     LOCK(cs_dbEnv);
-    if (mapFileUseCount.count(strFile) != 0)
-        AssertionFailure("mapFileUseCount.count(strFile) == 0");
+    ALWAYS_ASSERT(mapFileUseCount.count(strFile) == 0);
 
     u_int32_t flags = DB_SALVAGE;
     if (fAggressive)
@@ -387,11 +379,6 @@ void CDB::Close()
 
     LOCK(dbEnv.cs_dbEnv);
     --dbEnv.mapFileUseCount[strFile];
-}
-
-void CDB::AbortOnMisuse(const char* pszMessage)
-{
-    AssertionFailure(pszMessage);
 }
 
 Dbc* CDB::OpenCursor()

@@ -19,6 +19,7 @@
 #ifndef QUORVELLA_DB_H
 #define QUORVELLA_DB_H
 
+#include "log.h"
 #include "serialize.h"
 #include "sync.h"
 
@@ -190,8 +191,7 @@ public:
     {
         if (!pdbFile)
             return false;
-        if (fReadOnly)
-            AbortOnMisuse("Write called on database in read-only mode");
+        ALWAYS_ASSERT(!fReadOnly && "Write called on database in read-only mode");
         CDataStream ssKey(STREAM_DISK, CLIENT_NUMBER);
         ssKey.reserve(1000);
         ssKey << key;
@@ -214,8 +214,7 @@ public:
     {
         if (!pdbFile)
             return false;
-        if (fReadOnly)
-            AbortOnMisuse("Erase called on database in read-only mode");
+        ALWAYS_ASSERT(!fReadOnly && "Erase called on database in read-only mode");
         CDataStream ssKey(STREAM_DISK, CLIENT_NUMBER);
         ssKey.reserve(1000);
         ssKey << key;
@@ -284,8 +283,6 @@ private:
         free(dbt.get_data());
         dbt.set_data(nullptr);
     }
-    // Reports a programming error on standard error and aborts.
-    [[noreturn]] static void AbortOnMisuse(const char* pszMessage);
 };
 
 #endif  // QUORVELLA_DB_H

@@ -308,6 +308,12 @@ void LogExceptionReport(const std::exception* pex, const char* pszThread)
     WriteLog("\n%s", DescribeException(pex, pszThread).c_str());
 }
 
+void FailCheck(const char* pszCheck, const char* pszFile, int nLine)
+{
+    fprintf(stderr, "Assertion failed: %s (%s:%d)\n", pszCheck, pszFile, nLine);
+    abort();
+}
+
 void LogExceptionBanner()
 {
     WriteLog("\n\n******* exception encountered *******\n");

@@ -64,6 +64,16 @@ void LogExceptionReport(const std::exception* pex, const char* pszThread);
 // Logs the banner that precedes a stream failure.
 void LogExceptionBanner();
 
+// Checks that hold unless the program itself is wrong. Unlike assert they
+// stay on in every build: a failed one prints "Assertion failed: <check>" with
+// its place to standard error and stops the process.
+[[noreturn]] void FailCheck(const char* pszCheck, const char* pszFile, int nLine);
+#define ALWAYS_ASSERT(cond)                           \
+    do {                                              \
+        if (!(cond))                                  \
+            FailCheck(#cond, __FILE__, __LINE__);     \
+    } while (0)
+
 // Cuts a "debug.log" over 10,000,000 bytes to its last 200,000 bytes.
 void TrimLogFile();
 
