@@ -136,21 +136,26 @@ const unsigned char JH_ROUND_CONSTANTS[42][32] = {
      0x9a, 0xd0, 0x63, 0xa1, 0x51, 0x97, 0x40, 0x72, 0xf6, 0x75, 0x9d, 0xbf, 0x91, 0x47, 0x6f, 0xe2},
 };
 
+// 128-bit words pass by value between inlined functions of this file only.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace {
 
-// The state as eight 128-bit words of two 64-bit lanes: h[2i + l] is lane l
-// of word i, that is state bytes 16i + 8l to 16i + 8l + 7, little-endian.
-// Words 0, 2, 4, 6 carry the bit planes of the even 4-bit elements, words
-// 1, 3, 5, 7 those of the odd ones, so each bit position holds one pair of
-// elements that the linear layer mixes.
+// The state as eight 128-bit words x[i], state bytes 16i to 16i + 15 as two
+// little-endian 64-bit lanes. Words 0, 2, 4, 6 carry the bit planes of the
+// even 4-bit elements, words 1, 3, 5, 7 those of the odd ones, so each bit
+// position holds one pair of elements that the linear layer mixes.
+typedef uint64_t U64x2 __attribute__((vector_size(16)));
+
+inline U64x2 LoadWord(const unsigned char* p) { return U64x2{DecodeLe64(p), DecodeLe64(p + 8)}; }
 
 // The two S-boxes on four bit planes, m0 the most significant; each bit of
 // cc picks the second S-box for its position.
-inline void SBoxes(uint64_t& m0, uint64_t& m1, uint64_t& m2, uint64_t& m3, uint64_t cc)
+inline void SBoxes(U64x2& m0, U64x2& m1, U64x2& m2, U64x2& m3, U64x2 cc)
 {
     m3 = ~m3;
     m0 ^= ~m2 & cc;
-    uint64_t t = cc ^ (m0 & m1);
+    U64x2 t = cc ^ (m0 & m1);
     m0 ^= m2 & m3;
     m3 ^= ~m1 & m2;
     m1 ^= m0 & m2;
@@ -162,8 +167,7 @@ inline void SBoxes(uint64_t& m0, uint64_t& m1, uint64_t& m2, uint64_t& m3, uint6
 }
 
 // The linear layer: b ^= 2a, then a ^= 2b, over GF(16) modulo x^4 + x + 1.
-inline void Linear(uint64_t& a0, uint64_t& a1, uint64_t& a2, uint64_t& a3, uint64_t& b0, uint64_t& b1,
-                   uint64_t& b2, uint64_t& b3)
+inline void Linear(U64x2& a0, U64x2& a1, U64x2& a2, U64x2& a3, U64x2& b0, U64x2& b1, U64x2& b2, U64x2& b3)
 {
     b0 ^= a1;
     b1 ^= a2;
@@ -175,68 +179,60 @@ inline void Linear(uint64_t& a0, uint64_t& a1, uint64_t& a2, uint64_t& a3, uint6
     a3 ^= b0;
 }
 
-// Swaps adjacent groups of 2^k bits inside a 64-bit lane, for k = 0 to 5.
+// Swaps adjacent groups of 2^k bits inside a 128-bit word.
 template <unsigned k>
-inline uint64_t SwapGroups(uint64_t v)
+inline U64x2 SwapGroups(U64x2 v)
 {
-    static_assert(k < 6, "the 64-bit swap exchanges lanes");
     constexpr uint64_t mask[5] = {0x5555555555555555, 0x3333333333333333, 0x0f0f0f0f0f0f0f0f,
                                   0x00ff00ff00ff00ff, 0x0000ffff0000ffff};
-    if constexpr (k == 5)
-        return RotateLeft64(v, 32);
-    else
-        return ((v & mask[k]) << (1u << k)) | ((v >> (1u << k)) & mask[k]);
-}
-
-// Round r of E8, whose permutation swaps groups of 2^k bits, k = r mod 7.
-template <unsigned k>
-inline void Round(uint64_t (&h)[16], const unsigned char* rc)
-{
-    for (int l = 0; l < 2; l++) {
-        SBoxes(h[0 + l], h[4 + l], h[8 + l], h[12 + l], DecodeLe64(rc + 8 * l));
-        SBoxes(h[2 + l], h[6 + l], h[10 + l], h[14 + l], DecodeLe64(rc + 16 + 8 * l));
-        Linear(h[0 + l], h[4 + l], h[8 + l], h[12 + l], h[2 + l], h[6 + l], h[10 + l], h[14 + l]);
-        if constexpr (k < 6) {
-            h[2 + l] = SwapGroups<k>(h[2 + l]);
-            h[6 + l] = SwapGroups<k>(h[6 + l]);
-            h[10 + l] = SwapGroups<k>(h[10 + l]);
-            h[14 + l] = SwapGroups<k>(h[14 + l]);
-        }
-    }
     if constexpr (k == 6) {
-        for (int i = 2; i < 16; i += 4) {
-            uint64_t t = h[i];
-            h[i] = h[i + 1];
-            h[i + 1] = t;
-        }
+        return __builtin_shufflevector(v, v, 1, 0);
+    } else if constexpr (k == 5) {
+        return (v << 32) | (v >> 32);
+    } else {
+        return ((v & mask[k]) << (1u << k)) | ((v >> (1u << k)) & mask[k]);
     }
 }
 
-void E8(uint64_t (&h)[16])
+// Round r of E8, whose permutation swaps groups of 2^k bits, k = r mod 7, in
+// the odd words.
+template <unsigned k>
+inline void Round(U64x2 (&x)[8], const unsigned char* rc)
+{
+    SBoxes(x[0], x[2], x[4], x[6], LoadWord(rc));
+    SBoxes(x[1], x[3], x[5], x[7], LoadWord(rc + 16));
+    Linear(x[0], x[2], x[4], x[6], x[1], x[3], x[5], x[7]);
+    x[1] = SwapGroups<k>(x[1]);
+    x[3] = SwapGroups<k>(x[3]);
+    x[5] = SwapGroups<k>(x[5]);
+    x[7] = SwapGroups<k>(x[7]);
+}
+
+inline void E8(U64x2 (&x)[8])
 {
     for (int r = 0; r < 42; r += 7) {
-        Round<0>(h, JH_ROUND_CONSTANTS[r]);
-        Round<1>(h, JH_ROUND_CONSTANTS[r + 1]);
-        Round<2>(h, JH_ROUND_CONSTANTS[r + 2]);
-        Round<3>(h, JH_ROUND_CONSTANTS[r + 3]);
-        Round<4>(h, JH_ROUND_CONSTANTS[r + 4]);
-        Round<5>(h, JH_ROUND_CONSTANTS[r + 5]);
-        Round<6>(h, JH_ROUND_CONSTANTS[r + 6]);
+        Round<0>(x, JH_ROUND_CONSTANTS[r]);
+        Round<1>(x, JH_ROUND_CONSTANTS[r + 1]);
+        Round<2>(x, JH_ROUND_CONSTANTS[r + 2]);
+        Round<3>(x, JH_ROUND_CONSTANTS[r + 3]);
+        Round<4>(x, JH_ROUND_CONSTANTS[r + 4]);
+        Round<5>(x, JH_ROUND_CONSTANTS[r + 5]);
+        Round<6>(x, JH_ROUND_CONSTANTS[r + 6]);
     }
 }
 
 // F8: the block enters the first half of the state before E8 and the second
 // half after it.
-inline void Compress(uint64_t (&h)[16], const unsigned char* block)
+inline void Compress(U64x2 (&x)[8], const unsigned char* block)
 {
-    uint64_t m[8];
-    for (int i = 0; i < 8; i++) {
-        m[i] = DecodeLe64(block + 8 * i);
-        h[i] ^= m[i];
+    U64x2 m[4];
+    for (int i = 0; i < 4; i++) {
+        m[i] = LoadWord(block + 16 * i);
+        x[i] ^= m[i];
     }
-    E8(h);
-    for (int i = 0; i < 8; i++)
-        h[8 + i] ^= m[i];
+    E8(x);
+    for (int i = 0; i < 4; i++)
+        x[4 + i] ^= m[i];
 }
 
 void SetUp(JhContext& ctx, const unsigned char* iv)
@@ -258,32 +254,34 @@ void JhUpdate(JhContext& ctx, const void* data, size_t nLen)
         ctx.nFill = nFill + nLen;
         return;
     }
-    uint64_t h[16];
-    for (int i = 0; i < 16; i++)
-        h[i] = uint64_t(ctx.state[2 * i]) | uint64_t(ctx.state[2 * i + 1]) << 32;
+    U64x2 x[8];
+    for (int i = 0; i < 8; i++)
+        x[i] = U64x2{uint64_t(ctx.state[4 * i]) | uint64_t(ctx.state[4 * i + 1]) << 32,
+                     uint64_t(ctx.state[4 * i + 2]) | uint64_t(ctx.state[4 * i + 3]) << 32};
     uint64_t nBlocks = ctx.nBlocks;
     while (nLen > 0) {
         size_t n = sizeof(ctx.buf) - nFill;
         if (n > nLen)
             n = nLen;
         if (n == sizeof(ctx.buf)) {
-            Compress(h, p);  // a whole block straight from the input
+            Compress(x, p);  // a whole block straight from the input
         } else {
             memcpy(ctx.buf + nFill, p, n);
             nFill += n;
             if (nFill < sizeof(ctx.buf))
                 break;
-            Compress(h, ctx.buf);
+            Compress(x, ctx.buf);
         }
         p += n;
         nLen -= n;
         nFill = 0;
         nBlocks++;
     }
-    for (int i = 0; i < 16; i++) {
-        ctx.state[2 * i] = uint32_t(h[i]);
-        ctx.state[2 * i + 1] = uint32_t(h[i] >> 32);
-    }
+    for (int i = 0; i < 8; i++)
+        for (int l = 0; l < 2; l++) {
+            ctx.state[4 * i + 2 * l] = uint32_t(x[i][l]);
+            ctx.state[4 * i + 2 * l + 1] = uint32_t(x[i][l] >> 32);
+        }
     ctx.nBlocks = nBlocks;
     ctx.nFill = nFill;
 }

@@ -156,31 +156,41 @@ constexpr int BitReverse(int i, int n)
     return r;
 }
 
+// One butterfly of the level that joins transforms of len / 2 rows into
+// transforms of len rows: butterfly b of N / 2, with the twiddle taken from
+// the powers of the root of order N.
+template <int N, int len, int b>
+ALWAYS_INLINE void Butterfly(I32x8 (&t)[N], const int32_t* roots)
+{
+    constexpr int half = len / 2, k = b % half, i = (b / half) * len + k;
+    I32x8 u = t[i];
+    I32x8 v = k == 0 ? t[i + half] : MulMod(t[i + half], roots[k * (N / len)]);
+    t[i] = u + v;
+    t[i + half] = u - v;
+}
+
+template <int N, int len, int... b>
+ALWAYS_INLINE void Level(I32x8 (&t)[N], const int32_t* roots, std::integer_sequence<int, b...>)
+{
+    (Butterfly<N, len, b>(t, roots), ...);
+    if constexpr (2 * len <= N)
+        Level<N, 2 * len>(t, roots, std::integer_sequence<int, b...>());
+}
+
+template <int N, int... i>
+ALWAYS_INLINE void Transform(I32x8 (&a)[N], const int32_t* roots, std::integer_sequence<int, i...>)
+{
+    I32x8 t[N] = {a[BitReverse(i, N)]...};
+    Level<N, 2>(t, roots, std::make_integer_sequence<int, N / 2>());
+    ((a[i] = t[i]), ...);
+}
+
 // In-place transform of N rows with the given powers of a root of order N:
 // row k becomes the sum over j of row j times root^(j k).
 template <int N>
 ALWAYS_INLINE void Transform(I32x8 (&a)[N], const int32_t* roots)
 {
-    I32x8 t[N];
-    UNROLL_16
-    for (int i = 0; i < N; i++)
-        t[i] = a[BitReverse(i, N)];
-    UNROLL_16
-    for (int len = 2; len <= N; len <<= 1) {
-        UNROLL_16
-        for (int i = 0; i < N; i += len) {
-            UNROLL_16
-            for (int k = 0; k < len / 2; k++) {
-                I32x8 u = t[i + k];
-                I32x8 v = k == 0 ? t[i + k + len / 2] : MulMod(t[i + k + len / 2], roots[k * (N / len)]);
-                t[i + k] = u + v;
-                t[i + k + len / 2] = u - v;
-            }
-        }
-    }
-    UNROLL_16
-    for (int i = 0; i < N; i++)
-        a[i] = t[i];
+    Transform<N>(a, roots, std::make_integer_sequence<int, N>());
 }
 
 ALWAYS_INLINE void Transpose(I32x8 (&t)[8])
