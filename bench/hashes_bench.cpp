@@ -48,7 +48,6 @@ static void BM_Hash512(benchmark::State& state)
 HASH512_BENCH(Blake, BlakeBigContext);
 HASH512_BENCH(Bmw, BmwBigContext);
 HASH512_BENCH(Skein, SkeinContext);
-HASH512_BENCH(Jh, JhContext);
 HASH512_BENCH(CubeHash, CubeHashContext);
 HASH512_BENCH(Keccak, KeccakContext);
 
@@ -102,5 +101,6 @@ static void BM_Hash512OnAvx2Path(benchmark::State& state)
         ->ArgNames({"", "avx2"})                                                          \
         ->ArgsProduct({{64, 80}, {0, 1}})
 
+AVX2_HASH512_BENCH(Jh, JhContext);
 AVX2_HASH512_BENCH(Luffa, Luffa512Context);
 AVX2_HASH512_BENCH(Simd, SimdBigContext);

@@ -1,6 +1,7 @@
 // JH-224, -256, -384 and -512: one core, four initial values.
 #include <hashes/jh.h>
 
+#include <hashes/avx2.h>
 #include <hashes/hashcommon.h>
 
 #include <cstring>
@@ -139,6 +140,9 @@ const unsigned char JH_ROUND_CONSTANTS[42][32] = {
 // 128-bit words pass by value between inlined functions of this file only.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
+#define ALWAYS_INLINE inline __attribute__((always_inline))
+#define UNROLL_8 _Pragma("GCC unroll 8")
+
 namespace {
 
 // The state as eight 128-bit words x[i], state bytes 16i to 16i + 15 as two
@@ -147,11 +151,11 @@ namespace {
 // position holds one pair of elements that the linear layer mixes.
 typedef uint64_t U64x2 __attribute__((vector_size(16)));
 
-inline U64x2 LoadWord(const unsigned char* p) { return U64x2{DecodeLe64(p), DecodeLe64(p + 8)}; }
+ALWAYS_INLINE U64x2 LoadWord(const unsigned char* p) { return U64x2{DecodeLe64(p), DecodeLe64(p + 8)}; }
 
 // The two S-boxes on four bit planes, m0 the most significant; each bit of
 // cc picks the second S-box for its position.
-inline void SBoxes(U64x2& m0, U64x2& m1, U64x2& m2, U64x2& m3, U64x2 cc)
+ALWAYS_INLINE void SBoxes(U64x2& m0, U64x2& m1, U64x2& m2, U64x2& m3, U64x2 cc)
 {
     m3 = ~m3;
     m0 ^= ~m2 & cc;
@@ -167,7 +171,7 @@ inline void SBoxes(U64x2& m0, U64x2& m1, U64x2& m2, U64x2& m3, U64x2 cc)
 }
 
 // The linear layer: b ^= 2a, then a ^= 2b, over GF(16) modulo x^4 + x + 1.
-inline void Linear(U64x2& a0, U64x2& a1, U64x2& a2, U64x2& a3, U64x2& b0, U64x2& b1, U64x2& b2, U64x2& b3)
+ALWAYS_INLINE void Linear(U64x2& a0, U64x2& a1, U64x2& a2, U64x2& a3, U64x2& b0, U64x2& b1, U64x2& b2, U64x2& b3)
 {
     b0 ^= a1;
     b1 ^= a2;
@@ -181,7 +185,7 @@ inline void Linear(U64x2& a0, U64x2& a1, U64x2& a2, U64x2& a3, U64x2& b0, U64x2&
 
 // Swaps adjacent groups of 2^k bits inside a 128-bit word.
 template <unsigned k>
-inline U64x2 SwapGroups(U64x2 v)
+ALWAYS_INLINE U64x2 SwapGroups(U64x2 v)
 {
     constexpr uint64_t mask[5] = {0x5555555555555555, 0x3333333333333333, 0x0f0f0f0f0f0f0f0f,
                                   0x00ff00ff00ff00ff, 0x0000ffff0000ffff};
@@ -197,7 +201,7 @@ inline U64x2 SwapGroups(U64x2 v)
 // Round r of E8, whose permutation swaps groups of 2^k bits, k = r mod 7, in
 // the odd words.
 template <unsigned k>
-inline void Round(U64x2 (&x)[8], const unsigned char* rc)
+ALWAYS_INLINE void Round(U64x2 (&x)[8], const unsigned char* rc)
 {
     SBoxes(x[0], x[2], x[4], x[6], LoadWord(rc));
     SBoxes(x[1], x[3], x[5], x[7], LoadWord(rc + 16));
@@ -208,7 +212,7 @@ inline void Round(U64x2 (&x)[8], const unsigned char* rc)
     x[7] = SwapGroups<k>(x[7]);
 }
 
-inline void E8(U64x2 (&x)[8])
+ALWAYS_INLINE void E8(U64x2 (&x)[8])
 {
     for (int r = 0; r < 42; r += 7) {
         Round<0>(x, JH_ROUND_CONSTANTS[r]);
@@ -223,38 +227,26 @@ inline void E8(U64x2 (&x)[8])
 
 // F8: the block enters the first half of the state before E8 and the second
 // half after it.
-inline void Compress(U64x2 (&x)[8], const unsigned char* block)
+ALWAYS_INLINE void Compress(U64x2 (&x)[8], const unsigned char* block)
 {
     U64x2 m[4];
+    UNROLL_8
     for (int i = 0; i < 4; i++) {
         m[i] = LoadWord(block + 16 * i);
         x[i] ^= m[i];
     }
     E8(x);
+    UNROLL_8
     for (int i = 0; i < 4; i++)
         x[4 + i] ^= m[i];
 }
 
-void SetUp(JhContext& ctx, const unsigned char* iv)
+// Compresses the blocks of a run: whole blocks straight from the input, the
+// last partial one into the buffer. Returns the new fill position.
+ALWAYS_INLINE size_t Absorb(JhContext& ctx, const unsigned char* p, size_t nLen, size_t nFill)
 {
-    ctx.nFill = 0;
-    for (int j = 0; j < 32; j++)
-        ctx.state[j] = DecodeLe32(iv + 4 * j);
-    ctx.nBlocks = 0;
-}
-
-}  // namespace
-
-void JhUpdate(JhContext& ctx, const void* data, size_t nLen)
-{
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    size_t nFill = ctx.nFill;
-    if (nLen < sizeof(ctx.buf) - nFill) {
-        memcpy(ctx.buf + nFill, p, nLen);
-        ctx.nFill = nFill + nLen;
-        return;
-    }
     U64x2 x[8];
+    UNROLL_8
     for (int i = 0; i < 8; i++)
         x[i] = U64x2{uint64_t(ctx.state[4 * i]) | uint64_t(ctx.state[4 * i + 1]) << 32,
                      uint64_t(ctx.state[4 * i + 2]) | uint64_t(ctx.state[4 * i + 3]) << 32};
@@ -277,13 +269,54 @@ void JhUpdate(JhContext& ctx, const void* data, size_t nLen)
         nFill = 0;
         nBlocks++;
     }
+    UNROLL_8
     for (int i = 0; i < 8; i++)
         for (int l = 0; l < 2; l++) {
             ctx.state[4 * i + 2 * l] = uint32_t(x[i][l]);
             ctx.state[4 * i + 2 * l + 1] = uint32_t(x[i][l] >> 32);
         }
     ctx.nBlocks = nBlocks;
-    ctx.nFill = nFill;
+    return nFill;
+}
+
+size_t AbsorbPlain(JhContext& ctx, const unsigned char* p, size_t nLen, size_t nFill)
+{
+    return Absorb(ctx, p, nLen, nFill);
+}
+
+#ifdef QUORVELLA_HAVE_AVX2_CODE
+QUORVELLA_AVX2_CODE size_t AbsorbAvx2(JhContext& ctx, const unsigned char* p, size_t nLen, size_t nFill)
+{
+    return Absorb(ctx, p, nLen, nFill);
+}
+#endif
+
+void SetUp(JhContext& ctx, const unsigned char* iv)
+{
+    ctx.nFill = 0;
+    for (int j = 0; j < 32; j++)
+        ctx.state[j] = DecodeLe32(iv + 4 * j);
+    ctx.nBlocks = 0;
+}
+
+}  // namespace
+
+void JhUpdate(JhContext& ctx, const void* data, size_t nLen)
+{
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    size_t nFill = ctx.nFill;
+    if (nLen < sizeof(ctx.buf) - nFill) {
+        memcpy(ctx.buf + nFill, p, nLen);
+        ctx.nFill = nFill + nLen;
+        return;
+    }
+#ifdef QUORVELLA_HAVE_AVX2_CODE
+    if (Avx2Enabled()) {
+        ctx.nFill = AbsorbAvx2(ctx, p, nLen, nFill);
+        return;
+    }
+#endif
+    ctx.nFill = AbsorbPlain(ctx, p, nLen, nFill);
 }
 
 void JhFinish(JhContext& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t nOutWords,

@@ -1,5 +1,6 @@
 #include <hashes/jh.h>
 
+#include <test/avx2paths.h>
 #include <test/shortmsgkat.h>
 
 #include <gtest/gtest.h>
@@ -173,14 +174,16 @@ const unsigned char CJhReference::S[2][16] = {{9, 0, 4, 11, 13, 12, 3, 15, 1, 10
 
 TEST(JhTests, KnownAnswers512)
 {
-    CheckShortMsgKats<JhContext>(Jh512Init, Jh512Update, Jh512Finish, 64, JH512_KATS);
+    ForEachAvx2Path([] { CheckShortMsgKats<JhContext>(Jh512Init, Jh512Update, Jh512Finish, 64, JH512_KATS); });
 }
 
 TEST(JhTests, KnownAnswersOtherSizes)
 {
-    CheckShortMsgKats<JhContext>(Jh384Init, Jh384Update, Jh384Finish, 48, JH384_KATS);
-    CheckShortMsgKats<JhContext>(Jh256Init, Jh256Update, Jh256Finish, 32, JH256_KATS);
-    CheckShortMsgKats<JhContext>(Jh224Init, Jh224Update, Jh224Finish, 28, JH224_KATS);
+    ForEachAvx2Path([] {
+        CheckShortMsgKats<JhContext>(Jh384Init, Jh384Update, Jh384Finish, 48, JH384_KATS);
+        CheckShortMsgKats<JhContext>(Jh256Init, Jh256Update, Jh256Finish, 32, JH256_KATS);
+        CheckShortMsgKats<JhContext>(Jh224Init, Jh224Update, Jh224Finish, 28, JH224_KATS);
+    });
 }
 
 // The reference and the module agree on messages of every length from 0 to
