@@ -88,3 +88,31 @@ TEST(SimdTests, KnownAnswersOtherSizes)
         CheckShortMsgKats<SimdSmallContext>(Simd224Init, Simd224Update, Simd224Finish, 28, SIMD224_KATS);
     });
 }
+
+// Each initial value is the compression, final flag clear, of the block that
+// holds the function's name and version followed by zero bytes into an
+// all-zero chaining value; with the final flag set it comes out otherwise.
+TEST(SimdTests, InitialValuesFollowTheirRule)
+{
+    ForEachAvx2Path([] {
+        const struct {
+            const char* pszName;
+            const uint32_t* iv;
+        } big[] = {{"SIMD-384 v1.1", SIMD384_IV}, {"SIMD-512 v1.1", SIMD512_IV}},
+          small[] = {{"SIMD-224 v1.1", SIMD224_IV}, {"SIMD-256 v1.1", SIMD256_IV}};
+        for (bool fFinal : {false, true}) {
+            for (const auto& size : big) {
+                SimdBigContext ctx = {};
+                memcpy(ctx.buf, size.pszName, strlen(size.pszName));
+                SimdBigCompress(ctx, fFinal);
+                EXPECT_EQ(memcmp(ctx.h, size.iv, sizeof(ctx.h)) == 0, !fFinal) << size.pszName;
+            }
+            for (const auto& size : small) {
+                SimdSmallContext ctx = {};
+                memcpy(ctx.buf, size.pszName, strlen(size.pszName));
+                SimdSmallCompress(ctx, fFinal);
+                EXPECT_EQ(memcmp(ctx.h, size.iv, sizeof(ctx.h)) == 0, !fFinal) << size.pszName;
+            }
+        }
+    });
+}
