@@ -80,6 +80,8 @@ public:
         field(nTime);
         field(nBits);
         field(nNonce);
+        if (Fields::fReading)
+            vMerkleTree.clear();  // a cached tree of the block read over would be wrong
         if (!(s.nType & (STREAM_HASH | STREAM_HEADER_ONLY))) {
             field(vtx);
             field(vchBlockSig);

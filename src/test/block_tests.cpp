@@ -197,6 +197,25 @@ TEST(Block, MerkleRootsAndBranches)
     EXPECT_TRUE(empty.vMerkleTree.empty());
 }
 
+TEST(Block, ReadingOverABlockDropsItsCachedTree)
+{
+    CBlock block7;
+    for (uint32_t i = 0; i < 7; i++)
+        block7.vtx.push_back(NumberedTx(i));
+    CBlock block2;
+    for (uint32_t i = 10; i < 12; i++)
+        block2.vtx.push_back(NumberedTx(i));
+    CDataStream ss(STREAM_DISK, CLIENT_NUMBER);
+    ss << block2;
+
+    // A block object reused for another block must not answer from the old tree.
+    CBlock reused = block7;
+    reused.BuildMerkleTree();
+    ss >> reused;
+    EXPECT_EQ(reused.GetMerkleBranch(0), block2.GetMerkleBranch(0));
+    EXPECT_EQ(reused.BuildMerkleTree(), block2.BuildMerkleTree());
+}
+
 TEST(Block, StakeAndTimes)
 {
     CTransaction coinbase;
