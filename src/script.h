@@ -20,10 +20,13 @@
 #ifndef QUORVELLA_SCRIPT_H
 #define QUORVELLA_SCRIPT_H
 
+#include "destination.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class CKey;
 class CPublicKey;
 
 // Values outside 0 to 255 can be formed (the enum is an int) but never
@@ -240,6 +243,16 @@ public:
 
     // OP_HASH160, a 20-byte push, OP_EQUAL: the script-hash output form.
     bool IsScriptHashTemplate() const;
+
+    // The standard output scripts (destination.cpp). AssignDestination
+    // replaces the contents by the script paying to dest: OP_DUP OP_HASH160
+    // <key id> OP_EQUALVERIFY OP_CHECKSIG, OP_HASH160 <script id> OP_EQUAL,
+    // or nothing for no destination. AssignMultisig replaces them by OP_m,
+    // the keys' public keys in order, OP_n, OP_CHECKMULTISIG; both counts
+    // are small-number opcodes, so m or n outside 0 to 16 is refused
+    // (false), leaving the script as it was.
+    void AssignDestination(const CDestination& dest);
+    [[nodiscard]] bool AssignMultisig(int nRequired, const std::vector<CKey>& vKeys);
 };
 
 #endif  // QUORVELLA_SCRIPT_H
