@@ -3,6 +3,7 @@
 #include "hash.h"
 #include "hashes/hash11chain.h"
 #include "serialize.h"
+#include "test/fixtures.h"
 #include "test/testlog.h"
 #include "util.h"
 
@@ -12,20 +13,6 @@
 #include <vector>
 
 namespace {
-
-CScript ScriptFromHex(const std::string& strHex)
-{
-    std::vector<unsigned char> v = HexToBytes(strHex);
-    return CScript(v.begin(), v.end());
-}
-
-uint256 FilledHash(unsigned char c)
-{
-    uint256 hash;
-    for (unsigned char& b : hash)
-        b = c;
-    return hash;
-}
 
 // A transaction told apart by its time.
 CTransaction NumberedTx(uint32_t nTime)

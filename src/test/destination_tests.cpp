@@ -7,6 +7,7 @@
 #include "keystore.h"
 #include "script.h"
 #include "serialize.h"
+#include "test/fixtures.h"
 #include "util.h"
 
 #include <gtest/gtest.h>
@@ -72,15 +73,6 @@ TEST(Destination, AlternativesAndOrder)
 namespace {
 
 typedef std::vector<unsigned char> valtype;
-
-CKey KeyFromNumber(unsigned char n, bool fCompressed)
-{
-    CSecretBytes vchSecret(32, 0);
-    vchSecret[31] = n;
-    CKey key;
-    key.SetSecret(vchSecret, fCompressed);
-    return key;
-}
 
 valtype PubKeyBytes(const CKey& key) { return key.GetPubKey().Raw(); }
 

@@ -4,6 +4,7 @@
 #include "hash.h"
 #include "key.h"
 #include "options.h"
+#include "test/fixtures.h"
 #include "test/testlog.h"
 #include "transaction.h"
 #include "util.h"
@@ -15,12 +16,6 @@
 #include <vector>
 
 namespace {
-
-CScript ScriptFromHex(const std::string& strHex)
-{
-    std::vector<unsigned char> v = HexToBytes(strHex);
-    return CScript(v.begin(), v.end());
-}
 
 std::string Repeat(const std::string& str, size_t n)
 {
@@ -477,14 +472,6 @@ TEST(Interpreter, PublicKeyEncodingRules)
 //
 // Signature hash on a fixed transaction: three inputs and three outputs.
 //
-
-uint256 FilledHash(unsigned char c)
-{
-    uint256 hash;
-    for (unsigned char& b : hash)
-        b = c;
-    return hash;
-}
 
 CTransaction SighashTx()
 {

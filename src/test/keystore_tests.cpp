@@ -3,6 +3,7 @@
 #include "crypter.h"
 #include "hash.h"
 #include "keystoresignal.h"
+#include "test/fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,6 @@
 namespace {
 
 // A key from a small fixed secret (1, 2, ...).
-CKey KeyFromNumber(unsigned char n, bool fCompressed)
-{
-    CSecretBytes vchSecret(32, 0);
-    vchSecret[31] = n;
-    CKey key;
-    key.SetSecret(vchSecret, fCompressed);
-    return key;
-}
-
 CKeyID IdOf(const CKey& key) { return key.GetPubKey().ComputeKeyId(); }
 
 CLockedBytes MasterKey(unsigned char fill)

@@ -2,6 +2,7 @@
 
 #include "key.h"
 #include "serialize.h"
+#include "test/fixtures.h"
 #include "util.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,6 @@
 #include <vector>
 
 namespace {
-
-CScript ScriptFromHex(const std::string& strHex)
-{
-    std::vector<unsigned char> v = HexToBytes(strHex);
-    return CScript(v.begin(), v.end());
-}
 
 std::string Hex(const std::vector<unsigned char>& v)
 {

@@ -3,6 +3,7 @@
 #include "hash.h"
 #include "interpreter.h"
 #include "keystore.h"
+#include "test/fixtures.h"
 #include "transaction.h"
 
 #include <gtest/gtest.h>
@@ -10,15 +11,6 @@
 namespace {
 
 typedef std::vector<unsigned char> valtype;
-
-CKey KeyFromNumber(unsigned char n, bool fCompressed)
-{
-    CSecretBytes vchSecret(32, 0);
-    vchSecret[31] = n;
-    CKey key;
-    key.SetSecret(vchSecret, fCompressed);
-    return key;
-}
 
 CKeyID KeyIdOf(const CKey& key) { return key.GetPubKey().ComputeKeyId(); }
 

@@ -3,6 +3,7 @@
 #include "clock.h"
 #include "hash.h"
 #include "serialize.h"
+#include "test/fixtures.h"
 #include "util.h"
 
 #include <gtest/gtest.h>
@@ -13,20 +14,6 @@
 #include <vector>
 
 namespace {
-
-CScript ScriptFromHex(const std::string& strHex)
-{
-    std::vector<unsigned char> v = HexToBytes(strHex);
-    return CScript(v.begin(), v.end());
-}
-
-uint256 FilledHash(unsigned char c)
-{
-    uint256 hash;
-    for (unsigned char& b : hash)
-        b = c;
-    return hash;
-}
 
 template <typename T>
 std::string SerializedHex(const T& obj, int nType = STREAM_NETWORK, int nVersion = PEER_PROTOCOL_NUMBER)
