@@ -3,8 +3,8 @@
 // as long. Items per second = headers per second.
 #include "hash.h"
 #include "hashes/aes.h"
-#include "hashes/avx2.h"
 #include "hashes/hash11chain.h"
+#include "hashes/vectorcode.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +22,7 @@ void BM_BlockHashHeader80(benchmark::State& state)
     // processor gets by default.
     const bool fPlain = state.range(0) != 0;
     EnableAesNi(!fPlain);
-    EnableAvx2(!fPlain);
+    UseVectorCode(fPlain ? VECTOR_CODE_PLAIN : SupportedVectorCode());
     unsigned char header[80];
     FillHeader(header);
     for (auto _ : state) {
@@ -31,7 +31,7 @@ void BM_BlockHashHeader80(benchmark::State& state)
         benchmark::DoNotOptimize(hash);
     }
     EnableAesNi(true);
-    EnableAvx2(true);
+    UseVectorCode(SupportedVectorCode());
     state.SetItemsProcessed(state.iterations());
 }
 

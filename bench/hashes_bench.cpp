@@ -2,9 +2,8 @@
 // input of every stage after the first) and an 80-byte one (the block header,
 // the first stage's input); items per second = hashes per second. Each module
 // adds one HASH512_BENCH line (AES_HASH512_BENCH for the AES-based ones,
-// AVX2_HASH512_BENCH for those with AVX2 code).
+// VECTOR_HASH512_BENCH for those with several levels of vector code).
 #include "hashes/aes.h"
-#include "hashes/avx2.h"
 #include "hashes/blake.h"
 #include "hashes/bmw.h"
 #include "hashes/cubehash.h"
@@ -16,6 +15,7 @@
 #include "hashes/shavite.h"
 #include "hashes/simd.h"
 #include "hashes/skein.h"
+#include "hashes/vectorcode.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,29 +78,30 @@ AES_HASH512_BENCH(Groestl, GroestlBigContext);
 AES_HASH512_BENCH(Shavite, ShaviteBigContext);
 AES_HASH512_BENCH(Echo, EchoBigContext);
 
-// The modules with AVX2 code, likewise: avx2:0 runs the plain code, avx2:1
-// the AVX2 code (skipped where missing).
+// The modules with several levels of vector code, likewise: vector:0 runs
+// the plain code, vector:1 the AVX2 code, vector:2 the AVX-512 code (each
+// skipped where missing).
 template <class Context, void (*Init)(Context&), void (*Update)(Context&, const void*, size_t),
           void (*Finish)(Context&, void*)>
-static void BM_Hash512OnAvx2Path(benchmark::State& state)
+static void BM_Hash512OnVectorPath(benchmark::State& state)
 {
-    const bool fAvx2 = state.range(1) != 0;
-    if (fAvx2 && !Avx2Supported()) {
-        state.SkipWithError("no AVX2 on this processor");
+    const VectorCode code = static_cast<VectorCode>(state.range(1));
+    if (code > SupportedVectorCode()) {
+        state.SkipWithError("this processor lacks that vector code");
         return;
     }
-    EnableAvx2(fAvx2);
+    UseVectorCode(code);
     BM_Hash512<Context, Init, Update, Finish>(state);
-    EnableAvx2(true);
+    UseVectorCode(SupportedVectorCode());
 }
 
-#define AVX2_HASH512_BENCH(Prefix, Context)                                               \
-    BENCHMARK_TEMPLATE(BM_Hash512OnAvx2Path, Context, Prefix##512Init, Prefix##512Update, \
-                       Prefix##512Finish)                                                 \
-        ->Name(#Prefix "512")                                                             \
-        ->ArgNames({"", "avx2"})                                                          \
-        ->ArgsProduct({{64, 80}, {0, 1}})
+#define VECTOR_HASH512_BENCH(Prefix, Context)                                               \
+    BENCHMARK_TEMPLATE(BM_Hash512OnVectorPath, Context, Prefix##512Init, Prefix##512Update, \
+                       Prefix##512Finish)                                                   \
+        ->Name(#Prefix "512")                                                               \
+        ->ArgNames({"", "vector"})                                                          \
+        ->ArgsProduct({{64, 80}, {0, 1, 2}})
 
-AVX2_HASH512_BENCH(Jh, JhContext);
-AVX2_HASH512_BENCH(Luffa, Luffa512Context);
-AVX2_HASH512_BENCH(Simd, SimdBigContext);
+VECTOR_HASH512_BENCH(Jh, JhContext);
+VECTOR_HASH512_BENCH(Luffa, Luffa512Context);
+VECTOR_HASH512_BENCH(Simd, SimdBigContext);

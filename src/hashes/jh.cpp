@@ -1,8 +1,8 @@
 // JH-224, -256, -384 and -512: one core, four initial values.
 #include <hashes/jh.h>
 
-#include <hashes/avx2.h>
 #include <hashes/hashcommon.h>
+#include <hashes/vectorcode.h>
 
 #include <cstring>
 
@@ -284,8 +284,13 @@ size_t AbsorbPlain(JhContext& ctx, const unsigned char* p, size_t nLen, size_t n
     return Absorb(ctx, p, nLen, nFill);
 }
 
-#ifdef QUORVELLA_HAVE_AVX2_CODE
+#ifdef QUORVELLA_HAVE_VECTOR_CODE
 QUORVELLA_AVX2_CODE size_t AbsorbAvx2(JhContext& ctx, const unsigned char* p, size_t nLen, size_t nFill)
+{
+    return Absorb(ctx, p, nLen, nFill);
+}
+
+QUORVELLA_AVX512_CODE size_t AbsorbAvx512(JhContext& ctx, const unsigned char* p, size_t nLen, size_t nFill)
 {
     return Absorb(ctx, p, nLen, nFill);
 }
@@ -310,13 +315,18 @@ void JhUpdate(JhContext& ctx, const void* data, size_t nLen)
         ctx.nFill = nFill + nLen;
         return;
     }
-#ifdef QUORVELLA_HAVE_AVX2_CODE
-    if (Avx2Enabled()) {
+    switch (ActiveVectorCode()) {
+#ifdef QUORVELLA_HAVE_VECTOR_CODE
+    case VECTOR_CODE_AVX512:
+        ctx.nFill = AbsorbAvx512(ctx, p, nLen, nFill);
+        return;
+    case VECTOR_CODE_AVX2:
         ctx.nFill = AbsorbAvx2(ctx, p, nLen, nFill);
         return;
-    }
 #endif
-    ctx.nFill = AbsorbPlain(ctx, p, nLen, nFill);
+    default:
+        ctx.nFill = AbsorbPlain(ctx, p, nLen, nFill);
+    }
 }
 
 void JhFinish(JhContext& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t nOutWords,

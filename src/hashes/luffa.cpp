@@ -1,8 +1,8 @@
 // Luffa-224, -256 (three lanes), -384 (four) and -512 (five).
 #include <hashes/luffa.h>
 
-#include <hashes/avx2.h>
 #include <hashes/hashcommon.h>
+#include <hashes/vectorcode.h>
 
 #include <cstring>
 
@@ -342,7 +342,7 @@ ALWAYS_INLINE void Close(Context& ctx, unsigned chExtra, unsigned nBits, void* d
     }
 }
 
-// The cores for each lane count, on the plain or the AVX2 code.
+// The cores for each lane count, on each level of vector code.
 template <int W, class Context>
 void Update(Context& ctx, const void* data, size_t nLen)
 {
@@ -355,7 +355,7 @@ void Finish(Context& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t
     Close<W>(ctx, chExtra, nBits, digest, nOutWords);
 }
 
-#ifdef QUORVELLA_HAVE_AVX2_CODE
+#ifdef QUORVELLA_HAVE_VECTOR_CODE
 template <int W, class Context>
 QUORVELLA_AVX2_CODE void UpdateAvx2(Context& ctx, const void* data, size_t nLen)
 {
@@ -368,26 +368,49 @@ QUORVELLA_AVX2_CODE void FinishAvx2(Context& ctx, unsigned chExtra, unsigned nBi
 {
     Close<W>(ctx, chExtra, nBits, digest, nOutWords);
 }
+
+template <int W, class Context>
+QUORVELLA_AVX512_CODE void UpdateAvx512(Context& ctx, const void* data, size_t nLen)
+{
+    Absorb<W>(ctx, data, nLen);
+}
+
+template <int W, class Context>
+QUORVELLA_AVX512_CODE void FinishAvx512(Context& ctx, unsigned chExtra, unsigned nBits, void* digest,
+                                        size_t nOutWords)
+{
+    Close<W>(ctx, chExtra, nBits, digest, nOutWords);
+}
 #endif
 
 template <int W, class Context>
 void Dispatch(Context& ctx, const void* data, size_t nLen)
 {
-#ifdef QUORVELLA_HAVE_AVX2_CODE
-    if (Avx2Enabled())
+    switch (ActiveVectorCode()) {
+#ifdef QUORVELLA_HAVE_VECTOR_CODE
+    case VECTOR_CODE_AVX512:
+        return UpdateAvx512<W>(ctx, data, nLen);
+    case VECTOR_CODE_AVX2:
         return UpdateAvx2<W>(ctx, data, nLen);
 #endif
-    Update<W>(ctx, data, nLen);
+    default:
+        return Update<W>(ctx, data, nLen);
+    }
 }
 
 template <int W, class Context>
 void Dispatch(Context& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t nOutWords)
 {
-#ifdef QUORVELLA_HAVE_AVX2_CODE
-    if (Avx2Enabled())
+    switch (ActiveVectorCode()) {
+#ifdef QUORVELLA_HAVE_VECTOR_CODE
+    case VECTOR_CODE_AVX512:
+        return FinishAvx512<W>(ctx, chExtra, nBits, digest, nOutWords);
+    case VECTOR_CODE_AVX2:
         return FinishAvx2<W>(ctx, chExtra, nBits, digest, nOutWords);
 #endif
-    Finish<W>(ctx, chExtra, nBits, digest, nOutWords);
+    default:
+        return Finish<W>(ctx, chExtra, nBits, digest, nOutWords);
+    }
 }
 
 }  // namespace

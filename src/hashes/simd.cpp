@@ -5,8 +5,8 @@
 // compiler splits them into plain words.
 #include <hashes/simd.h>
 
-#include <hashes/avx2.h>
 #include <hashes/hashcommon.h>
+#include <hashes/vectorcode.h>
 
 #include <cstring>
 #include <utility>
@@ -444,29 +444,41 @@ ALWAYS_INLINE void SmallCompress(SimdSmallContext& ctx, bool fFinal)
 
 void BigCompressPlain(SimdBigContext& ctx, bool fFinal) { BigCompress(ctx, fFinal); }
 void SmallCompressPlain(SimdSmallContext& ctx, bool fFinal) { SmallCompress(ctx, fFinal); }
-#ifdef QUORVELLA_HAVE_AVX2_CODE
+#ifdef QUORVELLA_HAVE_VECTOR_CODE
 QUORVELLA_AVX2_CODE void BigCompressAvx2(SimdBigContext& ctx, bool fFinal) { BigCompress(ctx, fFinal); }
 QUORVELLA_AVX2_CODE void SmallCompressAvx2(SimdSmallContext& ctx, bool fFinal) { SmallCompress(ctx, fFinal); }
+QUORVELLA_AVX512_CODE void BigCompressAvx512(SimdBigContext& ctx, bool fFinal) { BigCompress(ctx, fFinal); }
+QUORVELLA_AVX512_CODE void SmallCompressAvx512(SimdSmallContext& ctx, bool fFinal) { SmallCompress(ctx, fFinal); }
 #endif
 
 }  // namespace
 
 void SimdBigCompress(SimdBigContext& ctx, bool fFinal)
 {
-#ifdef QUORVELLA_HAVE_AVX2_CODE
-    if (Avx2Enabled())
+    switch (ActiveVectorCode()) {
+#ifdef QUORVELLA_HAVE_VECTOR_CODE
+    case VECTOR_CODE_AVX512:
+        return BigCompressAvx512(ctx, fFinal);
+    case VECTOR_CODE_AVX2:
         return BigCompressAvx2(ctx, fFinal);
 #endif
-    BigCompressPlain(ctx, fFinal);
+    default:
+        return BigCompressPlain(ctx, fFinal);
+    }
 }
 
 void SimdSmallCompress(SimdSmallContext& ctx, bool fFinal)
 {
-#ifdef QUORVELLA_HAVE_AVX2_CODE
-    if (Avx2Enabled())
+    switch (ActiveVectorCode()) {
+#ifdef QUORVELLA_HAVE_VECTOR_CODE
+    case VECTOR_CODE_AVX512:
+        return SmallCompressAvx512(ctx, fFinal);
+    case VECTOR_CODE_AVX2:
         return SmallCompressAvx2(ctx, fFinal);
 #endif
-    SmallCompressPlain(ctx, fFinal);
+    default:
+        return SmallCompressPlain(ctx, fFinal);
+    }
 }
 
 namespace {

@@ -12,7 +12,7 @@
 #include <hashes/simd.h>
 #include <hashes/skein.h>
 #include <test/aespaths.h>
-#include <test/avx2paths.h>
+#include <test/vectorpaths.h>
 #include <uint256.h>
 
 #include <gtest/gtest.h>
@@ -85,7 +85,7 @@ TEST(Hash11ChainTests, KnownAnswers)
         {&zeros, "a33e7ae4978d4c851d725e5ed811a662f52ab65d011ef656ce5b968061842883"},
     };
     ForEachAesPath([&] {
-        ForEachAvx2Path([&] {
+        ForEachVectorPath([&] {
             for (const auto& answer : answers) {
                 std::vector<unsigned char> msg = answer.pmsg ? *answer.pmsg : std::vector<unsigned char>();
                 SCOPED_TRACE(StageTrace(msg));

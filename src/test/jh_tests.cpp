@@ -1,6 +1,6 @@
 #include <hashes/jh.h>
 
-#include <test/avx2paths.h>
+#include <test/vectorpaths.h>
 #include <test/shortmsgkat.h>
 
 #include <gtest/gtest.h>
@@ -174,12 +174,12 @@ const unsigned char CJhReference::S[2][16] = {{9, 0, 4, 11, 13, 12, 3, 15, 1, 10
 
 TEST(JhTests, KnownAnswers512)
 {
-    ForEachAvx2Path([] { CheckShortMsgKats<JhContext>(Jh512Init, Jh512Update, Jh512Finish, 64, JH512_KATS); });
+    ForEachVectorPath([] { CheckShortMsgKats<JhContext>(Jh512Init, Jh512Update, Jh512Finish, 64, JH512_KATS); });
 }
 
 TEST(JhTests, KnownAnswersOtherSizes)
 {
-    ForEachAvx2Path([] {
+    ForEachVectorPath([] {
         CheckShortMsgKats<JhContext>(Jh384Init, Jh384Update, Jh384Finish, 48, JH384_KATS);
         CheckShortMsgKats<JhContext>(Jh256Init, Jh256Update, Jh256Finish, 32, JH256_KATS);
         CheckShortMsgKats<JhContext>(Jh224Init, Jh224Update, Jh224Finish, 28, JH224_KATS);

@@ -1,6 +1,6 @@
 #include <hashes/luffa.h>
 
-#include <test/avx2paths.h>
+#include <test/vectorpaths.h>
 #include <test/shortmsgkat.h>
 
 #include <gtest/gtest.h>
@@ -74,14 +74,14 @@ const std::vector<CKatEntry> LUFFA224_KATS = {
 
 TEST(LuffaTests, KnownAnswers512)
 {
-    ForEachAvx2Path([] {
+    ForEachVectorPath([] {
         CheckShortMsgKats<Luffa512Context>(Luffa512Init, Luffa512Update, Luffa512Finish, 64, LUFFA512_KATS);
     });
 }
 
 TEST(LuffaTests, KnownAnswersOtherSizes)
 {
-    ForEachAvx2Path([] {
+    ForEachVectorPath([] {
         CheckShortMsgKats<Luffa384Context>(Luffa384Init, Luffa384Update, Luffa384Finish, 48, LUFFA384_KATS);
         CheckShortMsgKats<LuffaSmallContext>(Luffa256Init, Luffa256Update, Luffa256Finish, 32, LUFFA256_KATS);
         CheckShortMsgKats<LuffaSmallContext>(Luffa224Init, Luffa224Update, Luffa224Finish, 28, LUFFA224_KATS);

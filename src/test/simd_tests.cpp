@@ -1,6 +1,6 @@
 #include <hashes/simd.h>
 
-#include <test/avx2paths.h>
+#include <test/vectorpaths.h>
 #include <test/shortmsgkat.h>
 
 #include <gtest/gtest.h>
@@ -75,14 +75,14 @@ const std::vector<CKatEntry> SIMD224_KATS = {
 
 TEST(SimdTests, KnownAnswers512)
 {
-    ForEachAvx2Path([] {
+    ForEachVectorPath([] {
         CheckShortMsgKats<SimdBigContext>(Simd512Init, Simd512Update, Simd512Finish, 64, SIMD512_KATS);
     });
 }
 
 TEST(SimdTests, KnownAnswersOtherSizes)
 {
-    ForEachAvx2Path([] {
+    ForEachVectorPath([] {
         CheckShortMsgKats<SimdBigContext>(Simd384Init, Simd384Update, Simd384Finish, 48, SIMD384_KATS);
         CheckShortMsgKats<SimdSmallContext>(Simd256Init, Simd256Update, Simd256Finish, 32, SIMD256_KATS);
         CheckShortMsgKats<SimdSmallContext>(Simd224Init, Simd224Update, Simd224Finish, 28, SIMD224_KATS);
@@ -94,7 +94,7 @@ TEST(SimdTests, KnownAnswersOtherSizes)
 // all-zero chaining value; with the final flag set it comes out otherwise.
 TEST(SimdTests, InitialValuesFollowTheirRule)
 {
-    ForEachAvx2Path([] {
+    ForEachVectorPath([] {
         const struct {
             const char* pszName;
             const uint32_t* iv;
