@@ -192,8 +192,27 @@ ALWAYS_INLINE V Blend(V a, V b)
         return __builtin_shufflevector(a, b, 0 < i ? 0 : 4, 1 < i ? 1 : 5, 2 < i ? 2 : 6, 3 < i ? 3 : 7);
 }
 
+// The eight steps of the sub-permutations on rows of lanes nFirstLane on.
+template <class V>
+ALWAYS_INLINE void Steps(V (&x)[8], int nFirstLane)
+{
+    UNROLL_8
+    for (int r = 0; r < 8; r++) {
+        SubCrumb(x[0], x[1], x[2], x[3]);
+        SubCrumb(x[5], x[6], x[7], x[4]);
+        MixWord(x[0], x[4]);
+        MixWord(x[1], x[5]);
+        MixWord(x[2], x[6]);
+        MixWord(x[3], x[7]);
+        x[0] ^= LoadRow<V>(stepRows.row[r][0] + nFirstLane);
+        x[4] ^= LoadRow<V>(stepRows.row[r][1] + nFirstLane);
+    }
+}
+
 // The round function: message injection, then each lane through its Qj.
-template <int W, class V>
+// With fHalves, rows of eight lanes run their steps as two halves of four,
+// which keeps them in the registers of a 128-bit vector unit.
+template <int W, bool fHalves, class V>
 ALWAYS_INLINE void Round(V (&x)[8], const unsigned char* block)
 {
     V t[8];
@@ -251,16 +270,20 @@ ALWAYS_INLINE void Round(V (&x)[8], const unsigned char* block)
     UNROLL_8
     for (int k = 4; k < 8; k++)
         x[k] = (x[k] << nTurn) | (x[k] >> nBack);
-    UNROLL_8
-    for (int r = 0; r < 8; r++) {
-        SubCrumb(x[0], x[1], x[2], x[3]);
-        SubCrumb(x[5], x[6], x[7], x[4]);
-        MixWord(x[0], x[4]);
-        MixWord(x[1], x[5]);
-        MixWord(x[2], x[6]);
-        MixWord(x[3], x[7]);
-        x[0] ^= LoadRow<V>(stepRows.row[r][0]);
-        x[4] ^= LoadRow<V>(stepRows.row[r][1]);
+    if constexpr (fHalves && sizeof(V) == 32) {
+        U32x4 lo[8], hi[8];
+        UNROLL_8
+        for (int k = 0; k < 8; k++) {
+            lo[k] = __builtin_shufflevector(x[k], x[k], 0, 1, 2, 3);
+            hi[k] = __builtin_shufflevector(x[k], x[k], 4, 5, 6, 7);
+        }
+        Steps(lo, 0);
+        Steps(hi, 4);
+        UNROLL_8
+        for (int k = 0; k < 8; k++)
+            x[k] = __builtin_shufflevector(lo[k], hi[k], 0, 1, 2, 3, 4, 5, 6, 7);
+    } else {
+        Steps(x, 0);
     }
 }
 
@@ -289,7 +312,7 @@ void SetUp(Context& ctx)
     ctx.nFill = 0;
 }
 
-template <int W, class Context>
+template <int W, bool fHalves, class Context>
 ALWAYS_INLINE void Absorb(Context& ctx, const void* data, size_t nLen)
 {
     const unsigned char* p = static_cast<const unsigned char*>(data);
@@ -306,13 +329,13 @@ ALWAYS_INLINE void Absorb(Context& ctx, const void* data, size_t nLen)
         if (n > nLen)
             n = nLen;
         if (n == sizeof(ctx.buf)) {
-            Round<W>(x, p);  // a whole block straight from the input
+            Round<W, fHalves>(x, p);  // a whole block straight from the input
         } else {
             memcpy(ctx.buf + nFill, p, n);
             nFill += n;
             if (nFill < sizeof(ctx.buf))
                 break;
-            Round<W>(x, ctx.buf);
+            Round<W, fHalves>(x, ctx.buf);
         }
         p += n;
         nLen -= n;
@@ -324,7 +347,7 @@ ALWAYS_INLINE void Absorb(Context& ctx, const void* data, size_t nLen)
 
 // Pads and processes the last block, then runs the blank rounds and writes
 // nOutWords words: eight per blank round, the XOR of all lanes.
-template <int W, class Context>
+template <int W, bool fHalves, class Context>
 ALWAYS_INLINE void Close(Context& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t nOutWords)
 {
     typename CLaneRow<W>::type x[8];
@@ -332,11 +355,11 @@ ALWAYS_INLINE void Close(Context& ctx, unsigned chExtra, unsigned nBits, void* d
     size_t nFill = ctx.nFill;
     ctx.buf[nFill] = FirstPadByte(chExtra, nBits);
     memset(ctx.buf + nFill + 1, 0, sizeof(ctx.buf) - nFill - 1);
-    Round<W>(x, ctx.buf);
+    Round<W, fHalves>(x, ctx.buf);
     memset(ctx.buf, 0, sizeof(ctx.buf));
     unsigned char* out = static_cast<unsigned char*>(digest);
     for (size_t nDone = 0; nDone < nOutWords;) {
-        Round<W>(x, ctx.buf);
+        Round<W, fHalves>(x, ctx.buf);
         for (int k = 0; k < 8 && nDone < nOutWords; k++, nDone++)
             EncodeBe32(out + 4 * nDone, XorOfLanes<W>(x[k])[0]);
     }
@@ -346,40 +369,40 @@ ALWAYS_INLINE void Close(Context& ctx, unsigned chExtra, unsigned nBits, void* d
 template <int W, class Context>
 void Update(Context& ctx, const void* data, size_t nLen)
 {
-    Absorb<W>(ctx, data, nLen);
+    Absorb<W, true>(ctx, data, nLen);
 }
 
 template <int W, class Context>
 void Finish(Context& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t nOutWords)
 {
-    Close<W>(ctx, chExtra, nBits, digest, nOutWords);
+    Close<W, true>(ctx, chExtra, nBits, digest, nOutWords);
 }
 
 #ifdef QUORVELLA_HAVE_VECTOR_CODE
 template <int W, class Context>
 QUORVELLA_AVX2_CODE void UpdateAvx2(Context& ctx, const void* data, size_t nLen)
 {
-    Absorb<W>(ctx, data, nLen);
+    Absorb<W, false>(ctx, data, nLen);
 }
 
 template <int W, class Context>
 QUORVELLA_AVX2_CODE void FinishAvx2(Context& ctx, unsigned chExtra, unsigned nBits, void* digest,
                                     size_t nOutWords)
 {
-    Close<W>(ctx, chExtra, nBits, digest, nOutWords);
+    Close<W, false>(ctx, chExtra, nBits, digest, nOutWords);
 }
 
 template <int W, class Context>
 QUORVELLA_AVX512_CODE void UpdateAvx512(Context& ctx, const void* data, size_t nLen)
 {
-    Absorb<W>(ctx, data, nLen);
+    Absorb<W, false>(ctx, data, nLen);
 }
 
 template <int W, class Context>
 QUORVELLA_AVX512_CODE void FinishAvx512(Context& ctx, unsigned chExtra, unsigned nBits, void* digest,
                                         size_t nOutWords)
 {
-    Close<W>(ctx, chExtra, nBits, digest, nOutWords);
+    Close<W, false>(ctx, chExtra, nBits, digest, nOutWords);
 }
 #endif
 
