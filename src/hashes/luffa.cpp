@@ -15,7 +15,7 @@
 namespace {
 
 // The initial value: a member with w lanes takes lanes 0 to w-1.
-const uint32_t LUFFA_IV[5][8] = {
+constexpr uint32_t LUFFA_IV[5][8] = {
     {0x6d251e69, 0x44b051e0, 0x4eaa6fb4, 0xdbf78465, 0x6e292011, 0x90152df4, 0xee058139, 0xdef610bb},
     {0xc3b44b95, 0xd9d2f256, 0x70eee9a0, 0xde099fa3, 0x5d9b0557, 0x8fc944b3, 0xcf1ccf0e, 0x746cd581},
     {0xf7efc89d, 0x5dba5781, 0x04016ce5, 0xad659c05, 0x0306194f, 0x666d1836, 0x24aa230a, 0x8b264ae7},
@@ -25,7 +25,7 @@ const uint32_t LUFFA_IV[5][8] = {
 
 // The step constants of Q0 to Q4: for each step the words added to word 0
 // and to word 4 of the lane.
-const uint32_t LUFFA_STEP_CONSTANTS[5][8][2] = {
+constexpr uint32_t LUFFA_STEP_CONSTANTS[5][8][2] = {
     {{0x303994a6, 0xe0337818}, {0xc0e65299, 0x441ba90d}, {0x6cc33a12, 0x7f34d442}, {0xdc56983e, 0x9389217f},
      {0x1e00108f, 0xe5a8bce6}, {0x7800423d, 0x5274baf4}, {0x8f5b7882, 0x26889ba7}, {0x96e1db12, 0x9a226e9d}},
     {{0xb6de10ed, 0x01685f3d}, {0x70f47aae, 0x05a17cf4}, {0x0707a3d4, 0xbd09caca}, {0x1c1e8f51, 0xf4272b28},

@@ -236,25 +236,26 @@ ALWAYS_INLINE void FinishGroup(I32x8 (&c)[8], const int32_t (*twiddle)[8], int k
 template <int nRows>
 ALWAYS_INLINE void BigExpand(const unsigned char* x, bool fFinal, I32x8 (&rows)[32])
 {
-    I32x8 a[16], b[16];
-    UNROLL_16
-    for (int j2 = 0; j2 < 16; j2++) {
-        a[j2] = j2 < nRows ? LoadBytes(x + 8 * j2) : I32x8{};
-        b[j2] = MulMod(a[j2], tables.bigTwist[j2]);
+    // The even k2 = 2m come from the transform of the rows (a[m]), the odd
+    // k2 = 2m + 1 from that of the rows twisted by 41^(8 j2); k2 = 0, 2, ...,
+    // 14 give E[2 k1], 1, 3, ..., 15 give O[2 k1], 16, ..., 30 give
+    // E[2 k1 + 1] and 17, ..., 31 give O[2 k1 + 1]. One half at a time keeps
+    // the rows in registers.
+    for (int nOdd = 0; nOdd < 2; nOdd++) {
+        I32x8 a[16];
+        UNROLL_16
+        for (int j2 = 0; j2 < 16; j2++) {
+            a[j2] = j2 < nRows ? LoadBytes(x + 8 * j2) : I32x8{};
+            if (nOdd)
+                a[j2] = MulMod(a[j2], tables.bigTwist[j2]);
+        }
+        Transform<16>(a, tables.root16);
+        I32x8 c[8];
+        memcpy(c, a, sizeof(c));
+        FinishGroup(c, tables.bigTwiddle, nOdd, rows + nOdd, 4);
+        memcpy(c, a + 8, sizeof(c));
+        FinishGroup(c, tables.bigTwiddle, 16 + nOdd, rows + 2 + nOdd, 4);
     }
-    Transform<16>(a, tables.root16);  // even k2 = 2m: a[m]
-    Transform<16>(b, tables.root16);  // odd k2 = 2m + 1: b[m]
-    I32x8 c[8];
-    // k2 = 0, 2, ..., 14 give E[2 k1]; 1, 3, ..., 15 give O[2 k1];
-    // 16, ..., 30 give E[2 k1 + 1]; 17, ..., 31 give O[2 k1 + 1].
-    memcpy(c, a, sizeof(c));
-    FinishGroup(c, tables.bigTwiddle, 0, rows + 0, 4);
-    memcpy(c, b, sizeof(c));
-    FinishGroup(c, tables.bigTwiddle, 1, rows + 1, 4);
-    memcpy(c, a + 8, sizeof(c));
-    FinishGroup(c, tables.bigTwiddle, 16, rows + 2, 4);
-    memcpy(c, b + 8, sizeof(c));
-    FinishGroup(c, tables.bigTwiddle, 17, rows + 3, 4);
     UNROLL_16
     for (int i = 0; i < 32; i++)
         rows[i] = Centre(rows[i] + LoadRow(tables.bigAdded[fFinal][i]));
