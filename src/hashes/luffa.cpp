@@ -53,8 +53,8 @@ struct CLaneRow<5> {
     typedef U32x8 type;
 };
 
-// The step constants as rows: element j of kRow[r][0] is the word-0 constant
-// of Qj at step r, of kRow[r][1] the word-4 one.
+// The step constants as rows: element j of row[r][0] is the word-0 constant
+// of Qj at step r, of row[r][1] the word-4 one.
 struct CStepRows {
     alignas(32) uint32_t row[8][2][8];
     constexpr CStepRows() : row()
@@ -305,7 +305,8 @@ ALWAYS_INLINE void StoreLanes(uint32_t (&v)[W][8], const V (&x)[8])
             v[j][k] = x[k][j];
 }
 
-template <int W, class Context>
+// The first lanes of the initial value, as many as the context holds.
+template <class Context>
 void SetUp(Context& ctx)
 {
     memcpy(ctx.v, LUFFA_IV, sizeof(ctx.v));
@@ -367,13 +368,13 @@ ALWAYS_INLINE void Close(Context& ctx, unsigned chExtra, unsigned nBits, void* d
 
 // The cores for each lane count, on each level of vector code.
 template <int W, class Context>
-void Update(Context& ctx, const void* data, size_t nLen)
+void UpdatePlain(Context& ctx, const void* data, size_t nLen)
 {
     Absorb<W, true>(ctx, data, nLen);
 }
 
 template <int W, class Context>
-void Finish(Context& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t nOutWords)
+void FinishPlain(Context& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t nOutWords)
 {
     Close<W, true>(ctx, chExtra, nBits, digest, nOutWords);
 }
@@ -417,7 +418,7 @@ void Dispatch(Context& ctx, const void* data, size_t nLen)
         return UpdateAvx2<W>(ctx, data, nLen);
 #endif
     default:
-        return Update<W>(ctx, data, nLen);
+        return UpdatePlain<W>(ctx, data, nLen);
     }
 }
 
@@ -432,7 +433,7 @@ void Dispatch(Context& ctx, unsigned chExtra, unsigned nBits, void* digest, size
         return FinishAvx2<W>(ctx, chExtra, nBits, digest, nOutWords);
 #endif
     default:
-        return Finish<W>(ctx, chExtra, nBits, digest, nOutWords);
+        return FinishPlain<W>(ctx, chExtra, nBits, digest, nOutWords);
     }
 }
 
@@ -446,7 +447,7 @@ void LuffaSmallFinish(LuffaSmallContext& ctx, unsigned chExtra, unsigned nBits, 
     Dispatch<3>(ctx, chExtra, nBits, digest, nOutWords);
 }
 
-void Luffa224Init(LuffaSmallContext& ctx) { SetUp<3>(ctx); }
+void Luffa224Init(LuffaSmallContext& ctx) { SetUp(ctx); }
 void Luffa224Update(LuffaSmallContext& ctx, const void* data, size_t nLen) { LuffaSmallUpdate(ctx, data, nLen); }
 void Luffa224Finish(LuffaSmallContext& ctx, void* digest) { Luffa224FinishBits(ctx, 0, 0, digest); }
 void Luffa224FinishBits(LuffaSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
@@ -455,7 +456,7 @@ void Luffa224FinishBits(LuffaSmallContext& ctx, unsigned chExtra, unsigned nBits
     Luffa224Init(ctx);
 }
 
-void Luffa256Init(LuffaSmallContext& ctx) { SetUp<3>(ctx); }
+void Luffa256Init(LuffaSmallContext& ctx) { SetUp(ctx); }
 void Luffa256Update(LuffaSmallContext& ctx, const void* data, size_t nLen) { LuffaSmallUpdate(ctx, data, nLen); }
 void Luffa256Finish(LuffaSmallContext& ctx, void* digest) { Luffa256FinishBits(ctx, 0, 0, digest); }
 void Luffa256FinishBits(LuffaSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
@@ -464,7 +465,7 @@ void Luffa256FinishBits(LuffaSmallContext& ctx, unsigned chExtra, unsigned nBits
     Luffa256Init(ctx);
 }
 
-void Luffa384Init(Luffa384Context& ctx) { SetUp<4>(ctx); }
+void Luffa384Init(Luffa384Context& ctx) { SetUp(ctx); }
 void Luffa384Update(Luffa384Context& ctx, const void* data, size_t nLen) { Dispatch<4>(ctx, data, nLen); }
 void Luffa384Finish(Luffa384Context& ctx, void* digest) { Luffa384FinishBits(ctx, 0, 0, digest); }
 void Luffa384FinishBits(Luffa384Context& ctx, unsigned chExtra, unsigned nBits, void* digest)
@@ -473,7 +474,7 @@ void Luffa384FinishBits(Luffa384Context& ctx, unsigned chExtra, unsigned nBits, 
     Luffa384Init(ctx);
 }
 
-void Luffa512Init(Luffa512Context& ctx) { SetUp<5>(ctx); }
+void Luffa512Init(Luffa512Context& ctx) { SetUp(ctx); }
 void Luffa512Update(Luffa512Context& ctx, const void* data, size_t nLen) { Dispatch<5>(ctx, data, nLen); }
 void Luffa512Finish(Luffa512Context& ctx, void* digest) { Luffa512FinishBits(ctx, 0, 0, digest); }
 void Luffa512FinishBits(Luffa512Context& ctx, unsigned chExtra, unsigned nBits, void* digest)

@@ -54,10 +54,11 @@ typedef uint32_t U32x4 __attribute__((vector_size(16)));
 // the N powers of a root of order N modulo 257 (N = 256 with root 41 on the
 // big core, N = 128 with root 139 = 41^2 on the small one). With the byte
 // index j = j1 + 8 j2 and the output index k = (N/8) k1 + k2, a row vector
-// holds the eight j1 (later k2) of one step: first the transforms over j2,
-// then the twiddles root^(j1 k2), then, after a transposition, the 8-point
-// transforms over j1. The outputs come out split by parity: row E[m] holds
-// y[16m], y[16m+2], ..., y[16m+14] and O[m] holds the odd ones after them.
+// holds eight values of consecutive j1 (later of k2): first come the
+// transforms over j2, then the twiddles root^(j1 k2), then, after a
+// transposition, the 8-point transforms over j1. The outputs come out split
+// by parity: row E[m] holds y[16m], y[16m+2], ..., y[16m+14] and row O[m]
+// holds y[16m+1], y[16m+3], ..., y[16m+15].
 //
 // Values stay below 2^18 in magnitude by folding every product with
 // 2^8 = -1 (mod 257); only the end brings them to the centred residue.
@@ -216,8 +217,9 @@ ALWAYS_INLINE void Transpose(I32x8 (&t)[8])
 }
 
 // The twiddles, the transposition and the 8-point transforms of one group of
-// eight rows c[q] (row q holding output index k2 = k2s[q]); writes the rows
-// of y[(N/8) k1 + k2s[q]] for k1 = 0 to 7 into out[k1 * nStride].
+// eight rows c[q], row q holding output index k2 = k2First + 2q; writes the
+// row of y[(N/8) k1 + k2First + 2q], q = 0 to 7, into out[k1 * nStride] for
+// k1 = 0 to 7.
 ALWAYS_INLINE void FinishGroup(I32x8 (&c)[8], const int32_t (*twiddle)[8], int k2First, I32x8* out, int nStride)
 {
     UNROLL_16
@@ -338,10 +340,20 @@ ALWAYS_INLINE void Step(CRegisters<V>& r, V w)
     r.a = next;
 }
 
+// The words of step t: the message words, then the incoming chaining value.
+template <size_t t, class V>
+ALWAYS_INLINE V StepWords(const V (&w)[32], const V (&h)[4])
+{
+    if constexpr (t < 32)
+        return w[t];
+    else
+        return h[t - 32];
+}
+
 template <bool fBig, class V, size_t... t>
 ALWAYS_INLINE void Steps(CRegisters<V>& r, const V (&w)[32], const V (&h)[4], std::index_sequence<t...>)
 {
-    (Step<t, fBig>(r, t < 32 ? w[t < 32 ? t : 0] : h[t < 32 ? 0 : t - 32]), ...);
+    (Step<t, fBig>(r, StepWords<t>(w, h)), ...);
 }
 
 template <class V>
@@ -370,15 +382,16 @@ ALWAYS_INLINE void StoreWords(uint32_t* p, V v)
 
 ALWAYS_INLINE void BigCompress(SimdBigContext& ctx, bool fFinal)
 {
-    I32x8 rows[32];
-    uint64_t nHigh = 0, nLow = 0;
+    // Whether bytes 8 to 63 and bytes 64 to 127 hold anything.
+    uint64_t nMiddle = 0, nUpper = 0;
     for (int i = 8; i < 64; i += 8)
-        nLow |= DecodeLe64(ctx.buf + i);
+        nMiddle |= DecodeLe64(ctx.buf + i);
     for (int i = 64; i < 128; i += 8)
-        nHigh |= DecodeLe64(ctx.buf + i);
-    if (nHigh != 0)
+        nUpper |= DecodeLe64(ctx.buf + i);
+    I32x8 rows[32];
+    if (nUpper != 0)
         BigExpand<16>(ctx.buf, fFinal, rows);
-    else if (nLow != 0)
+    else if (nMiddle != 0)
         BigExpand<8>(ctx.buf, fFinal, rows);
     else
         BigExpand<1>(ctx.buf, fFinal, rows);
