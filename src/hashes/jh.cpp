@@ -255,15 +255,15 @@ ALWAYS_INLINE size_t Absorb(JhContext& ctx, const unsigned char* p, size_t nLen,
         size_t n = sizeof(ctx.buf) - nFill;
         if (n > nLen)
             n = nLen;
-        if (n == sizeof(ctx.buf)) {
-            Compress(x, p);  // a whole block straight from the input
-        } else {
+        const unsigned char* block = p;  // a whole block straight from the input
+        if (n < sizeof(ctx.buf)) {
             memcpy(ctx.buf + nFill, p, n);
             nFill += n;
             if (nFill < sizeof(ctx.buf))
                 break;
-            Compress(x, ctx.buf);
+            block = ctx.buf;
         }
+        Compress(x, block);
         p += n;
         nLen -= n;
         nFill = 0;

@@ -329,15 +329,15 @@ ALWAYS_INLINE void Absorb(Context& ctx, const void* data, size_t nLen)
         size_t n = sizeof(ctx.buf) - nFill;
         if (n > nLen)
             n = nLen;
-        if (n == sizeof(ctx.buf)) {
-            Round<W, fHalves>(x, p);  // a whole block straight from the input
-        } else {
+        const unsigned char* block = p;  // a whole block straight from the input
+        if (n < sizeof(ctx.buf)) {
             memcpy(ctx.buf + nFill, p, n);
             nFill += n;
             if (nFill < sizeof(ctx.buf))
                 break;
-            Round<W, fHalves>(x, ctx.buf);
+            block = ctx.buf;
         }
+        Round<W, fHalves>(x, block);
         p += n;
         nLen -= n;
         nFill = 0;
@@ -356,11 +356,14 @@ ALWAYS_INLINE void Close(Context& ctx, unsigned chExtra, unsigned nBits, void* d
     size_t nFill = ctx.nFill;
     ctx.buf[nFill] = FirstPadByte(chExtra, nBits);
     memset(ctx.buf + nFill + 1, 0, sizeof(ctx.buf) - nFill - 1);
-    Round<W, fHalves>(x, ctx.buf);
-    memset(ctx.buf, 0, sizeof(ctx.buf));
+    // The padded block, then the blank rounds on the cleared buffer.
     unsigned char* out = static_cast<unsigned char*>(digest);
-    for (size_t nDone = 0; nDone < nOutWords;) {
+    for (size_t nDone = 0, nRound = 0; nDone < nOutWords; nRound++) {
         Round<W, fHalves>(x, ctx.buf);
+        if (nRound == 0) {
+            memset(ctx.buf, 0, sizeof(ctx.buf));
+            continue;
+        }
         for (int k = 0; k < 8 && nDone < nOutWords; k++, nDone++)
             EncodeBe32(out + 4 * nDone, XorOfLanes<W>(x[k])[0]);
     }
