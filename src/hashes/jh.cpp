@@ -150,8 +150,20 @@ namespace {
 // even 4-bit elements, words 1, 3, 5, 7 those of the odd ones, so each bit
 // position holds one pair of elements that the linear layer mixes.
 typedef uint64_t U64x2 __attribute__((vector_size(16)));
+typedef uint32_t U32x4 __attribute__((vector_size(16)));
+typedef uint16_t U16x8 __attribute__((vector_size(16)));
+typedef uint8_t U8x16 __attribute__((vector_size(16)));
 
-ALWAYS_INLINE U64x2 LoadWord(const unsigned char* p) { return U64x2{DecodeLe64(p), DecodeLe64(p + 8)}; }
+ALWAYS_INLINE U64x2 LoadWord(const unsigned char* p)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    U64x2 v;
+    memcpy(&v, p, sizeof(v));
+    return v;
+#else
+    return U64x2{DecodeLe64(p), DecodeLe64(p + 8)};
+#endif
+}
 
 // The two S-boxes on four bit planes, m0 the most significant; each bit of
 // cc picks the second S-box for its position.
@@ -183,16 +195,24 @@ ALWAYS_INLINE void Linear(U64x2& a0, U64x2& a1, U64x2& a2, U64x2& a3, U64x2& b0,
     a3 ^= b0;
 }
 
-// Swaps adjacent groups of 2^k bits inside a 128-bit word.
-template <unsigned k>
+// Swaps adjacent groups of 2^k bits inside a 128-bit word; fByteShuffle
+// swaps bytes by a shuffle, which the wider instruction sets have.
+template <unsigned k, bool fByteShuffle>
 ALWAYS_INLINE U64x2 SwapGroups(U64x2 v)
 {
-    constexpr uint64_t mask[5] = {0x5555555555555555, 0x3333333333333333, 0x0f0f0f0f0f0f0f0f,
-                                  0x00ff00ff00ff00ff, 0x0000ffff0000ffff};
+    constexpr uint64_t mask[4] = {0x5555555555555555, 0x3333333333333333, 0x0f0f0f0f0f0f0f0f,
+                                  0x00ff00ff00ff00ff};
     if constexpr (k == 6) {
         return __builtin_shufflevector(v, v, 1, 0);
     } else if constexpr (k == 5) {
-        return (v << 32) | (v >> 32);
+        U32x4 w = (U32x4)v;
+        return (U64x2)__builtin_shufflevector(w, w, 1, 0, 3, 2);
+    } else if constexpr (k == 4) {
+        U16x8 w = (U16x8)v;
+        return (U64x2)__builtin_shufflevector(w, w, 1, 0, 3, 2, 5, 4, 7, 6);
+    } else if constexpr (k == 3 && fByteShuffle) {
+        U8x16 w = (U8x16)v;
+        return (U64x2)__builtin_shufflevector(w, w, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
     } else {
         return ((v & mask[k]) << (1u << k)) | ((v >> (1u << k)) & mask[k]);
     }
@@ -200,33 +220,35 @@ ALWAYS_INLINE U64x2 SwapGroups(U64x2 v)
 
 // Round r of E8, whose permutation swaps groups of 2^k bits, k = r mod 7, in
 // the odd words.
-template <unsigned k>
+template <unsigned k, bool fByteShuffle>
 ALWAYS_INLINE void Round(U64x2 (&x)[8], const unsigned char* rc)
 {
     SBoxes(x[0], x[2], x[4], x[6], LoadWord(rc));
     SBoxes(x[1], x[3], x[5], x[7], LoadWord(rc + 16));
     Linear(x[0], x[2], x[4], x[6], x[1], x[3], x[5], x[7]);
-    x[1] = SwapGroups<k>(x[1]);
-    x[3] = SwapGroups<k>(x[3]);
-    x[5] = SwapGroups<k>(x[5]);
-    x[7] = SwapGroups<k>(x[7]);
+    x[1] = SwapGroups<k, fByteShuffle>(x[1]);
+    x[3] = SwapGroups<k, fByteShuffle>(x[3]);
+    x[5] = SwapGroups<k, fByteShuffle>(x[5]);
+    x[7] = SwapGroups<k, fByteShuffle>(x[7]);
 }
 
+template <bool fByteShuffle>
 ALWAYS_INLINE void E8(U64x2 (&x)[8])
 {
     for (int r = 0; r < 42; r += 7) {
-        Round<0>(x, JH_ROUND_CONSTANTS[r]);
-        Round<1>(x, JH_ROUND_CONSTANTS[r + 1]);
-        Round<2>(x, JH_ROUND_CONSTANTS[r + 2]);
-        Round<3>(x, JH_ROUND_CONSTANTS[r + 3]);
-        Round<4>(x, JH_ROUND_CONSTANTS[r + 4]);
-        Round<5>(x, JH_ROUND_CONSTANTS[r + 5]);
-        Round<6>(x, JH_ROUND_CONSTANTS[r + 6]);
+        Round<0, fByteShuffle>(x, JH_ROUND_CONSTANTS[r]);
+        Round<1, fByteShuffle>(x, JH_ROUND_CONSTANTS[r + 1]);
+        Round<2, fByteShuffle>(x, JH_ROUND_CONSTANTS[r + 2]);
+        Round<3, fByteShuffle>(x, JH_ROUND_CONSTANTS[r + 3]);
+        Round<4, fByteShuffle>(x, JH_ROUND_CONSTANTS[r + 4]);
+        Round<5, fByteShuffle>(x, JH_ROUND_CONSTANTS[r + 5]);
+        Round<6, fByteShuffle>(x, JH_ROUND_CONSTANTS[r + 6]);
     }
 }
 
 // F8: the block enters the first half of the state before E8 and the second
 // half after it.
+template <bool fByteShuffle>
 ALWAYS_INLINE void Compress(U64x2 (&x)[8], const unsigned char* block)
 {
     U64x2 m[4];
@@ -235,7 +257,7 @@ ALWAYS_INLINE void Compress(U64x2 (&x)[8], const unsigned char* block)
         m[i] = LoadWord(block + 16 * i);
         x[i] ^= m[i];
     }
-    E8(x);
+    E8<fByteShuffle>(x);
     UNROLL_8
     for (int i = 0; i < 4; i++)
         x[4 + i] ^= m[i];
@@ -243,6 +265,7 @@ ALWAYS_INLINE void Compress(U64x2 (&x)[8], const unsigned char* block)
 
 // Compresses the blocks of a run: whole blocks straight from the input, the
 // last partial one into the buffer. Returns the new fill position.
+template <bool fByteShuffle>
 ALWAYS_INLINE size_t Absorb(JhContext& ctx, const unsigned char* p, size_t nLen, size_t nFill)
 {
     U64x2 x[8];
@@ -263,7 +286,7 @@ ALWAYS_INLINE size_t Absorb(JhContext& ctx, const unsigned char* p, size_t nLen,
                 break;
             block = ctx.buf;
         }
-        Compress(x, block);
+        Compress<fByteShuffle>(x, block);
         p += n;
         nLen -= n;
         nFill = 0;
@@ -281,18 +304,18 @@ ALWAYS_INLINE size_t Absorb(JhContext& ctx, const unsigned char* p, size_t nLen,
 
 size_t AbsorbPlain(JhContext& ctx, const unsigned char* p, size_t nLen, size_t nFill)
 {
-    return Absorb(ctx, p, nLen, nFill);
+    return Absorb<false>(ctx, p, nLen, nFill);
 }
 
 #ifdef QUORVELLA_HAVE_VECTOR_CODE
 QUORVELLA_AVX2_CODE size_t AbsorbAvx2(JhContext& ctx, const unsigned char* p, size_t nLen, size_t nFill)
 {
-    return Absorb(ctx, p, nLen, nFill);
+    return Absorb<true>(ctx, p, nLen, nFill);
 }
 
 QUORVELLA_AVX512_CODE size_t AbsorbAvx512(JhContext& ctx, const unsigned char* p, size_t nLen, size_t nFill)
 {
-    return Absorb(ctx, p, nLen, nFill);
+    return Absorb<true>(ctx, p, nLen, nFill);
 }
 #endif
 
