@@ -192,26 +192,24 @@ ALWAYS_INLINE V Blend(V a, V b)
         return __builtin_shufflevector(a, b, 0 < i ? 0 : 4, 1 < i ? 1 : 5, 2 < i ? 2 : 6, 3 < i ? 3 : 7);
 }
 
-// The eight steps of the sub-permutations on rows of lanes nFirstLane on.
+// Step r of the sub-permutations on rows of lanes nFirstLane on (or on the
+// words of lane nFirstLane alone, when V is a word).
 template <class V>
-ALWAYS_INLINE void Steps(V (&x)[8], int nFirstLane)
+ALWAYS_INLINE void Step(V (&x)[8], int r, int nFirstLane)
 {
-    UNROLL_8
-    for (int r = 0; r < 8; r++) {
-        SubCrumb(x[0], x[1], x[2], x[3]);
-        SubCrumb(x[5], x[6], x[7], x[4]);
-        MixWord(x[0], x[4]);
-        MixWord(x[1], x[5]);
-        MixWord(x[2], x[6]);
-        MixWord(x[3], x[7]);
-        x[0] ^= LoadRow<V>(stepRows.row[r][0] + nFirstLane);
-        x[4] ^= LoadRow<V>(stepRows.row[r][1] + nFirstLane);
-    }
+    SubCrumb(x[0], x[1], x[2], x[3]);
+    SubCrumb(x[5], x[6], x[7], x[4]);
+    MixWord(x[0], x[4]);
+    MixWord(x[1], x[5]);
+    MixWord(x[2], x[6]);
+    MixWord(x[3], x[7]);
+    x[0] ^= LoadRow<V>(stepRows.row[r][0] + nFirstLane);
+    x[4] ^= LoadRow<V>(stepRows.row[r][1] + nFirstLane);
 }
 
 // The round function: message injection, then each lane through its Qj.
-// With fHalves, rows of eight lanes run their steps as two halves of four,
-// which keeps them in the registers of a 128-bit vector unit.
+// With fHalves the five lanes run their steps as a row of four and a lone
+// lane of plain words, which suits 128-bit vector units.
 template <int W, bool fHalves, class V>
 ALWAYS_INLINE void Round(V (&x)[8], const unsigned char* block)
 {
@@ -270,20 +268,26 @@ ALWAYS_INLINE void Round(V (&x)[8], const unsigned char* block)
     UNROLL_8
     for (int k = 4; k < 8; k++)
         x[k] = (x[k] << nTurn) | (x[k] >> nBack);
-    if constexpr (fHalves && sizeof(V) == 32) {
-        U32x4 lo[8], hi[8];
+    if constexpr (fHalves && W == 5) {
+        U32x4 lo[8];
+        uint32_t last[8];
         UNROLL_8
         for (int k = 0; k < 8; k++) {
             lo[k] = __builtin_shufflevector(x[k], x[k], 0, 1, 2, 3);
-            hi[k] = __builtin_shufflevector(x[k], x[k], 4, 5, 6, 7);
+            last[k] = x[k][4];
         }
-        Steps(lo, 0);
-        Steps(hi, 4);
+        UNROLL_8
+        for (int r = 0; r < 8; r++) {
+            Step(lo, r, 0);
+            Step(last, r, 4);
+        }
         UNROLL_8
         for (int k = 0; k < 8; k++)
-            x[k] = __builtin_shufflevector(lo[k], hi[k], 0, 1, 2, 3, 4, 5, 6, 7);
+            x[k] = __builtin_shufflevector(lo[k], U32x4{last[k]}, 0, 1, 2, 3, 4, 5, 6, 7);
     } else {
-        Steps(x, 0);
+        UNROLL_8
+        for (int r = 0; r < 8; r++)
+            Step(x, r, 0);
     }
 }
 
