@@ -45,6 +45,7 @@ const uint32_t SIMD512_IV[32] = {
 namespace {
 
 typedef int32_t I32x8 __attribute__((vector_size(32)));
+typedef int16_t I16x16 __attribute__((vector_size(32)));
 typedef uint32_t U32x8 __attribute__((vector_size(32)));
 typedef uint32_t U32x4 __attribute__((vector_size(16)));
 
@@ -282,10 +283,12 @@ ALWAYS_INLINE void SmallExpand(const unsigned char* x, bool fFinal, I32x8 (&rows
 }
 
 // Two rows of values as one row of words, times the factor: low halves from
-// lo, high halves from hi.
-ALWAYS_INLINE U32x8 Pack(I32x8 lo, I32x8 hi, int32_t nFactor)
+// lo, high halves from hi. Each half is a product modulo 2^16, so the halves
+// are multiplied as 16-bit lanes.
+ALWAYS_INLINE U32x8 Pack(I32x8 lo, I32x8 hi, int16_t nFactor)
 {
-    return U32x8((lo * nFactor) & 0xffff) | (U32x8(hi * nFactor) << 16);
+    U32x8 halves = U32x8(lo & 0xffff) | (U32x8(hi) << 16);
+    return U32x8(I16x16(halves) * nFactor);
 }
 
 // ---- The steps ----
