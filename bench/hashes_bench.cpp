@@ -49,7 +49,22 @@ HASH512_BENCH(Blake, BlakeBigContext);
 HASH512_BENCH(Bmw, BmwBigContext);
 HASH512_BENCH(Skein, SkeinContext);
 HASH512_BENCH(CubeHash, CubeHashContext);
-HASH512_BENCH(Keccak, KeccakContext);
+
+// Keccak on each of its cores: lanes64:0 runs the interleaved 32-bit core,
+// lanes64:1 the 64-bit-lane core.
+template <class Context, void (*Init)(Context&), void (*Update)(Context&, const void*, size_t),
+          void (*Finish)(Context&, void*)>
+static void BM_Hash512OnKeccakCore(benchmark::State& state)
+{
+    EnableKeccakLanes64(state.range(1) != 0);
+    BM_Hash512<Context, Init, Update, Finish>(state);
+    EnableKeccakLanes64(true);
+}
+
+BENCHMARK_TEMPLATE(BM_Hash512OnKeccakCore, KeccakContext, Keccak512Init, Keccak512Update, Keccak512Finish)
+    ->Name("Keccak512")
+    ->ArgNames({"", "lanes64"})
+    ->ArgsProduct({{64, 80}, {0, 1}});
 
 // The modules built on AES rounds, on each code path side by side: aesni:0
 // runs the table code, aesni:1 the AES instructions (skipped where missing).

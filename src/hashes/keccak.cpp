@@ -2,6 +2,7 @@
 
 #include "hashes/hashcommon.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -138,47 +139,49 @@ inline void ThetaRho(const uint32_t* a, const uint32_t* de, const uint32_t* dO, 
 template <unsigned Y, unsigned X>
 constexpr unsigned piSource = (X + 3 * Y) % 5 + 5 * X;
 
-// Chi on plane Y of the stored state. Its inputs arrive with the complements
-// that theta, rho and pi leave (planes 0 to 4: positions {0,2,3}, {0,2},
-// {0,2}, {1,3,4}, {0,3}); its outputs leave with the stored pattern
-// (positions {1,2}, {3}, {2}, {2}, {0}). One NOT per plane.
-template <unsigned Y>
-inline void Chi(const uint32_t* s, uint32_t* out)
+// Chi on plane Y, for either core: the five words s of the plane (32-bit
+// halves or whole 64-bit lanes) into out[S * (5Y + X)], S being the words per
+// lane. Its inputs arrive with the complements that theta, rho and pi leave
+// (planes 0 to 4: positions {0,2,3}, {0,2}, {0,2}, {1,3,4}, {0,3}); its
+// outputs leave with the stored pattern (positions {1,2}, {3}, {2}, {2}, {0}).
+// One NOT per plane.
+template <unsigned Y, unsigned S, class W>
+inline void Chi(const W* s, W* out)
 {
-    uint32_t* o = out + 10 * Y;
+    W* o = out + 5 * S * Y;
     if constexpr (Y == 0) {
         o[0] = s[0] ^ (s[1] | s[2]);
-        o[2] = s[1] ^ (~s[2] | s[3]);
-        o[4] = s[2] ^ (s[3] & s[4]);
-        o[6] = s[3] ^ (s[4] | s[0]);
-        o[8] = s[4] ^ (s[0] & s[1]);
+        o[S] = s[1] ^ (~s[2] | s[3]);
+        o[2 * S] = s[2] ^ (s[3] & s[4]);
+        o[3 * S] = s[3] ^ (s[4] | s[0]);
+        o[4 * S] = s[4] ^ (s[0] & s[1]);
     } else if constexpr (Y == 1) {
         o[0] = s[0] ^ (s[1] | s[2]);
-        o[2] = s[1] ^ (s[2] & s[3]);
-        o[4] = s[2] ^ (s[3] | ~s[4]);
-        o[6] = s[3] ^ (s[4] | s[0]);
-        o[8] = s[4] ^ (s[0] & s[1]);
+        o[S] = s[1] ^ (s[2] & s[3]);
+        o[2 * S] = s[2] ^ (s[3] | ~s[4]);
+        o[3 * S] = s[3] ^ (s[4] | s[0]);
+        o[4 * S] = s[4] ^ (s[0] & s[1]);
     } else if constexpr (Y == 2) {
-        uint32_t n3 = ~s[3];
+        W n3 = ~s[3];
         o[0] = s[0] ^ (s[1] | s[2]);
-        o[2] = s[1] ^ (s[2] & s[3]);
-        o[4] = s[2] ^ (n3 & s[4]);
-        o[6] = n3 ^ (s[4] | s[0]);
-        o[8] = s[4] ^ (s[0] & s[1]);
+        o[S] = s[1] ^ (s[2] & s[3]);
+        o[2 * S] = s[2] ^ (n3 & s[4]);
+        o[3 * S] = n3 ^ (s[4] | s[0]);
+        o[4 * S] = s[4] ^ (s[0] & s[1]);
     } else if constexpr (Y == 3) {
-        uint32_t n3 = ~s[3];
+        W n3 = ~s[3];
         o[0] = s[0] ^ (s[1] & s[2]);
-        o[2] = s[1] ^ (s[2] | s[3]);
-        o[4] = s[2] ^ (n3 | s[4]);
-        o[6] = n3 ^ (s[4] & s[0]);
-        o[8] = s[4] ^ (s[0] | s[1]);
+        o[S] = s[1] ^ (s[2] | s[3]);
+        o[2 * S] = s[2] ^ (n3 | s[4]);
+        o[3 * S] = n3 ^ (s[4] & s[0]);
+        o[4 * S] = s[4] ^ (s[0] | s[1]);
     } else {
-        uint32_t n1 = ~s[1];
+        W n1 = ~s[1];
         o[0] = s[0] ^ (n1 & s[2]);
-        o[2] = n1 ^ (s[2] | s[3]);
-        o[4] = s[2] ^ (s[3] & s[4]);
-        o[6] = s[3] ^ (s[4] | s[0]);
-        o[8] = s[4] ^ (s[0] & s[1]);
+        o[S] = n1 ^ (s[2] | s[3]);
+        o[2 * S] = s[2] ^ (s[3] & s[4]);
+        o[3 * S] = s[3] ^ (s[4] | s[0]);
+        o[4 * S] = s[4] ^ (s[0] & s[1]);
     }
 }
 
@@ -191,8 +194,8 @@ inline void RhoPiChi(const uint32_t* a, const uint32_t* de, const uint32_t* dO, 
     ThetaRho<piSource<Y, 2>>(a, de, dO, e[2], o[2]);
     ThetaRho<piSource<Y, 3>>(a, de, dO, e[3], o[3]);
     ThetaRho<piSource<Y, 4>>(a, de, dO, e[4], o[4]);
-    Chi<Y>(e, b);
-    Chi<Y>(o, b + 1);
+    Chi<Y, 2>(e, b);
+    Chi<Y, 2>(o, b + 1);
 }
 
 // One round from a into b; rc points at the round's odd and even constant words.
@@ -235,6 +238,153 @@ void KeccakPermute(uint32_t* state)
     std::memcpy(state, a, sizeof(a));
 }
 
+// The 64-bit-lane core: the same rounds on plain 64-bit lanes, with the same
+// six lanes complemented. It converts the stored state once per call that
+// absorbs a block and works on lanes until the call ends.
+
+inline constexpr uint64_t DeltaSwap(uint64_t x, uint64_t nMask, unsigned nShift)
+{
+    uint64_t t = (x ^ (x >> nShift)) & nMask;
+    return x ^ t ^ (t << nShift);
+}
+
+// The lane of a stored pair. Put side by side, the two words hold the lane's
+// bits in the order of Unshuffle applied to each 32-bit half, once the middle
+// 16-bit groups change places.
+inline constexpr uint64_t LaneOfPair(uint32_t nEven, uint32_t nOdd)
+{
+    uint64_t x = uint64_t(nEven) | uint64_t(nOdd) << 32;
+    x = DeltaSwap(x, 0x00000000FFFF0000ULL, 16);
+    x = DeltaSwap(x, 0x0000FF000000FF00ULL, 8);
+    x = DeltaSwap(x, 0x00F000F000F000F0ULL, 4);
+    x = DeltaSwap(x, 0x0C0C0C0C0C0C0C0CULL, 2);
+    return DeltaSwap(x, 0x2222222222222222ULL, 1);
+}
+
+// The stored pair of a lane: the even-bit word in the low half.
+inline constexpr uint64_t PairOfLane(uint64_t x)
+{
+    x = DeltaSwap(x, 0x2222222222222222ULL, 1);
+    x = DeltaSwap(x, 0x0C0C0C0C0C0C0C0CULL, 2);
+    x = DeltaSwap(x, 0x00F000F000F000F0ULL, 4);
+    x = DeltaSwap(x, 0x0000FF000000FF00ULL, 8);
+    return DeltaSwap(x, 0x00000000FFFF0000ULL, 16);
+}
+
+static_assert(LaneOfPair(EvenBits(0x0123456789ABCDEFULL), OddBits(0x0123456789ABCDEFULL)) ==
+                      0x0123456789ABCDEFULL &&
+                  PairOfLane(0x0123456789ABCDEFULL) ==
+                      (uint64_t(EvenBits(0x0123456789ABCDEFULL)) | uint64_t(OddBits(0x0123456789ABCDEFULL)) << 32),
+              "lane conversions");
+
+// The loops run over 24 lanes, a count the compiler vectorizes without a
+// remainder, and lane 24 apart.
+void LoadLanes(const uint32_t* state, uint64_t* lanes)
+{
+    for (unsigned i = 0; i < 24; ++i)
+        lanes[i] = LaneOfPair(state[2 * i], state[2 * i + 1]);
+    lanes[24] = LaneOfPair(state[48], state[49]);
+}
+
+inline void StorePair(uint64_t nLane, uint32_t* pair)
+{
+    uint64_t nPair = PairOfLane(nLane);
+    pair[0] = uint32_t(nPair);
+    pair[1] = uint32_t(nPair >> 32);
+}
+
+void StoreLanes(const uint64_t* lanes, uint32_t* state)
+{
+    for (unsigned i = 0; i < 24; ++i)
+        StorePair(lanes[i], state + 2 * i);
+    StorePair(lanes[24], state + 48);
+}
+
+struct CRoundConstants64 {
+    uint64_t n[24];
+};
+
+constexpr CRoundConstants64 BuildRoundConstants64()
+{
+    CRoundConstants64 rc{};
+    for (unsigned i = 0; i < 24; ++i)
+        rc.n[i] = RoundConstant(i);
+    return rc;
+}
+
+constexpr CRoundConstants64 keccakRoundConstants64 = BuildRoundConstants64();
+
+template <unsigned Y>
+__attribute__((always_inline)) inline void RhoPiChi64(const uint64_t* a, const uint64_t* d, uint64_t* b)
+{
+    uint64_t s[5];
+#pragma GCC unroll 5
+    for (unsigned x = 0; x < 5; ++x) {
+        const unsigned L = (x + 3 * Y) % 5 + 5 * x;
+        s[x] = RotateLeft64(a[L] ^ d[L % 5], keccakRho[L]);
+    }
+    Chi<Y, 1>(s, b);
+}
+
+__attribute__((always_inline)) inline void KeccakRound64(const uint64_t* a, uint64_t* b, uint64_t nRoundConstant)
+{
+    uint64_t c[5], d[5];
+#pragma GCC unroll 5
+    for (unsigned x = 0; x < 5; ++x)
+        c[x] = a[x] ^ a[x + 5] ^ a[x + 10] ^ a[x + 15] ^ a[x + 20];
+#pragma GCC unroll 5
+    for (unsigned x = 0; x < 5; ++x)
+        d[x] = c[(x + 4) % 5] ^ RotateLeft64(c[(x + 1) % 5], 1);
+    RhoPiChi64<0>(a, d, b);
+    RhoPiChi64<1>(a, d, b);
+    RhoPiChi64<2>(a, d, b);
+    RhoPiChi64<3>(a, d, b);
+    RhoPiChi64<4>(a, d, b);
+    b[0] ^= nRoundConstant;
+}
+
+void KeccakPermute64(uint64_t* lanes)
+{
+    uint64_t t[25];
+    for (const uint64_t* rc = keccakRoundConstants64.n; rc != keccakRoundConstants64.n + 24; rc += 2) {
+        KeccakRound64(lanes, t, rc[0]);
+        KeccakRound64(t, lanes, rc[1]);
+    }
+}
+
+// KeccakUpdate's block loop on lanes, for an input that fills the buffer at
+// least once; leaves the state in lanes, not stored back.
+void AbsorbLanes64(KeccakContext& ctx, const unsigned char* p, size_t nLen, size_t nRate, uint64_t* lanes)
+{
+    LoadLanes(ctx.state, lanes);
+    size_t nFill = ctx.nFill;
+    while (nLen > 0) {
+        size_t n = nRate - nFill < nLen ? nRate - nFill : nLen;
+        std::memcpy(ctx.buf + nFill, p, n);
+        p += n;
+        nLen -= n;
+        nFill += n;
+        if (nFill == nRate) {
+            for (size_t i = 0; i < nRate / 8; ++i)
+                lanes[i] ^= DecodeLe64(ctx.buf + 8 * i);
+            KeccakPermute64(lanes);
+            nFill = 0;
+        }
+    }
+    ctx.nFill = nFill;
+}
+
+// Hosts with 64-bit registers: 64-bit pointers, or x86-64 with 32-bit ones.
+#if UINTPTR_MAX > 0xFFFFFFFFu || defined(__x86_64__)
+constexpr bool fLanes64ByDefault = true;
+#else
+constexpr bool fLanes64ByDefault = false;
+#endif
+
+// Both cores keep the same stored state, so a thread that reads a stale
+// value still hashes correctly.
+std::atomic<bool> fLanes64{fLanes64ByDefault};
+
 void KeccakInit(KeccakContext& ctx, size_t nRate)
 {
     for (unsigned i = 0; i < 25; ++i)
@@ -268,18 +418,27 @@ void KeccakFinish(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* di
         nPad = 1;
         pad[0] = chFirst | 0x80;
     }
-    KeccakUpdate(ctx, pad, nPad, R);
-
     unsigned char out[(nOutLen + 7) / 8 * 8];
-    for (unsigned i = 0; i < sizeof(out) / 8; ++i) {
-        uint64_t nLane = Lane(ctx.state[2 * i], ctx.state[2 * i + 1]);
-        EncodeLe64(out + 8 * i, IsComplemented(i) ? ~nLane : nLane);
+    if (KeccakLanes64Enabled()) {
+        uint64_t lanes[25];
+        AbsorbLanes64(ctx, pad, nPad, R, lanes);
+        for (unsigned i = 0; i < sizeof(out) / 8; ++i)
+            EncodeLe64(out + 8 * i, IsComplemented(i) ? ~lanes[i] : lanes[i]);
+    } else {
+        KeccakUpdate(ctx, pad, nPad, R);
+        for (unsigned i = 0; i < sizeof(out) / 8; ++i) {
+            uint64_t nLane = Lane(ctx.state[2 * i], ctx.state[2 * i + 1]);
+            EncodeLe64(out + 8 * i, IsComplemented(i) ? ~nLane : nLane);
+        }
     }
     std::memcpy(digest, out, nOutLen);
     KeccakInit(ctx, R);
 }
 
 }  // namespace
+
+bool KeccakLanes64Enabled() { return fLanes64.load(std::memory_order_relaxed); }
+void EnableKeccakLanes64(bool fEnable) { fLanes64.store(fEnable, std::memory_order_relaxed); }
 
 void KeccakUpdate(KeccakContext& ctx, const void* data, size_t nLen, size_t nRate)
 {
@@ -289,6 +448,12 @@ void KeccakUpdate(KeccakContext& ctx, const void* data, size_t nLen, size_t nRat
         if (nLen != 0)
             std::memcpy(ctx.buf + nFill, p, nLen);
         ctx.nFill = nFill + nLen;
+        return;
+    }
+    if (KeccakLanes64Enabled()) {
+        uint64_t lanes[25];
+        AbsorbLanes64(ctx, p, nLen, nRate, lanes);
+        StoreLanes(lanes, ctx.state);
         return;
     }
     while (nLen > 0) {

@@ -44,6 +44,15 @@ void Keccak512Update(KeccakContext& ctx, const void* data, size_t nLen);
 void Keccak512Finish(KeccakContext& ctx, void* digest);  // 64 bytes
 void Keccak512FinishBits(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
 
+// Which core runs. The interleaved core above is the portable one; the
+// 64-bit-lane core runs the same permutation on plain 64-bit lanes, converting
+// the stored state once per call that absorbs a block, and is faster wherever
+// the registers are 64 bits wide. It is on by default on 64-bit hosts. Both
+// keep the stored form above and give the same digests; switching serves the
+// tests and the benchmarks.
+bool KeccakLanes64Enabled();
+void EnableKeccakLanes64(bool fEnable);
+
 // The cores. The rate passed must be the one the context was set up with.
 // A finish core pads, writes its digest and sets the context up again.
 void KeccakUpdate(KeccakContext& ctx, const void* data, size_t nLen, size_t nRate);

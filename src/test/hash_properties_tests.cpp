@@ -2,7 +2,9 @@
 // algorithm: the digest depends only on the bytes, not on how they are split
 // or aligned; a finish sets the context up again; FinishBits takes exactly
 // the top nBits bits of its extra byte. Each module adds one row per output
-// size to HASH_MEMBERS below.
+// size to HASH_MEMBERS below; a module with several code paths names them in
+// its rows, and every property is checked on each path.
+#include "hashes/aes.h"
 #include "hashes/blake.h"
 #include "hashes/bmw.h"
 #include "hashes/cubehash.h"
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -64,20 +67,53 @@ std::unique_ptr<CHashMember> MakeMember()
     return std::make_unique<CHashMemberOf<Context, InitFn, UpdateFn, FinishFn, FinishBitsFn>>();
 }
 
+// One code path of a module and the switch that chooses it.
+struct CCodePath {
+    const char* pszName;
+    bool (*available)();
+    void (*choose)();
+};
+
+// The paths of a module, ending with a null name.
+typedef CCodePath CCodePaths[4];
+
+bool Always() { return true; }
+
+const CCodePaths AES_PATHS = {
+    {"Tables", Always, [] { EnableAesNi(false); }},
+    {"AesNi", AesNiSupported, [] { EnableAesNi(true); }},
+};
+
+const CCodePaths KECCAK_CORES = {
+    {"Interleaved", Always, [] { EnableKeccakLanes64(false); }},
+    {"Lanes64", Always, [] { EnableKeccakLanes64(true); }},
+};
+
+// Every switch back to its default.
+void ChooseDefaultPaths()
+{
+    EnableAesNi(true);
+    EnableKeccakLanes64(true);
+}
+
 struct CHashRow {
     const char* pszName;
     size_t nDigestLen;  // bytes
     size_t nBlockLen;   // bytes the core compresses at a time
     std::unique_ptr<CHashMember> (*make)();
+    const CCodePaths* pPaths;  // null where the module has one path
 };
 
-// A row for the members Prefix<Bits>Init, Update, Finish and FinishBits.
-#define HASH_ROW(Prefix, Bits, Context, nBlockLen)                                                     \
+// A row for the members Prefix<Bits>Init, Update, Finish and FinishBits, and
+// one for those of a module with the code paths given.
+#define HASH_ROW(Prefix, Bits, Context, nBlockLen) HASH_ROW_ON(Prefix, Bits, Context, nBlockLen, nullptr)
+#define HASH_ROW_ON(Prefix, Bits, Context, nBlockLen, pPaths)                                          \
     CHashRow                                                                                          \
     {                                                                                                 \
         #Prefix #Bits, (Bits) / 8, nBlockLen,                                                         \
             &MakeMember<Context, Prefix##Bits##Init, Prefix##Bits##Update, Prefix##Bits##Finish,      \
-                        Prefix##Bits##FinishBits>                                                     \
+                        Prefix##Bits##FinishBits>,                                                    \
+            pPaths                                                                                    \
     }
 
 const CHashRow HASH_MEMBERS[] = {
@@ -105,35 +141,77 @@ const CHashRow HASH_MEMBERS[] = {
     HASH_ROW(CubeHash, 256, CubeHashContext, 32),
     HASH_ROW(CubeHash, 384, CubeHashContext, 32),
     HASH_ROW(CubeHash, 512, CubeHashContext, 32),
-    HASH_ROW(Groestl, 224, GroestlSmallContext, 64),
-    HASH_ROW(Groestl, 256, GroestlSmallContext, 64),
-    HASH_ROW(Groestl, 384, GroestlBigContext, 128),
-    HASH_ROW(Groestl, 512, GroestlBigContext, 128),
-    HASH_ROW(Keccak, 224, KeccakContext, 144),
-    HASH_ROW(Keccak, 256, KeccakContext, 136),
-    HASH_ROW(Keccak, 384, KeccakContext, 104),
-    HASH_ROW(Keccak, 512, KeccakContext, 72),
-    HASH_ROW(Shavite, 224, ShaviteSmallContext, 64),
-    HASH_ROW(Shavite, 256, ShaviteSmallContext, 64),
-    HASH_ROW(Shavite, 384, ShaviteBigContext, 128),
-    HASH_ROW(Shavite, 512, ShaviteBigContext, 128),
-    HASH_ROW(Echo, 224, EchoSmallContext, 192),
-    HASH_ROW(Echo, 256, EchoSmallContext, 192),
-    HASH_ROW(Echo, 384, EchoBigContext, 128),
-    HASH_ROW(Echo, 512, EchoBigContext, 128),
+    HASH_ROW_ON(Groestl, 224, GroestlSmallContext, 64, &AES_PATHS),
+    HASH_ROW_ON(Groestl, 256, GroestlSmallContext, 64, &AES_PATHS),
+    HASH_ROW_ON(Groestl, 384, GroestlBigContext, 128, &AES_PATHS),
+    HASH_ROW_ON(Groestl, 512, GroestlBigContext, 128, &AES_PATHS),
+    HASH_ROW_ON(Keccak, 224, KeccakContext, 144, &KECCAK_CORES),
+    HASH_ROW_ON(Keccak, 256, KeccakContext, 136, &KECCAK_CORES),
+    HASH_ROW_ON(Keccak, 384, KeccakContext, 104, &KECCAK_CORES),
+    HASH_ROW_ON(Keccak, 512, KeccakContext, 72, &KECCAK_CORES),
+    HASH_ROW_ON(Shavite, 224, ShaviteSmallContext, 64, &AES_PATHS),
+    HASH_ROW_ON(Shavite, 256, ShaviteSmallContext, 64, &AES_PATHS),
+    HASH_ROW_ON(Shavite, 384, ShaviteBigContext, 128, &AES_PATHS),
+    HASH_ROW_ON(Shavite, 512, ShaviteBigContext, 128, &AES_PATHS),
+    HASH_ROW_ON(Echo, 224, EchoSmallContext, 192, &AES_PATHS),
+    HASH_ROW_ON(Echo, 256, EchoSmallContext, 192, &AES_PATHS),
+    HASH_ROW_ON(Echo, 384, EchoBigContext, 128, &AES_PATHS),
+    HASH_ROW_ON(Echo, 512, EchoBigContext, 128, &AES_PATHS),
     HASH_ROW(Simd, 224, SimdSmallContext, 64),
     HASH_ROW(Simd, 256, SimdSmallContext, 64),
     HASH_ROW(Simd, 384, SimdBigContext, 128),
     HASH_ROW(Simd, 512, SimdBigContext, 128),
 };
 
-class HashProperties : public testing::TestWithParam<CHashRow>
+// A row on one of its paths (path null where it has one).
+struct CHashCase {
+    const CHashRow* pRow;
+    const CCodePath* pPath;
+};
+
+std::vector<CHashCase> HashCases()
+{
+    std::vector<CHashCase> vCases;
+    for (const CHashRow& row : HASH_MEMBERS) {
+        if (!row.pPaths)
+            vCases.push_back({&row, nullptr});
+        else
+            for (const CCodePath* pPath = *row.pPaths; pPath->pszName; ++pPath)
+                vCases.push_back({&row, pPath});
+    }
+    return vCases;
+}
+
+std::string CaseName(const testing::TestParamInfo<CHashCase>& info)
+{
+    std::string strName = info.param.pRow->pszName;
+    if (info.param.pPath)
+        strName += std::string("_") + info.param.pPath->pszName;
+    return strName;
+}
+
+void PrintTo(const CHashCase& c, std::ostream* os)
+{
+    *os << c.pRow->pszName << (c.pPath ? " on " : "") << (c.pPath ? c.pPath->pszName : "");
+}
+
+class HashProperties : public testing::TestWithParam<CHashCase>
 {
 protected:
-    void SetUp() override { member = GetParam().make(); }
+    void SetUp() override
+    {
+        if (const CCodePath* pPath = GetParam().pPath) {
+            if (!pPath->available())
+                GTEST_SKIP() << "this processor lacks the path";
+            pPath->choose();
+        }
+        member = GetParam().pRow->make();
+    }
 
-    size_t DigestLen() const { return GetParam().nDigestLen; }
-    size_t BlockLen() const { return GetParam().nBlockLen; }
+    void TearDown() override { ChooseDefaultPaths(); }
+
+    size_t DigestLen() const { return GetParam().pRow->nDigestLen; }
+    size_t BlockLen() const { return GetParam().pRow->nBlockLen; }
 
     // A message of nLen bytes that differ from block to block (never a null
     // pointer, also when empty).
@@ -290,7 +368,6 @@ TEST_P(HashProperties, LengthsUpToThreeBlocksDiffer)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllMembers, HashProperties, testing::ValuesIn(HASH_MEMBERS),
-                         [](const testing::TestParamInfo<CHashRow>& info) { return std::string(info.param.pszName); });
+INSTANTIATE_TEST_SUITE_P(AllMembers, HashProperties, testing::ValuesIn(HashCases()), CaseName);
 
 }  // namespace

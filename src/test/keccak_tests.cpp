@@ -1,10 +1,12 @@
 #include "hashes/keccak.h"
 
+#include "test/keccakcores.h"
 #include "test/shortmsgkat.h"
 #include "test/xcheck.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 // Published known-answer tests of the final-round Keccak submission (padding
@@ -71,19 +73,55 @@ static const std::vector<CKatEntry> keccak384Kats = {
 
 TEST(Keccak, KnownAnswers512)
 {
-    CheckShortMsgKats<KeccakContext>(Keccak512Init, Keccak512Update, Keccak512Finish, 64, keccak512Kats);
+    ForEachKeccakCore([] {
+        CheckShortMsgKats<KeccakContext>(Keccak512Init, Keccak512Update, Keccak512Finish, 64, keccak512Kats);
+    });
 }
 
 TEST(Keccak, KnownAnswersOtherSizes)
 {
-    CheckShortMsgKats<KeccakContext>(Keccak224Init, Keccak224Update, Keccak224Finish, 28, keccak224Kats);
-    CheckShortMsgKats<KeccakContext>(Keccak256Init, Keccak256Update, Keccak256Finish, 32, keccak256Kats);
-    CheckShortMsgKats<KeccakContext>(Keccak384Init, Keccak384Update, Keccak384Finish, 48, keccak384Kats);
+    ForEachKeccakCore([] {
+        CheckShortMsgKats<KeccakContext>(Keccak224Init, Keccak224Update, Keccak224Finish, 28, keccak224Kats);
+        CheckShortMsgKats<KeccakContext>(Keccak256Init, Keccak256Update, Keccak256Finish, 32, keccak256Kats);
+        CheckShortMsgKats<KeccakContext>(Keccak384Init, Keccak384Update, Keccak384Finish, 48, keccak384Kats);
+    });
+}
+
+// Both cores keep the one stored form, so the core may change between any
+// two calls on a context: a message absorbed by one core and finished by the
+// other, in every order, gives the digest of either.
+TEST(Keccak, CoresShareTheStoredState)
+{
+    std::vector<unsigned char> msg(300);
+    for (size_t i = 0; i < msg.size(); ++i)
+        msg[i] = static_cast<unsigned char>(i * 89 + 3);
+    for (size_t nLen : {0, 64, 71, 72, 144, 217, 300}) {
+        unsigned char expected[64], digest[64];
+        KeccakContext ctx;
+        EnableKeccakLanes64(false);
+        Keccak512Init(ctx);
+        Keccak512Update(ctx, msg.data(), nLen);
+        Keccak512Finish(ctx, expected);
+        // Updates of 73 bytes, each of which absorbs a block: bit k % 3 of
+        // the pattern picks the core of update k, bit 3 that of the finish.
+        for (unsigned nPattern = 0; nPattern < 16; ++nPattern) {
+            Keccak512Init(ctx);
+            for (size_t k = 0; 73 * k < nLen; ++k) {
+                EnableKeccakLanes64((nPattern >> (k % 3)) & 1);
+                Keccak512Update(ctx, msg.data() + 73 * k, std::min<size_t>(73, nLen - 73 * k));
+            }
+            EnableKeccakLanes64((nPattern >> 3) & 1);
+            Keccak512Finish(ctx, digest);
+            EXPECT_EQ(BytesToHex(digest, digest + 64), BytesToHex(expected, expected + 64))
+                << nLen << " bytes, pattern " << nPattern;
+        }
+    }
+    EnableKeccakLanes64(true);
 }
 
 // Against an independent implementation (@noble/hashes, test-only) at every
 // length from 0 to 300 bytes: every fill position of every rate, and both the
-// one-block and the two-block finish.
+// one-block and the two-block finish, on each core.
 TEST(Keccak, MatchesAnIndependentImplementationAtEveryLength)
 {
     XCHECK_REQUIRE_NODE();
@@ -104,18 +142,23 @@ TEST(Keccak, MatchesAnIndependentImplementationAtEveryLength)
             std::vector<unsigned char> msg(nLen);
             for (size_t i = 0; i < nLen; ++i)
                 msg[i] = static_cast<unsigned char>(i * 37 + nLen);
-            unsigned char digest[64];
-            KeccakContext ctx;
-            m.init(ctx);
-            m.update(ctx, msg.data(), msg.size());
-            m.finish(ctx, digest);
             vRequests.push_back(std::to_string(m.nSize) + " " + (nLen ? BytesToHex(msg) : "-"));
-            vExpected.push_back(BytesToHex(digest, digest + m.nSize / 8));
+            ForEachKeccakCore([&] {
+                unsigned char digest[64];
+                KeccakContext ctx;
+                m.init(ctx);
+                m.update(ctx, msg.data(), msg.size());
+                m.finish(ctx, digest);
+                vExpected.push_back(BytesToHex(digest, digest + m.nSize / 8));
+            });
         }
     std::vector<std::string> vAnswers;
     ASSERT_TRUE(xcheck::RunNode("keccak.mjs", vRequests, vAnswers));
     ASSERT_EQ(vAnswers.size(), vRequests.size());
+    ASSERT_EQ(vExpected.size(), 2 * vRequests.size());
     for (size_t i = 0; i < vRequests.size(); ++i)
-        EXPECT_EQ(vExpected[i], vAnswers[i]) << "Keccak-" << vRequests[i].substr(0, vRequests[i].find(' '))
-                                             << " of " << i % 301 << " bytes";
+        for (size_t nCore = 0; nCore < 2; ++nCore)
+            EXPECT_EQ(vExpected[2 * i + nCore], vAnswers[i])
+                << "Keccak-" << vRequests[i].substr(0, vRequests[i].find(' ')) << " of " << i % 301 << " bytes, "
+                << (nCore ? "64-bit-lane" : "interleaved") << " core";
 }
