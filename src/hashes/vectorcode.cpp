@@ -6,7 +6,9 @@ VectorCode SupportedVectorCode()
 {
 #ifdef QUORVELLA_HAVE_VECTOR_CODE
     // These check the processor's feature bits and that the system saves the
-    // wide registers.
+    // wide registers; the set-up makes them valid even before the run-time
+    // library's own start-up, for a hash in a static initialiser.
+    __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
         __builtin_cpu_supports("avx512vl"))
         return VECTOR_CODE_AVX512;
