@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -186,8 +187,10 @@ TEST(JhTests, KnownAnswersOtherSizes)
     });
 }
 
-// The reference and the module agree on messages of every length from 0 to
-// 200 bytes, with the padding of the first description.
+// The reference and the module agree on messages of lengths from 0 to 200
+// bytes, with and without extra bits, padded as the first description pads a
+// message of l bits: a 1 bit, zero bits up to 128 bits short of a block end
+// (one whole padding block when l fills its last block), the 128-bit length.
 TEST(JhTests, AgreesWithTheUnslicedDescription)
 {
     CJhReference ref;
@@ -196,30 +199,37 @@ TEST(JhTests, AgreesWithTheUnslicedDescription)
     std::vector<unsigned char> msg(200);
     for (size_t i = 0; i < msg.size(); i++)
         msg[i] = static_cast<unsigned char>(i * 37 + 11);
+    const unsigned chExtra = 0xB6;
     for (size_t nLen = 0; nLen <= msg.size(); nLen += 13) {
-        SCOPED_TRACE(nLen);
-        unsigned char h[128];
-        memcpy(h, iv, 128);
-        size_t i = 0;
-        for (; i + 64 <= nLen; i += 64)
-            ref.Compress(h, &msg[i]);
-        unsigned char pad[128] = {};
-        size_t p = nLen - i;
-        memcpy(pad, &msg[i], p);
-        pad[p] = 0x80;
-        size_t nPad = p == 0 ? 64 : 128;
-        for (int k = 0; k < 8; k++)
-            pad[nPad - 1 - k] = static_cast<unsigned char>(uint64_t(nLen * 8) >> (8 * k));
-        ref.Compress(h, pad);
-        if (nPad == 128)
-            ref.Compress(h, pad + 64);
+        for (unsigned nBits : {0u, 3u, 7u}) {
+            SCOPED_TRACE(std::to_string(nLen) + " bytes and " + std::to_string(nBits) + " bits");
+            unsigned char h[128];
+            memcpy(h, iv, 128);
+            size_t i = 0;
+            for (; i + 64 <= nLen; i += 64)
+                ref.Compress(h, &msg[i]);
+            unsigned char pad[128] = {};
+            size_t p = nLen - i;
+            memcpy(pad, &msg[i], p);
+            if (nBits > 0)
+                pad[p] = static_cast<unsigned char>(chExtra & (0xFF << (8 - nBits)));
+            size_t nOneBit = 8 * p + nBits;
+            pad[nOneBit / 8] |= static_cast<unsigned char>(0x80 >> (nOneBit % 8));
+            size_t nPad = nOneBit == 0 ? 64 : 128;
+            uint64_t nBitLen = 8 * uint64_t(nLen) + nBits;
+            for (int k = 0; k < 8; k++)
+                pad[nPad - 1 - k] = static_cast<unsigned char>(nBitLen >> (8 * k));
+            ref.Compress(h, pad);
+            if (nPad == 128)
+                ref.Compress(h, pad + 64);
 
-        JhContext ctx;
-        unsigned char digest[64];
-        Jh512Init(ctx);
-        Jh512Update(ctx, msg.data(), nLen);
-        Jh512Finish(ctx, digest);
-        EXPECT_EQ(0, memcmp(digest, h + 64, 64));
+            JhContext ctx;
+            unsigned char digest[64];
+            Jh512Init(ctx);
+            Jh512Update(ctx, msg.data(), nLen);
+            Jh512FinishBits(ctx, chExtra, nBits, digest);
+            EXPECT_EQ(0, memcmp(digest, h + 64, 64));
+        }
     }
 }
 
