@@ -67,31 +67,37 @@ BENCHMARK_TEMPLATE(BM_Hash512OnKeccakCore, KeccakContext, Keccak512Init, Keccak5
     ->ArgsProduct({{64, 80}, {0, 1}});
 
 // The modules built on AES rounds, on each code path side by side: aesni:0
-// runs the table code, aesni:1 the AES instructions (skipped where missing).
+// runs the table code, aesni:1 the AES instructions, aesni:2 the wide AES
+// code (Groestl only; each skipped where missing).
 template <class Context, void (*Init)(Context&), void (*Update)(Context&, const void*, size_t),
           void (*Finish)(Context&, void*)>
 static void BM_Hash512OnAesPath(benchmark::State& state)
 {
-    const bool fAesNi = state.range(1) != 0;
-    if (fAesNi && !AesNiSupported()) {
-        state.SkipWithError("no AES-NI on this processor");
+    const int nPath = static_cast<int>(state.range(1));
+    const VectorCode supported = SupportedVectorCode();
+    const bool fWide = VaesSupported() && supported == VECTOR_CODE_AVX512;
+    if ((nPath == 1 && !AesNiSupported()) || (nPath == 2 && !fWide)) {
+        state.SkipWithError("this processor lacks that code");
         return;
     }
-    EnableAesNi(fAesNi);
+    // The AES-NI code runs below the AVX-512 vector code level, the wide code at it.
+    EnableAesNi(nPath > 0);
+    UseVectorCode(nPath == 1 && fWide ? VECTOR_CODE_AVX2 : supported);
     BM_Hash512<Context, Init, Update, Finish>(state);
     EnableAesNi(true);
+    UseVectorCode(supported);
 }
 
-#define AES_HASH512_BENCH(Prefix, Context)                                                \
+#define AES_HASH512_BENCH(Prefix, Context, ...)                                           \
     BENCHMARK_TEMPLATE(BM_Hash512OnAesPath, Context, Prefix##512Init, Prefix##512Update,  \
                        Prefix##512Finish)                                                 \
         ->Name(#Prefix "512")                                                             \
         ->ArgNames({"", "aesni"})                                                         \
-        ->ArgsProduct({{64, 80}, {0, 1}})
+        ->ArgsProduct({{64, 80}, {__VA_ARGS__}})
 
-AES_HASH512_BENCH(Groestl, GroestlBigContext);
-AES_HASH512_BENCH(Shavite, ShaviteBigContext);
-AES_HASH512_BENCH(Echo, EchoBigContext);
+AES_HASH512_BENCH(Groestl, GroestlBigContext, 0, 1, 2);
+AES_HASH512_BENCH(Shavite, ShaviteBigContext, 0, 1);
+AES_HASH512_BENCH(Echo, EchoBigContext, 0, 1);
 
 // The modules with several levels of vector code, likewise: vector:0 runs
 // the plain code, vector:1 the AVX2 code, vector:2 the AVX-512 code (each

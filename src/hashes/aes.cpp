@@ -1,5 +1,7 @@
 #include "hashes/aes.h"
 
+#include "hashes/vectorcode.h"
+
 #include <atomic>
 
 #ifdef HASHES_HAVE_AESNI
@@ -40,4 +42,22 @@ bool AesNiEnabled()
 void EnableAesNi(bool fEnable)
 {
     nAesNiState.store(fEnable && AesNiSupported() ? 1 : 0, std::memory_order_relaxed);
+}
+
+bool VaesSupported()
+{
+#ifdef HASHES_HAVE_VAES
+    // The set-up makes the checks valid also for a hash in a static initialiser.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("vaes") && __builtin_cpu_supports("gfni");
+#else
+    return false;
+#endif
+}
+
+bool VaesEnabled()
+{
+    // The processor's features do not change; asked once.
+    static const bool fSupported = VaesSupported();
+    return fSupported && AesNiEnabled() && ActiveVectorCode() == VECTOR_CODE_AVX512;
 }

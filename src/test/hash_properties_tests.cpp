@@ -4,7 +4,6 @@
 // the top nBits bits of its extra byte. Each module adds one row per output
 // size to HASH_MEMBERS below; a module with several code paths names them in
 // its rows, and every property is checked on each path.
-#include "hashes/aes.h"
 #include "hashes/blake.h"
 #include "hashes/bmw.h"
 #include "hashes/cubehash.h"
@@ -16,6 +15,8 @@
 #include "hashes/shavite.h"
 #include "hashes/simd.h"
 #include "hashes/skein.h"
+#include "hashes/vectorcode.h"
+#include "test/aespaths.h"
 
 #include <gtest/gtest.h>
 
@@ -80,8 +81,14 @@ typedef CCodePath CCodePaths[4];
 bool Always() { return true; }
 
 const CCodePaths AES_PATHS = {
-    {"Tables", Always, [] { EnableAesNi(false); }},
-    {"AesNi", AesNiSupported, [] { EnableAesNi(true); }},
+    {"Tables", Always, [] { UseAesPath(0); }},
+    {"AesNi", AesNiSupported, [] { UseAesPath(1); }},
+};
+
+const CCodePaths GROESTL_PATHS = {
+    {"Tables", Always, [] { UseAesPath(0); }},
+    {"AesNi", AesNiSupported, [] { UseAesPath(1); }},
+    {"WideAes", WideAesSupported, [] { UseAesPath(2); }},
 };
 
 const CCodePaths KECCAK_CORES = {
@@ -93,6 +100,7 @@ const CCodePaths KECCAK_CORES = {
 void ChooseDefaultPaths()
 {
     EnableAesNi(true);
+    UseVectorCode(SupportedVectorCode());
     EnableKeccakLanes64(true);
 }
 
@@ -141,10 +149,10 @@ const CHashRow HASH_MEMBERS[] = {
     HASH_ROW(CubeHash, 256, CubeHashContext, 32),
     HASH_ROW(CubeHash, 384, CubeHashContext, 32),
     HASH_ROW(CubeHash, 512, CubeHashContext, 32),
-    HASH_ROW_ON(Groestl, 224, GroestlSmallContext, 64, &AES_PATHS),
-    HASH_ROW_ON(Groestl, 256, GroestlSmallContext, 64, &AES_PATHS),
-    HASH_ROW_ON(Groestl, 384, GroestlBigContext, 128, &AES_PATHS),
-    HASH_ROW_ON(Groestl, 512, GroestlBigContext, 128, &AES_PATHS),
+    HASH_ROW_ON(Groestl, 224, GroestlSmallContext, 64, &GROESTL_PATHS),
+    HASH_ROW_ON(Groestl, 256, GroestlSmallContext, 64, &GROESTL_PATHS),
+    HASH_ROW_ON(Groestl, 384, GroestlBigContext, 128, &GROESTL_PATHS),
+    HASH_ROW_ON(Groestl, 512, GroestlBigContext, 128, &GROESTL_PATHS),
     HASH_ROW_ON(Keccak, 224, KeccakContext, 144, &KECCAK_CORES),
     HASH_ROW_ON(Keccak, 256, KeccakContext, 136, &KECCAK_CORES),
     HASH_ROW_ON(Keccak, 384, KeccakContext, 104, &KECCAK_CORES),
