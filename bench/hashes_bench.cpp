@@ -48,7 +48,6 @@ static void BM_Hash512(benchmark::State& state)
 HASH512_BENCH(Blake, BlakeBigContext);
 HASH512_BENCH(Bmw, BmwBigContext);
 HASH512_BENCH(Skein, SkeinContext);
-HASH512_BENCH(CubeHash, CubeHashContext);
 
 // Keccak on each of its cores: lanes64:0 runs the interleaved 32-bit core,
 // lanes64:1 the 64-bit-lane core.
@@ -123,6 +122,7 @@ static void BM_Hash512OnVectorPath(benchmark::State& state)
         ->ArgNames({"", "vector"})                                                          \
         ->ArgsProduct({{64, 80}, {0, 1, 2}})
 
+VECTOR_HASH512_BENCH(CubeHash, CubeHashContext);
 VECTOR_HASH512_BENCH(Jh, JhContext);
 VECTOR_HASH512_BENCH(Luffa, Luffa512Context);
 VECTOR_HASH512_BENCH(Simd, SimdBigContext);

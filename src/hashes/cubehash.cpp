@@ -1,8 +1,14 @@
 #include "hashes/cubehash.h"
 
 #include "hashes/hashcommon.h"
+#include "hashes/vectorcode.h"
 
 #include <cstring>
+
+// The wide state passes by value between inlined functions of this file only.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+#define ALWAYS_INLINE inline __attribute__((always_inline))
 
 namespace {
 
@@ -37,17 +43,17 @@ constexpr uint32_t kIv224[32] = {
 // registers, or onto plain words where there are none.
 typedef uint32_t CLanes __attribute__((vector_size(16)));
 
-inline CLanes Rotl(CLanes v, int n) { return (v << n) | (v >> (32 - n)); }
-inline CLanes SwapPairs(CLanes v) { return __builtin_shufflevector(v, v, 1, 0, 3, 2); }
-inline CLanes SwapHalves(CLanes v) { return __builtin_shufflevector(v, v, 2, 3, 0, 1); }
-inline CLanes Reverse(CLanes v) { return __builtin_shufflevector(v, v, 3, 2, 1, 0); }
+ALWAYS_INLINE CLanes Rotl(CLanes v, int n) { return (v << n) | (v >> (32 - n)); }
+ALWAYS_INLINE CLanes SwapPairs(CLanes v) { return __builtin_shufflevector(v, v, 1, 0, 3, 2); }
+ALWAYS_INLINE CLanes SwapHalves(CLanes v) { return __builtin_shufflevector(v, v, 2, 3, 0, 1); }
+ALWAYS_INLINE CLanes Reverse(CLanes v) { return __builtin_shufflevector(v, v, 3, 2, 1, 0); }
 
 // The state as a0..a3 = x[0..15] and b0..b3 = x[16..31], four words each.
 struct CState {
     CLanes a0, a1, a2, a3, b0, b1, b2, b3;
 };
 
-inline void Load(CState& s, const uint32_t x[32])
+ALWAYS_INLINE void Load(CState& s, const uint32_t x[32])
 {
     std::memcpy(&s.a0, x, 16);
     std::memcpy(&s.a1, x + 4, 16);
@@ -59,7 +65,7 @@ inline void Load(CState& s, const uint32_t x[32])
     std::memcpy(&s.b3, x + 28, 16);
 }
 
-inline void Store(const CState& s, uint32_t x[32])
+ALWAYS_INLINE void Store(const CState& s, uint32_t x[32])
 {
     std::memcpy(x, &s.a0, 16);
     std::memcpy(x + 4, &s.a1, 16);
@@ -77,7 +83,7 @@ inline void Store(const CState& s, uint32_t x[32])
 // word of the other half that the swaps so far would have brought to j:
 // index j XOR 8, 10, 14 in the first round, j XOR 15, 7, 5, 1 in the second.
 // Within a vector of four, that is a lane shuffle.
-inline void Rounds16(CState& s)
+ALWAYS_INLINE void Rounds16(CState& s)
 {
     for (int r = 0; r < 8; ++r) {
         s.b0 += s.a0;
@@ -133,7 +139,7 @@ inline void Rounds16(CState& s)
 }
 
 // XORs the block into x[0..7] and runs sixteen rounds.
-inline void Absorb(CState& s, const unsigned char block[32])
+ALWAYS_INLINE void Absorb(CState& s, const unsigned char block[32])
 {
     uint32_t m[8];
     for (int i = 0; i < 8; ++i)
@@ -145,6 +151,192 @@ inline void Absorb(CState& s, const unsigned char block[32])
     s.a1 ^= m1;
     Rounds16(s);
 }
+
+ALWAYS_INLINE void FlipLastWord(CState& s)
+{
+    const CLanes flag = {0, 0, 0, 1};  // x[31]
+    s.b3 ^= flag;
+}
+
+#ifdef QUORVELLA_HAVE_VECTOR_CODE
+// The wide code: the state in four vectors of eight words, which AVX2 holds
+// in four registers. As above, swaps move no words: each half of the state
+// keeps its words in an order that the swaps change, and where the halves
+// meet in different orders, one is shuffled to the other's. Shuffles across
+// the middle of a register are slow; the orders are chosen so that they fall
+// on x[16..31], whose values are ready early, and not on the chain of steps
+// that each round waits for.
+//
+// Word i of a half (x[i] or x[16 + i]), with index bits b3 b2 b1 b0, stands
+// in register b1 of the half, element 4 * b0 + 2 * b3 + b2, for x[0..15]
+// (a0, a1), and with bit 0 flipped for x[16..31] (b0, b1). Rounds16 below
+// says how each round keeps to that; after two rounds, and so after the
+// sixteen of a block, every word is back in its place.
+typedef uint32_t CLanes8 __attribute__((vector_size(32)));
+
+struct CWideState {
+    CLanes8 a0, a1, b0, b1;
+};
+
+ALWAYS_INLINE CLanes8 Rotl(CLanes8 v, int n) { return (v << n) | (v >> (32 - n)); }
+
+// Element e of the result is element e ^ F of v.
+template <int F>
+ALWAYS_INLINE CLanes8 Flip(CLanes8 v)
+{
+    return __builtin_shufflevector(v, v, 0 ^ F, 1 ^ F, 2 ^ F, 3 ^ F, 4 ^ F, 5 ^ F, 6 ^ F, 7 ^ F);
+}
+
+// Sixteen words in the order above from words 0..7 (lo) and 8..15 (hi) of
+// one half, with bit 0 flipped or not, and back.
+template <int B0>
+ALWAYS_INLINE void Spread(CLanes8 lo, CLanes8 hi, CLanes8& r0, CLanes8& r1)
+{
+    r0 = __builtin_shufflevector(lo, hi, 0 ^ B0, 4 ^ B0, 8 ^ B0, 12 ^ B0, 1 ^ B0, 5 ^ B0, 9 ^ B0, 13 ^ B0);
+    r1 = __builtin_shufflevector(lo, hi, 2 ^ B0, 6 ^ B0, 10 ^ B0, 14 ^ B0, 3 ^ B0, 7 ^ B0, 11 ^ B0, 15 ^ B0);
+}
+
+template <int B0>
+ALWAYS_INLINE void Gather(CLanes8 r0, CLanes8 r1, CLanes8& lo, CLanes8& hi)
+{
+    // Word i of the half is element 2 * b3 + b2 + 4 * (b0 ^ B0) of register b1.
+    lo = __builtin_shufflevector(r0, r1, 0 + 4 * B0, 4 - 4 * B0, 8 + 4 * B0, 12 - 4 * B0, 1 + 4 * B0,
+                                 5 - 4 * B0, 9 + 4 * B0, 13 - 4 * B0);
+    hi = __builtin_shufflevector(r0, r1, 2 + 4 * B0, 6 - 4 * B0, 10 + 4 * B0, 14 - 4 * B0, 3 + 4 * B0,
+                                 7 - 4 * B0, 11 + 4 * B0, 15 - 4 * B0);
+}
+
+ALWAYS_INLINE void Load(CWideState& s, const uint32_t x[32])
+{
+    CLanes8 v[4];
+    std::memcpy(v, x, sizeof v);
+    Spread<0>(v[0], v[1], s.a0, s.a1);
+    Spread<1>(v[2], v[3], s.b0, s.b1);
+}
+
+ALWAYS_INLINE void Store(const CWideState& s, uint32_t x[32])
+{
+    CLanes8 v[4];
+    Gather<0>(s.a0, s.a1, v[0], v[1]);
+    Gather<1>(s.b0, s.b1, v[2], v[3]);
+    std::memcpy(x, v, sizeof v);
+}
+
+ALWAYS_INLINE void Rounds16(CWideState& s)
+{
+    CLanes8 a0 = s.a0, a1 = s.a1, b0 = s.b0, b1 = s.b1;
+    for (int r = 0; r < 16; ++r) {
+        // Step 1: b differs from a's order in bit 0 and takes it.
+        b0 = Flip<4>(b0) + a0;
+        b1 = Flip<4>(b1) + a1;
+        // Steps 2 and 3: the swap flips bit 3 of a's order.
+        a0 = Rotl(a0, 7);
+        a1 = Rotl(a1, 7);
+        // Step 4: b takes a's order.
+        b0 = Flip<2>(b0);
+        b1 = Flip<2>(b1);
+        a0 ^= b0;
+        a1 ^= b1;
+        // Steps 5 and 6: the swap flips bit 1 of b's order, which crosses the registers.
+        b0 += a1;
+        b1 += a0;
+        // Steps 7 to 9: the swap flips bit 2 of a's order; a takes b's,
+        // including bit 1. Step 10 then flips bit 0 of b's order.
+        a0 = Rotl(a0, 11);
+        a1 = Rotl(a1, 11);
+        CLanes8 t = Flip<1>(a0);
+        a0 = Flip<1>(a1) ^ b0;
+        a1 = t ^ b1;
+    }
+    s.a0 = a0;
+    s.a1 = a1;
+    s.b0 = b0;
+    s.b1 = b1;
+}
+
+// XORs the block into x[0..7], whose words 0, 4, 1, 5 stand in elements 0,
+// 1, 4, 5 of a0 and words 2, 6, 3, 7 in those of a1, and runs sixteen rounds.
+ALWAYS_INLINE void Absorb(CWideState& s, const unsigned char block[32])
+{
+    uint32_t m[8];
+    for (int i = 0; i < 8; ++i)
+        m[i] = DecodeLe32(block + 4 * i);
+    CLanes8 v, zero = {};
+    std::memcpy(&v, m, 32);
+    CLanes8 m0 = __builtin_shufflevector(v, zero, 0, 4, 8, 8, 1, 5, 8, 8);
+    CLanes8 m1 = __builtin_shufflevector(v, zero, 2, 6, 8, 8, 3, 7, 8, 8);
+    s.a0 ^= m0;
+    s.a1 ^= m1;
+    Rounds16(s);
+}
+
+ALWAYS_INLINE void FlipLastWord(CWideState& s)
+{
+    const CLanes8 flag = {0, 0, 0, 1, 0, 0, 0, 0};  // x[31]: bit 0 flipped, element 3 of b1
+    s.b1 ^= flag;
+}
+#endif
+
+// The update's block loop and the finish, on the state held as State.
+template <class State>
+ALWAYS_INLINE void AbsorbBlocks(CubeHashContext& ctx, const unsigned char* p, size_t nLen)
+{
+    size_t nFill = ctx.nFill;
+    State s;
+    Load(s, ctx.x);
+    while (nLen > 0) {
+        size_t n = sizeof ctx.buf - nFill;
+        if (n > nLen)
+            n = nLen;
+        std::memcpy(ctx.buf + nFill, p, n);
+        p += n;
+        nFill += n;
+        nLen -= n;
+        if (nFill == sizeof ctx.buf) {
+            Absorb(s, ctx.buf);
+            nFill = 0;
+        }
+    }
+    Store(s, ctx.x);
+    ctx.nFill = nFill;
+}
+
+template <class State>
+ALWAYS_INLINE void AbsorbLast(CubeHashContext& ctx, unsigned chExtra, unsigned nBits)
+{
+    size_t nFill = ctx.nFill;
+    ctx.buf[nFill] = FirstPadByte(chExtra, nBits);
+    std::memset(ctx.buf + nFill + 1, 0, sizeof ctx.buf - nFill - 1);
+    State s;
+    Load(s, ctx.x);
+    Absorb(s, ctx.buf);
+    FlipLastWord(s);
+    for (int i = 0; i < 10; ++i)
+        Rounds16(s);
+    Store(s, ctx.x);
+}
+
+#ifdef QUORVELLA_HAVE_VECTOR_CODE
+QUORVELLA_AVX2_CODE void AbsorbBlocksAvx2(CubeHashContext& ctx, const unsigned char* p, size_t nLen)
+{
+    AbsorbBlocks<CWideState>(ctx, p, nLen);
+}
+
+QUORVELLA_AVX2_CODE void AbsorbLastAvx2(CubeHashContext& ctx, unsigned chExtra, unsigned nBits)
+{
+    AbsorbLast<CWideState>(ctx, chExtra, nBits);
+}
+
+QUORVELLA_AVX512_CODE void AbsorbBlocksAvx512(CubeHashContext& ctx, const unsigned char* p, size_t nLen)
+{
+    AbsorbBlocks<CWideState>(ctx, p, nLen);
+}
+
+QUORVELLA_AVX512_CODE void AbsorbLastAvx512(CubeHashContext& ctx, unsigned chExtra, unsigned nBits)
+{
+    AbsorbLast<CWideState>(ctx, chExtra, nBits);
+}
+#endif
 
 void Init(CubeHashContext& ctx, const uint32_t iv[32])
 {
@@ -164,39 +356,33 @@ void CubeHashUpdate(CubeHashContext& ctx, const void* data, size_t nLen)
         ctx.nFill = nFill + nLen;
         return;
     }
-    CState s;
-    Load(s, ctx.x);
-    while (nLen > 0) {
-        size_t n = sizeof ctx.buf - nFill;
-        if (n > nLen)
-            n = nLen;
-        std::memcpy(ctx.buf + nFill, p, n);
-        p += n;
-        nFill += n;
-        nLen -= n;
-        if (nFill == sizeof ctx.buf) {
-            Absorb(s, ctx.buf);
-            nFill = 0;
-        }
+    switch (ActiveVectorCode()) {
+#ifdef QUORVELLA_HAVE_VECTOR_CODE
+    case VECTOR_CODE_AVX512:
+        return AbsorbBlocksAvx512(ctx, p, nLen);
+    case VECTOR_CODE_AVX2:
+        return AbsorbBlocksAvx2(ctx, p, nLen);
+#endif
+    default:
+        return AbsorbBlocks<CState>(ctx, p, nLen);
     }
-    Store(s, ctx.x);
-    ctx.nFill = nFill;
 }
 
 void CubeHashFinish(CubeHashContext& ctx, unsigned chExtra, unsigned nBits, void* digest,
                     size_t nOutWords)
 {
-    size_t nFill = ctx.nFill;
-    ctx.buf[nFill] = FirstPadByte(chExtra, nBits);
-    std::memset(ctx.buf + nFill + 1, 0, sizeof ctx.buf - nFill - 1);
-    CState s;
-    Load(s, ctx.x);
-    Absorb(s, ctx.buf);
-    const CLanes flag = {0, 0, 0, 1};  // x[31]
-    s.b3 ^= flag;
-    for (int i = 0; i < 10; ++i)
-        Rounds16(s);
-    Store(s, ctx.x);
+    switch (ActiveVectorCode()) {
+#ifdef QUORVELLA_HAVE_VECTOR_CODE
+    case VECTOR_CODE_AVX512:
+        AbsorbLastAvx512(ctx, chExtra, nBits);
+        break;
+    case VECTOR_CODE_AVX2:
+        AbsorbLastAvx2(ctx, chExtra, nBits);
+        break;
+#endif
+    default:
+        AbsorbLast<CState>(ctx, chExtra, nBits);
+    }
     unsigned char* out = static_cast<unsigned char*>(digest);
     for (size_t i = 0; i < nOutWords; ++i)
         EncodeLe32(out + 4 * i, ctx.x[i]);

@@ -2,6 +2,8 @@
 // 160 final rounds, in the output sizes 224, 256, 384 and 512 bits. One
 // context serves every size; the size only picks the initial state and how
 // many words the finish writes. Message and digest words are little-endian.
+// On x86 the cores also have wide code, chosen at run time by the vector code
+// level (hashes/vectorcode.h); every level gives the same digests.
 //
 // Every member follows hashes/hashcommon.h: Init sets a context up, Update
 // absorbs bytes, Finish writes the digest and sets the context up again, and

@@ -1,4 +1,5 @@
-// The run-time choice of the vector code of the JH, Luffa and SIMD modules.
+// The run-time choice of the vector code of the JH, Luffa, SIMD and CubeHash
+// modules (and, with the AES-NI switch, of Groestl's wide AES code).
 //
 // Those modules compile their cores several times: as plain code, which the
 // compiler maps onto whatever vector unit the target always has, and, on x86,

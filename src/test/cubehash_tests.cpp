@@ -2,6 +2,7 @@
 
 #include "hashes/hashcommon.h"
 #include "test/shortmsgkat.h"
+#include "test/vectorpaths.h"
 
 #include <gtest/gtest.h>
 
@@ -151,14 +152,22 @@ const CCubeHashMember CUBEHASH_MEMBERS[] = {
 
 TEST(CubeHashTests, KnownAnswers512)
 {
-    CheckShortMsgKats<CubeHashContext>(CubeHash512Init, CubeHash512Update, CubeHash512Finish, 64, CUBEHASH512_KATS);
+    ForEachVectorPath([] {
+        CheckShortMsgKats<CubeHashContext>(CubeHash512Init, CubeHash512Update, CubeHash512Finish, 64,
+                                           CUBEHASH512_KATS);
+    });
 }
 
 TEST(CubeHashTests, KnownAnswersOtherSizes)
 {
-    CheckShortMsgKats<CubeHashContext>(CubeHash384Init, CubeHash384Update, CubeHash384Finish, 48, CUBEHASH384_KATS);
-    CheckShortMsgKats<CubeHashContext>(CubeHash256Init, CubeHash256Update, CubeHash256Finish, 32, CUBEHASH256_KATS);
-    CheckShortMsgKats<CubeHashContext>(CubeHash224Init, CubeHash224Update, CubeHash224Finish, 28, CUBEHASH224_KATS);
+    ForEachVectorPath([] {
+        CheckShortMsgKats<CubeHashContext>(CubeHash384Init, CubeHash384Update, CubeHash384Finish, 48,
+                                           CUBEHASH384_KATS);
+        CheckShortMsgKats<CubeHashContext>(CubeHash256Init, CubeHash256Update, CubeHash256Finish, 32,
+                                           CUBEHASH256_KATS);
+        CheckShortMsgKats<CubeHashContext>(CubeHash224Init, CubeHash224Update, CubeHash224Finish, 28,
+                                           CUBEHASH224_KATS);
+    });
 }
 
 TEST(CubeHashTests, InitialStatesFollowTheirRule)
@@ -174,26 +183,29 @@ TEST(CubeHashTests, InitialStatesFollowTheirRule)
 }
 
 // The rounds on relabelled words agree with the plain rounds at every length
-// from 0 to 200 bytes with 0 to 7 extra bits, in every output size.
+// from 0 to 200 bytes with 0 to 7 extra bits, in every output size, on each
+// code path.
 TEST(CubeHashTests, AgreesWithThePlainRounds)
 {
     std::vector<unsigned char> data(200);
     for (size_t i = 0; i < data.size(); i++)
         data[i] = static_cast<unsigned char>(i * 71 + 5);
-    for (const CCubeHashMember& member : CUBEHASH_MEMBERS) {
-        for (size_t nLen = 0; nLen <= data.size(); nLen++) {
-            std::vector<unsigned char> msg(data.begin(), data.begin() + nLen);
-            for (unsigned nBits = 0; nBits < 8; nBits++) {
-                const unsigned chExtra = 0x93;
-                unsigned char digest[64];
-                CubeHashContext ctx;
-                member.init(ctx);
-                member.update(ctx, msg.data(), nLen);
-                member.finishBits(ctx, chExtra, nBits, digest);
-                EXPECT_EQ(std::vector<unsigned char>(digest, digest + member.nOutBits / 8),
-                          PlainCubeHash(member.nOutBits, msg, chExtra, nBits))
-                    << member.nOutBits << " bits out, " << nLen << " bytes and " << nBits << " bits in";
+    ForEachVectorPath([&] {
+        for (const CCubeHashMember& member : CUBEHASH_MEMBERS) {
+            for (size_t nLen = 0; nLen <= data.size(); nLen++) {
+                std::vector<unsigned char> msg(data.begin(), data.begin() + nLen);
+                for (unsigned nBits = 0; nBits < 8; nBits++) {
+                    const unsigned chExtra = 0x93;
+                    unsigned char digest[64];
+                    CubeHashContext ctx;
+                    member.init(ctx);
+                    member.update(ctx, msg.data(), nLen);
+                    member.finishBits(ctx, chExtra, nBits, digest);
+                    EXPECT_EQ(std::vector<unsigned char>(digest, digest + member.nOutBits / 8),
+                              PlainCubeHash(member.nOutBits, msg, chExtra, nBits))
+                        << member.nOutBits << " bits out, " << nLen << " bytes and " << nBits << " bits in";
+                }
             }
         }
-    }
+    });
 }

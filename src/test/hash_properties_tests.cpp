@@ -91,6 +91,12 @@ const CCodePaths GROESTL_PATHS = {
     {"WideAes", WideAesSupported, [] { UseAesPath(2); }},
 };
 
+const CCodePaths VECTOR_PATHS = {
+    {"Plain", Always, [] { UseVectorCode(VECTOR_CODE_PLAIN); }},
+    {"Avx2", [] { return SupportedVectorCode() >= VECTOR_CODE_AVX2; }, [] { UseVectorCode(VECTOR_CODE_AVX2); }},
+    {"Avx512", [] { return SupportedVectorCode() >= VECTOR_CODE_AVX512; }, [] { UseVectorCode(VECTOR_CODE_AVX512); }},
+};
+
 const CCodePaths KECCAK_CORES = {
     {"Interleaved", Always, [] { EnableKeccakLanes64(false); }},
     {"Lanes64", Always, [] { EnableKeccakLanes64(true); }},
@@ -145,10 +151,10 @@ const CHashRow HASH_MEMBERS[] = {
     HASH_ROW(Luffa, 256, LuffaSmallContext, 32),
     HASH_ROW(Luffa, 384, Luffa384Context, 32),
     HASH_ROW(Luffa, 512, Luffa512Context, 32),
-    HASH_ROW(CubeHash, 224, CubeHashContext, 32),
-    HASH_ROW(CubeHash, 256, CubeHashContext, 32),
-    HASH_ROW(CubeHash, 384, CubeHashContext, 32),
-    HASH_ROW(CubeHash, 512, CubeHashContext, 32),
+    HASH_ROW_ON(CubeHash, 224, CubeHashContext, 32, &VECTOR_PATHS),
+    HASH_ROW_ON(CubeHash, 256, CubeHashContext, 32, &VECTOR_PATHS),
+    HASH_ROW_ON(CubeHash, 384, CubeHashContext, 32, &VECTOR_PATHS),
+    HASH_ROW_ON(CubeHash, 512, CubeHashContext, 32, &VECTOR_PATHS),
     HASH_ROW_ON(Groestl, 224, GroestlSmallContext, 64, &GROESTL_PATHS),
     HASH_ROW_ON(Groestl, 256, GroestlSmallContext, 64, &GROESTL_PATHS),
     HASH_ROW_ON(Groestl, 384, GroestlBigContext, 128, &GROESTL_PATHS),
