@@ -49,21 +49,29 @@ HASH512_BENCH(Blake, BlakeBigContext);
 HASH512_BENCH(Bmw, BmwBigContext);
 HASH512_BENCH(Skein, SkeinContext);
 
-// Keccak on each of its cores: lanes64:0 runs the interleaved 32-bit core,
-// lanes64:1 the 64-bit-lane core.
+// Keccak on each of its cores: core:0 runs the interleaved 32-bit core,
+// core:1 the 64-bit-lane core's plain code, core:2 its AVX-512 code (skipped
+// where missing).
 template <class Context, void (*Init)(Context&), void (*Update)(Context&, const void*, size_t),
           void (*Finish)(Context&, void*)>
 static void BM_Hash512OnKeccakCore(benchmark::State& state)
 {
-    EnableKeccakLanes64(state.range(1) != 0);
+    const int nCore = static_cast<int>(state.range(1));
+    if (nCore == 2 && SupportedVectorCode() != VECTOR_CODE_AVX512) {
+        state.SkipWithError("this processor lacks AVX-512");
+        return;
+    }
+    EnableKeccakLanes64(nCore > 0);
+    UseVectorCode(nCore == 2 ? VECTOR_CODE_AVX512 : VECTOR_CODE_PLAIN);
     BM_Hash512<Context, Init, Update, Finish>(state);
     EnableKeccakLanes64(true);
+    UseVectorCode(SupportedVectorCode());
 }
 
 BENCHMARK_TEMPLATE(BM_Hash512OnKeccakCore, KeccakContext, Keccak512Init, Keccak512Update, Keccak512Finish)
     ->Name("Keccak512")
-    ->ArgNames({"", "lanes64"})
-    ->ArgsProduct({{64, 80}, {0, 1}});
+    ->ArgNames({"", "core"})
+    ->ArgsProduct({{64, 80}, {0, 1, 2}});
 
 // The modules built on AES rounds, on each code path side by side: aesni:0
 // runs the table code, aesni:1 the AES instructions, aesni:2 the wide AES

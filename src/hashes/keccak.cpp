@@ -1,9 +1,16 @@
 #include "hashes/keccak.h"
 
 #include "hashes/hashcommon.h"
+#include "hashes/vectorcode.h"
 
 #include <atomic>
 #include <cstring>
+#include <utility>
+
+// Lane vectors pass by value between inlined functions of this file only.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+#define ALWAYS_INLINE inline __attribute__((always_inline))
 
 namespace {
 
@@ -314,49 +321,88 @@ constexpr CRoundConstants64 BuildRoundConstants64()
 
 constexpr CRoundConstants64 keccakRoundConstants64 = BuildRoundConstants64();
 
-template <unsigned Y>
-__attribute__((always_inline)) inline void RhoPiChi64(const uint64_t* a, const uint64_t* d, uint64_t* b)
+// The 64-bit-lane rounds are written once for a lane type W: a plain 64-bit
+// word, or, in the AVX-512 code, a vector whose first element is the lane,
+// for rotations and three-input logic on 32 registers. The loops over lanes
+// are unrolled at compile time, so that the compiler keeps the lanes in
+// registers rather than arrays in memory.
+template <class F, size_t... I>
+ALWAYS_INLINE void UnrollIndices(F&& f, std::index_sequence<I...>)
 {
-    uint64_t s[5];
-#pragma GCC unroll 5
-    for (unsigned x = 0; x < 5; ++x) {
-        const unsigned L = (x + 3 * Y) % 5 + 5 * x;
-        s[x] = RotateLeft64(a[L] ^ d[L % 5], keccakRho[L]);
-    }
-    Chi<Y, 1>(s, b);
+    (f(std::integral_constant<unsigned, I>{}), ...);
 }
 
-__attribute__((always_inline)) inline void KeccakRound64(const uint64_t* a, uint64_t* b, uint64_t nRoundConstant)
+template <unsigned N, class F>
+ALWAYS_INLINE void Unroll(F&& f)
 {
-    uint64_t c[5], d[5];
-#pragma GCC unroll 5
-    for (unsigned x = 0; x < 5; ++x)
-        c[x] = a[x] ^ a[x + 5] ^ a[x + 10] ^ a[x + 15] ^ a[x + 20];
-#pragma GCC unroll 5
-    for (unsigned x = 0; x < 5; ++x)
-        d[x] = c[(x + 4) % 5] ^ RotateLeft64(c[(x + 1) % 5], 1);
-    RhoPiChi64<0>(a, d, b);
-    RhoPiChi64<1>(a, d, b);
-    RhoPiChi64<2>(a, d, b);
-    RhoPiChi64<3>(a, d, b);
-    RhoPiChi64<4>(a, d, b);
-    b[0] ^= nRoundConstant;
+    UnrollIndices(f, std::make_index_sequence<N>{});
 }
 
-void KeccakPermute64(uint64_t* lanes)
+template <unsigned R, class W>
+ALWAYS_INLINE W RotateLane(W v)
 {
-    uint64_t t[25];
+    if constexpr (R == 0)
+        return v;
+    else
+        return (v << R) | (v >> (64 - R));
+}
+
+template <class W>
+struct CLanes {
+    W lane[25];
+};
+
+template <class W>
+ALWAYS_INLINE void KeccakRound64(const CLanes<W>& a, CLanes<W>& b, uint64_t nRoundConstant)
+{
+    W c[5], d[5];
+    Unroll<5>([&](auto x) { c[x] = a.lane[x] ^ a.lane[x + 5] ^ a.lane[x + 10] ^ a.lane[x + 15] ^ a.lane[x + 20]; });
+    Unroll<5>([&](auto x) { d[x] = c[(x + 4) % 5] ^ RotateLane<1>(c[(x + 1) % 5]); });
+    Unroll<5>([&](auto y) {
+        constexpr unsigned Y = decltype(y)::value;
+        W e[5];
+        Unroll<5>([&](auto x) {
+            constexpr unsigned L = (decltype(x)::value + 3 * Y) % 5 + 5 * decltype(x)::value;
+            e[x] = RotateLane<keccakRho[L]>(a.lane[L] ^ d[L % 5]);
+        });
+        Chi<Y, 1>(e, b.lane);
+    });
+    b.lane[0] ^= nRoundConstant;
+}
+
+typedef uint64_t CLaneVector __attribute__((vector_size(16)));
+
+ALWAYS_INLINE uint64_t FirstElement(uint64_t v) { return v; }
+ALWAYS_INLINE uint64_t FirstElement(CLaneVector v) { return v[0]; }
+
+template <class W>
+ALWAYS_INLINE void KeccakPermuteLanes(uint64_t* lanes)
+{
+    CLanes<W> a, t;
+    Unroll<25>([&](auto i) { a.lane[i] = W{lanes[i]}; });
     for (const uint64_t* rc = keccakRoundConstants64.n; rc != keccakRoundConstants64.n + 24; rc += 2) {
-        KeccakRound64(lanes, t, rc[0]);
-        KeccakRound64(t, lanes, rc[1]);
+        KeccakRound64(a, t, rc[0]);
+        KeccakRound64(t, a, rc[1]);
     }
+    Unroll<25>([&](auto i) { lanes[i] = FirstElement(a.lane[i]); });
 }
+
+void KeccakPermute64(uint64_t* lanes) { KeccakPermuteLanes<uint64_t>(lanes); }
+
+#ifdef QUORVELLA_HAVE_VECTOR_CODE
+QUORVELLA_AVX512_CODE void KeccakPermute64Avx512(uint64_t* lanes) { KeccakPermuteLanes<CLaneVector>(lanes); }
+#endif
 
 // KeccakUpdate's block loop on lanes, for an input that fills the buffer at
 // least once; leaves the state in lanes, not stored back.
 void AbsorbLanes64(KeccakContext& ctx, const unsigned char* p, size_t nLen, size_t nRate, uint64_t* lanes)
 {
     LoadLanes(ctx.state, lanes);
+    void (*permute)(uint64_t*) = KeccakPermute64;
+#ifdef QUORVELLA_HAVE_VECTOR_CODE
+    if (ActiveVectorCode() == VECTOR_CODE_AVX512)
+        permute = KeccakPermute64Avx512;
+#endif
     size_t nFill = ctx.nFill;
     while (nLen > 0) {
         size_t n = nRate - nFill < nLen ? nRate - nFill : nLen;
@@ -367,7 +413,7 @@ void AbsorbLanes64(KeccakContext& ctx, const unsigned char* p, size_t nLen, size
         if (nFill == nRate) {
             for (size_t i = 0; i < nRate / 8; ++i)
                 lanes[i] ^= DecodeLe64(ctx.buf + 8 * i);
-            KeccakPermute64(lanes);
+            permute(lanes);
             nFill = 0;
         }
     }

@@ -47,9 +47,10 @@ void Keccak512FinishBits(KeccakContext& ctx, unsigned chExtra, unsigned nBits, v
 // Which core runs. The interleaved core above is the portable one; the
 // 64-bit-lane core runs the same permutation on plain 64-bit lanes, converting
 // the stored state once per call that absorbs a block, and is faster wherever
-// the registers are 64 bits wide. It is on by default on 64-bit hosts. Both
-// keep the stored form above and give the same digests; switching serves the
-// tests and the benchmarks.
+// the registers are 64 bits wide. It is on by default on 64-bit hosts; on x86
+// at the AVX-512 vector code level (hashes/vectorcode.h) it runs AVX-512 code.
+// All keep the stored form above and give the same digests; switching serves
+// the tests and the benchmarks.
 bool KeccakLanes64Enabled();
 void EnableKeccakLanes64(bool fEnable);
 

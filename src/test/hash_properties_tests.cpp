@@ -17,6 +17,7 @@
 #include "hashes/skein.h"
 #include "hashes/vectorcode.h"
 #include "test/aespaths.h"
+#include "test/keccakcores.h"
 
 #include <gtest/gtest.h>
 
@@ -98,8 +99,9 @@ const CCodePaths VECTOR_PATHS = {
 };
 
 const CCodePaths KECCAK_CORES = {
-    {"Interleaved", Always, [] { EnableKeccakLanes64(false); }},
-    {"Lanes64", Always, [] { EnableKeccakLanes64(true); }},
+    {"Interleaved", Always, [] { UseKeccakCore(0); }},
+    {"Lanes64", Always, [] { UseKeccakCore(1); }},
+    {"Lanes64Avx512", [] { return KeccakCoreSupported(2); }, [] { UseKeccakCore(2); }},
 };
 
 // Every switch back to its default.

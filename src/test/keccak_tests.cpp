@@ -87,36 +87,41 @@ TEST(Keccak, KnownAnswersOtherSizes)
     });
 }
 
-// Both cores keep the one stored form, so the core may change between any
-// two calls on a context: a message absorbed by one core and finished by the
-// other, in every order, gives the digest of either.
+// The cores keep the one stored form, so the core may change between any
+// two calls on a context: a message absorbed by some cores and finished by
+// another, in every order, gives the digest of any one.
 TEST(Keccak, CoresShareTheStoredState)
 {
     std::vector<unsigned char> msg(300);
     for (size_t i = 0; i < msg.size(); ++i)
         msg[i] = static_cast<unsigned char>(i * 89 + 3);
+    const int nCores = KeccakCoreSupported(2) ? 3 : 2;
     for (size_t nLen : {0, 64, 71, 72, 144, 217, 300}) {
         unsigned char expected[64], digest[64];
         KeccakContext ctx;
-        EnableKeccakLanes64(false);
+        UseKeccakCore(0);
         Keccak512Init(ctx);
         Keccak512Update(ctx, msg.data(), nLen);
         Keccak512Finish(ctx, expected);
-        // Updates of 73 bytes, each of which absorbs a block: bit k % 3 of
-        // the pattern picks the core of update k, bit 3 that of the finish.
-        for (unsigned nPattern = 0; nPattern < 16; ++nPattern) {
+        // Updates of 73 bytes, each of which absorbs a block: digit k % 3 of
+        // the pattern (base nCores) picks the core of update k, digit 3 that
+        // of the finish.
+        for (int nPattern = 0; nPattern < nCores * nCores * nCores * nCores; ++nPattern) {
+            int nDigits[4] = {nPattern % nCores, nPattern / nCores % nCores, nPattern / nCores / nCores % nCores,
+                              nPattern / nCores / nCores / nCores};
             Keccak512Init(ctx);
             for (size_t k = 0; 73 * k < nLen; ++k) {
-                EnableKeccakLanes64((nPattern >> (k % 3)) & 1);
+                UseKeccakCore(nDigits[k % 3]);
                 Keccak512Update(ctx, msg.data() + 73 * k, std::min<size_t>(73, nLen - 73 * k));
             }
-            EnableKeccakLanes64((nPattern >> 3) & 1);
+            UseKeccakCore(nDigits[3]);
             Keccak512Finish(ctx, digest);
             EXPECT_EQ(BytesToHex(digest, digest + 64), BytesToHex(expected, expected + 64))
                 << nLen << " bytes, pattern " << nPattern;
         }
     }
     EnableKeccakLanes64(true);
+    UseVectorCode(SupportedVectorCode());
 }
 
 // Against an independent implementation (@noble/hashes, test-only) at every
@@ -155,10 +160,11 @@ TEST(Keccak, MatchesAnIndependentImplementationAtEveryLength)
     std::vector<std::string> vAnswers;
     ASSERT_TRUE(xcheck::RunNode("keccak.mjs", vRequests, vAnswers));
     ASSERT_EQ(vAnswers.size(), vRequests.size());
-    ASSERT_EQ(vExpected.size(), 2 * vRequests.size());
+    ASSERT_EQ(vExpected.size() % vRequests.size(), 0u);
+    const size_t nCores = vExpected.size() / vRequests.size();
     for (size_t i = 0; i < vRequests.size(); ++i)
-        for (size_t nCore = 0; nCore < 2; ++nCore)
-            EXPECT_EQ(vExpected[2 * i + nCore], vAnswers[i])
-                << "Keccak-" << vRequests[i].substr(0, vRequests[i].find(' ')) << " of " << i % 301 << " bytes, "
-                << (nCore ? "64-bit-lane" : "interleaved") << " core";
+        for (size_t nCore = 0; nCore < nCores; ++nCore)
+            EXPECT_EQ(vExpected[nCores * i + nCore], vAnswers[i])
+                << "Keccak-" << vRequests[i].substr(0, vRequests[i].find(' ')) << " of " << i % 301 << " bytes, core "
+                << nCore;
 }
