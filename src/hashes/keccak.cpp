@@ -286,7 +286,7 @@ static_assert(LaneOfPair(EvenBits(0x0123456789ABCDEFULL), OddBits(0x0123456789AB
 
 // The loops run over 24 lanes, a count the compiler vectorizes without a
 // remainder, and lane 24 apart.
-void LoadLanes(const uint32_t* state, uint64_t* lanes)
+ALWAYS_INLINE void LoadLanes(const uint32_t* state, uint64_t* lanes)
 {
     for (unsigned i = 0; i < 24; ++i)
         lanes[i] = LaneOfPair(state[2 * i], state[2 * i + 1]);
@@ -387,22 +387,14 @@ ALWAYS_INLINE void KeccakPermuteLanes(uint64_t* lanes)
     Unroll<25>([&](auto i) { lanes[i] = FirstElement(a.lane[i]); });
 }
 
-void KeccakPermute64(uint64_t* lanes) { KeccakPermuteLanes<uint64_t>(lanes); }
-
-#ifdef QUORVELLA_HAVE_VECTOR_CODE
-QUORVELLA_AVX512_CODE void KeccakPermute64Avx512(uint64_t* lanes) { KeccakPermuteLanes<CLaneVector>(lanes); }
-#endif
 
 // KeccakUpdate's block loop on lanes, for an input that fills the buffer at
 // least once; leaves the state in lanes, not stored back.
-void AbsorbLanes64(KeccakContext& ctx, const unsigned char* p, size_t nLen, size_t nRate, uint64_t* lanes)
+template <class W>
+ALWAYS_INLINE void AbsorbLanes(KeccakContext& ctx, const unsigned char* p, size_t nLen, size_t nRate,
+                               uint64_t* lanes)
 {
     LoadLanes(ctx.state, lanes);
-    void (*permute)(uint64_t*) = KeccakPermute64;
-#ifdef QUORVELLA_HAVE_VECTOR_CODE
-    if (ActiveVectorCode() == VECTOR_CODE_AVX512)
-        permute = KeccakPermute64Avx512;
-#endif
     size_t nFill = ctx.nFill;
     while (nLen > 0) {
         size_t n = nRate - nFill < nLen ? nRate - nFill : nLen;
@@ -413,11 +405,33 @@ void AbsorbLanes64(KeccakContext& ctx, const unsigned char* p, size_t nLen, size
         if (nFill == nRate) {
             for (size_t i = 0; i < nRate / 8; ++i)
                 lanes[i] ^= DecodeLe64(ctx.buf + 8 * i);
-            permute(lanes);
+            KeccakPermuteLanes<W>(lanes);
             nFill = 0;
         }
     }
     ctx.nFill = nFill;
+}
+
+void AbsorbLanesPlain(KeccakContext& ctx, const unsigned char* p, size_t nLen, size_t nRate, uint64_t* lanes)
+{
+    AbsorbLanes<uint64_t>(ctx, p, nLen, nRate, lanes);
+}
+
+#ifdef QUORVELLA_HAVE_VECTOR_CODE
+QUORVELLA_AVX512_CODE void AbsorbLanesAvx512(KeccakContext& ctx, const unsigned char* p, size_t nLen, size_t nRate,
+                                             uint64_t* lanes)
+{
+    AbsorbLanes<CLaneVector>(ctx, p, nLen, nRate, lanes);
+}
+#endif
+
+void AbsorbLanes64(KeccakContext& ctx, const unsigned char* p, size_t nLen, size_t nRate, uint64_t* lanes)
+{
+#ifdef QUORVELLA_HAVE_VECTOR_CODE
+    if (ActiveVectorCode() == VECTOR_CODE_AVX512)
+        return AbsorbLanesAvx512(ctx, p, nLen, nRate, lanes);
+#endif
+    AbsorbLanesPlain(ctx, p, nLen, nRate, lanes);
 }
 
 // Hosts with 64-bit registers: 64-bit pointers, or x86-64 with 32-bit ones.
