@@ -47,9 +47,13 @@ void EnableAesNi(bool fEnable)
 bool VaesSupported()
 {
 #ifdef HASHES_HAVE_VAES
-    // The set-up makes the checks valid also for a hash in a static initialiser.
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("vaes") && __builtin_cpu_supports("gfni");
+    // Leaf 7: GFNI and VAES are bits 8 and 9 of ECX. Whether the system saves
+    // the wide registers is the vector code level's check.
+    unsigned a, b, c, d;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d))
+        return false;
+    const unsigned nGfni = 1u << 8, nVaes = 1u << 9;
+    return (c & (nGfni | nVaes)) == (nGfni | nVaes);
 #else
     return false;
 #endif
