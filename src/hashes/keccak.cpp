@@ -445,10 +445,24 @@ constexpr bool fLanes64ByDefault = false;
 // value still hashes correctly.
 std::atomic<bool> fLanes64{fLanes64ByDefault};
 
+// The stored initial state: the all-zero state with the six lanes complemented.
+struct CInitialState {
+    uint32_t w[50];
+};
+
+constexpr CInitialState BuildInitialState()
+{
+    CInitialState s{};
+    for (unsigned i = 0; i < 25; ++i)
+        s.w[2 * i] = s.w[2 * i + 1] = IsComplemented(i) ? 0xFFFFFFFFu : 0;
+    return s;
+}
+
+constexpr CInitialState keccakInitialState = BuildInitialState();
+
 void KeccakInit(KeccakContext& ctx, size_t nRate)
 {
-    for (unsigned i = 0; i < 25; ++i)
-        ctx.state[2 * i] = ctx.state[2 * i + 1] = IsComplemented(i) ? 0xFFFFFFFFu : 0;
+    std::memcpy(ctx.state, keccakInitialState.w, sizeof(ctx.state));
     ctx.nFill = 0;
     ctx.nRate = nRate;
 }
