@@ -291,7 +291,8 @@ TEST(Key, CopiesAreFullAndKeepTheCompressedFlag)
     keyAssigned = key;
     EXPECT_TRUE(keyAssigned.HasCompressedPubKey());
     EXPECT_EQ(keyAssigned.GetPubKey().size(), 33u);
-    keyAssigned = keyAssigned;
+    const CKey& keySelf = keyAssigned;  // self-assignment, through a reference
+    keyAssigned = keySelf;
     EXPECT_TRUE(keyAssigned.IsConsistent());
 
     // Compact signatures of a copied compressed key carry headers 31..34 and
