@@ -1,7 +1,7 @@
 // The block hash of an 80-byte header beside double SHA-256 of the same
 // header, to be read together: the block hash should take at most 20 times
 // as long. Items per second = headers per second.
-#include "hash.h"
+#include "crypto/hash.h"
 #include "hashes/aes.h"
 #include "hashes/hash11chain.h"
 #include "hashes/vectorcode.h"

@@ -1,4 +1,4 @@
-#include "hash.h"
+#include "crypto/hash.h"
 
 #include <benchmark/benchmark.h>
 

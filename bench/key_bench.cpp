@@ -1,6 +1,6 @@
-#include "key.h"
+#include "crypto/key.h"
 
-#include "uint256.h"
+#include "support/uint256.h"
 
 #include <benchmark/benchmark.h>
 

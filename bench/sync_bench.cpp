@@ -1,4 +1,4 @@
-#include "sync.h"
+#include "support/sync.h"
 
 #include <benchmark/benchmark.h>
 

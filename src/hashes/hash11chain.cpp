@@ -1,16 +1,16 @@
-#include <hashes/hash11chain.h>
+#include "hashes/hash11chain.h"
 
-#include <hashes/blake.h>
-#include <hashes/bmw.h>
-#include <hashes/cubehash.h>
-#include <hashes/echo.h>
-#include <hashes/groestl.h>
-#include <hashes/jh.h>
-#include <hashes/keccak.h>
-#include <hashes/luffa.h>
-#include <hashes/shavite.h>
-#include <hashes/simd.h>
-#include <hashes/skein.h>
+#include "hashes/blake.h"
+#include "hashes/bmw.h"
+#include "hashes/cubehash.h"
+#include "hashes/echo.h"
+#include "hashes/groestl.h"
+#include "hashes/jh.h"
+#include "hashes/keccak.h"
+#include "hashes/luffa.h"
+#include "hashes/shavite.h"
+#include "hashes/simd.h"
+#include "hashes/skein.h"
 
 #include <cstring>
 

@@ -11,7 +11,7 @@
 #ifndef QUORVELLA_HASHES_HASH11CHAIN_H
 #define QUORVELLA_HASHES_HASH11CHAIN_H
 
-#include <uint256.h>
+#include "support/uint256.h"
 
 // The block hash of the bytes from pbegin up to (not including) pend; for a
 // block, the 80 bytes of its header from nVersion on. An empty range is valid.

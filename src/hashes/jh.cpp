@@ -1,8 +1,8 @@
 // JH-224, -256, -384 and -512: one core, four initial values.
-#include <hashes/jh.h>
+#include "hashes/jh.h"
 
-#include <hashes/hashcommon.h>
-#include <hashes/vectorcode.h>
+#include "hashes/hashcommon.h"
+#include "hashes/vectorcode.h"
 
 #include <cstring>
 

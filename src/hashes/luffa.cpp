@@ -1,8 +1,8 @@
 // Luffa-224, -256 (three lanes), -384 (four) and -512 (five).
-#include <hashes/luffa.h>
+#include "hashes/luffa.h"
 
-#include <hashes/hashcommon.h>
-#include <hashes/vectorcode.h>
+#include "hashes/hashcommon.h"
+#include "hashes/vectorcode.h"
 
 #include <cstring>
 

@@ -3,10 +3,10 @@
 // The transform and the steps work on whole rows of words at once, written
 // with the compiler's generic vector types; on hosts without vector units the
 // compiler splits them into plain words.
-#include <hashes/simd.h>
+#include "hashes/simd.h"
 
-#include <hashes/hashcommon.h>
-#include <hashes/vectorcode.h>
+#include "hashes/hashcommon.h"
+#include "hashes/vectorcode.h"
 
 #include <cstring>
 #include <utility>

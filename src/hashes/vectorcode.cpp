@@ -1,4 +1,4 @@
-#include <hashes/vectorcode.h>
+#include "hashes/vectorcode.h"
 
 #include <atomic>
 

@@ -2,10 +2,14 @@
 #ifndef QUORVELLA_TEST_FIXTURES_H
 #define QUORVELLA_TEST_FIXTURES_H
 
-#include "key.h"
-#include "script.h"
-#include "uint256.h"
-#include "util.h"
+#include "crypto/hash.h"
+#include "crypto/key.h"
+#include "crypto/keyid.h"
+#include "primitives/script.h"
+#include "support/uint256.h"
+#include "support/util.h"
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -34,6 +38,29 @@ inline CKey KeyFromNumber(unsigned char n, bool fCompressed)
     CKey key;
     key.SetSecret(vchSecret, fCompressed);
     return key;
+}
+
+// The octet form of the key's public key, its key id, and a script's id.
+inline std::vector<unsigned char> PubKeyBytes(const CKey& key) { return key.GetPubKey().Raw(); }
+inline CKeyID KeyIdOf(const CKey& key) { return key.GetPubKey().ComputeKeyId(); }
+inline CScriptID IdOfScript(const CScript& script)
+{
+    return CScriptID(Hash160(script.begin(), script.end()));
+}
+
+// The m-of-n multisig output script of the keys, and the output script paying
+// to the destination.
+inline CScript MultisigScript(int m, const std::vector<CKey>& vKeys)
+{
+    CScript script;
+    EXPECT_TRUE(script.AssignMultisig(m, vKeys));
+    return script;
+}
+inline CScript PayTo(const CDestination& dest)
+{
+    CScript script;
+    script.AssignDestination(dest);
+    return script;
 }
 
 #endif  // QUORVELLA_TEST_FIXTURES_H

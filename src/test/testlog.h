@@ -3,8 +3,8 @@
 #ifndef QUORVELLA_TEST_TESTLOG_H
 #define QUORVELLA_TEST_TESTLOG_H
 
-#include "datadir.h"
-#include "log.h"
+#include "common/datadir.h"
+#include "support/log.h"
 
 #include <boost/filesystem/operations.hpp>
 

@@ -2,11 +2,11 @@
 // interpreter. Whatever the bytes, a reader either fails with the stream
 // failure or gives a record that writes back to bytes that read back to the
 // same record; the interpreter answers true or false and never throws.
-#include "block.h"
-#include "interpreter.h"
-#include "options.h"
-#include "serialize.h"
-#include "transaction.h"
+#include "common/options.h"
+#include "primitives/block.h"
+#include "primitives/transaction.h"
+#include "script/interpreter.h"
+#include "support/serialize.h"
 
 #include <boost/filesystem/operations.hpp>
 

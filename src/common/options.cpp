@@ -1,0 +1,143 @@
+#include "common/options.h"
+
+#include <limits>
+
+std::map<std::string, std::string> mapOptions;
+std::map<std::string, std::vector<std::string>> mapMultiOptions;
+
+namespace {
+
+// Arguments are cut to this many characters before they are split.
+const size_t MAX_ARGUMENT_LENGTH = 9999;
+
+bool IsAsciiSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool StartsWith(const std::string& str, const char* pszPrefix)
+{
+    return str.compare(0, std::char_traits<char>::length(pszPrefix), pszPrefix) == 0;
+}
+
+// The leading decimal integer of a text: white space, then at most one sign,
+// then digits up to the first non-digit; 0 without digits; clamped to the
+// 64-bit range. Locale-free.
+int64_t LeadingInteger(const std::string& str)
+{
+    size_t i = 0;
+    while (i < str.size() && IsAsciiSpace(str[i]))
+        i++;
+    bool fNegative = false;
+    if (i < str.size() && (str[i] == '+' || str[i] == '-')) {
+        fNegative = str[i] == '-';
+        i++;
+    }
+    // Accumulate the magnitude as unsigned, stopping once it passes the limit.
+    const uint64_t nLimit = fNegative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1
+                                      : uint64_t(std::numeric_limits<int64_t>::max());
+    uint64_t nMagnitude = 0;
+    for (; i < str.size() && str[i] >= '0' && str[i] <= '9'; i++) {
+        nMagnitude = nMagnitude * 10 + uint64_t(str[i] - '0');
+        if (nMagnitude > nLimit) {
+            nMagnitude = nLimit;
+            break;
+        }
+    }
+    if (fNegative)
+        return nMagnitude == nLimit ? std::numeric_limits<int64_t>::min() : -int64_t(nMagnitude);
+    return int64_t(nMagnitude);
+}
+
+// An empty value is true; otherwise its leading integer decides. Clamping
+// keeps a non-zero number non-zero, so the 32-bit reading gives the same flag.
+bool ValueIsTrue(const std::string& strValue)
+{
+    return strValue.empty() || LeadingInteger(strValue) != 0;
+}
+
+}  // namespace
+
+void ParseCommandLineOptions(int argc, const char* const argv[])
+{
+    mapOptions.clear();
+    mapMultiOptions.clear();
+
+    for (int i = 1; i < argc; i++) {
+        std::string strArgument(argv[i]);
+        if (strArgument.size() > MAX_ARGUMENT_LENGTH)
+            strArgument.resize(MAX_ARGUMENT_LENGTH);
+
+        std::string strName = strArgument;
+        std::string strValue;
+        size_t nEquals = strArgument.find('=');
+        if (nEquals != std::string::npos) {
+            strName = strArgument.substr(0, nEquals);
+            strValue = strArgument.substr(nEquals + 1);
+        }
+        for (char& c : strName)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        if (!strName.empty() && strName[0] == '/')
+            strName[0] = '-';
+        if (strName.empty() || strName[0] != '-')
+            break;
+
+        mapOptions[strName] = strValue;
+        mapMultiOptions[strName].push_back(strValue);
+    }
+
+    // Entries added here sort after the current one when they are visited
+    // again at all; applying the rules to them a second time changes nothing.
+    for (const auto& entry : mapOptions) {
+        std::string strName = entry.first;
+        if (StartsWith(strName, "--")) {
+            std::string strSingle = strName.substr(1);
+            if (mapOptions.count(strSingle) == 0)
+                mapOptions[strSingle] = entry.second;
+            strName = strSingle;
+        }
+        ApplyNegatedOption(strName, mapOptions);
+    }
+}
+
+void ApplyNegatedOption(const std::string& strName,
+                        std::map<std::string, std::string>& mapSettings)
+{
+    if (!StartsWith(strName, "-no"))
+        return;
+    std::string strPositive = "-" + strName.substr(3);
+    if (mapSettings.count(strPositive) != 0)
+        return;
+    auto it = mapSettings.find(strName);
+    bool fNegated = it != mapSettings.end() && ValueIsTrue(it->second);
+    mapSettings[strPositive] = fNegated ? "0" : "1";
+}
+
+std::string OptionString(const std::string& strName, const std::string& strDefault)
+{
+    auto it = mapOptions.find(strName);
+    return it != mapOptions.end() ? it->second : strDefault;
+}
+
+int64_t OptionInt64(const std::string& strName, int64_t nDefault)
+{
+    auto it = mapOptions.find(strName);
+    return it != mapOptions.end() ? LeadingInteger(it->second) : nDefault;
+}
+
+bool OptionBool(const std::string& strName, bool fDefault)
+{
+    auto it = mapOptions.find(strName);
+    return it != mapOptions.end() ? ValueIsTrue(it->second) : fDefault;
+}
+
+bool OptionSetDefault(const std::string& strName, const std::string& strValue)
+{
+    return mapOptions.emplace(strName, strValue).second;
+}
+
+bool OptionSetDefaultBool(const std::string& strName, bool fValue)
+{
+    return OptionSetDefault(strName, fValue ? "1" : "0");
+}

@@ -1,0 +1,438 @@
+#include "crypto/key.h"
+
+#include "crypto/hash.h"
+
+#include <openssl/bn.h>
+#include <openssl/ec.h>
+#include <openssl/ecdsa.h>
+#include <openssl/obj_mac.h>
+
+const std::string strMessageMagic = "Quorvella Signed Message:\n";
+
+int RegenerateKeyFromSecret(EC_KEY* eckey, const BIGNUM* privKey)
+{
+    if (!eckey)
+        return 0;
+    const EC_GROUP* group = EC_KEY_get0_group(eckey);
+    BN_CTX* ctx = BN_CTX_new();
+    EC_POINT* pubKey = group ? EC_POINT_new(group) : nullptr;
+    int nResult = ctx && pubKey && EC_POINT_mul(group, pubKey, privKey, nullptr, nullptr, ctx) &&
+                  EC_KEY_set_private_key(eckey, privKey) && EC_KEY_set_public_key(eckey, pubKey);
+    EC_POINT_free(pubKey);
+    BN_CTX_free(ctx);
+    return nResult ? 1 : 0;
+}
+
+int RecoverPubKeyFromSignature(EC_KEY* eckey, const ECDSA_SIG* ecsig, const unsigned char* pDigest,
+                               int nDigestLen, int nRecId, bool fCheck)
+{
+    if (!eckey || nRecId < 0 || nRecId > 3)
+        return 0;
+    const EC_GROUP* group = EC_KEY_get0_group(eckey);
+    if (!group)
+        return 0;
+    const BIGNUM* r;
+    const BIGNUM* s;
+    ECDSA_SIG_get0(ecsig, &r, &s);
+
+    int nResult = -1;
+    EC_POINT* R = nullptr;
+    EC_POINT* Q = nullptr;
+    EC_POINT* O = nullptr;
+    BN_CTX* ctx = BN_CTX_new();
+    if (!ctx)
+        return -1;
+    BN_CTX_start(ctx);
+    BIGNUM* order = BN_CTX_get(ctx);
+    BIGNUM* x = BN_CTX_get(ctx);
+    BIGNUM* field = BN_CTX_get(ctx);
+    BIGNUM* e = BN_CTX_get(ctx);
+    BIGNUM* zero = BN_CTX_get(ctx);
+    BIGNUM* rInv = BN_CTX_get(ctx);
+    BIGNUM* u1 = BN_CTX_get(ctx);
+    BIGNUM* u2 = BN_CTX_get(ctx);
+    const int nDegree = EC_GROUP_get_degree(group);
+
+    do {
+        if (!u2 || !EC_GROUP_get_order(group, order, ctx))
+            break;
+        // R has x = r + (id / 2) * n, which must be a field element, and the
+        // y parity id % 2.
+        if (!BN_copy(x, order) || !BN_mul_word(x, nRecId / 2) || !BN_add(x, x, r))
+            break;
+        if (!EC_GROUP_get_curve(group, field, nullptr, nullptr, ctx))
+            break;
+        if (BN_cmp(x, field) >= 0) {
+            nResult = 0;
+            break;
+        }
+        if (!(R = EC_POINT_new(group)))
+            break;
+        if (!EC_POINT_set_compressed_coordinates(group, R, x, nRecId % 2, ctx)) {
+            nResult = 0;  // no point has this x
+            break;
+        }
+        if (fCheck) {
+            if (!(O = EC_POINT_new(group)) || !EC_POINT_mul(group, O, nullptr, R, order, ctx))
+                break;
+            if (!EC_POINT_is_at_infinity(group, O)) {
+                nResult = 0;
+                break;
+            }
+        }
+        // e: the digest's leftmost bits, as many as the order has.
+        if (!BN_bin2bn(pDigest, nDigestLen, e))
+            break;
+        if (8 * nDigestLen > nDegree && !BN_rshift(e, e, 8 * nDigestLen - nDegree))
+            break;
+        // Q = (-e / r) * G + (s / r) * R.
+        BN_zero(zero);
+        if (!BN_mod_sub(e, zero, e, order, ctx) || !BN_mod_inverse(rInv, r, order, ctx) ||
+            !BN_mod_mul(u1, e, rInv, order, ctx) || !BN_mod_mul(u2, s, rInv, order, ctx))
+            break;
+        if (!(Q = EC_POINT_new(group)) || !EC_POINT_mul(group, Q, u1, R, u2, ctx)) {
+            nResult = -2;
+            break;
+        }
+        // The point at infinity is no public key.
+        if (EC_POINT_is_at_infinity(group, Q)) {
+            nResult = 0;
+            break;
+        }
+        if (!EC_KEY_set_public_key(eckey, Q)) {
+            nResult = -2;
+            break;
+        }
+        nResult = 1;
+    } while (false);
+
+    EC_POINT_free(O);
+    EC_POINT_free(Q);
+    EC_POINT_free(R);
+    BN_CTX_end(ctx);
+    BN_CTX_free(ctx);
+    return nResult;
+}
+
+namespace {
+
+// The group order n of the key's curve, and n / 2.
+bool OrderAndHalf(const EC_KEY* eckey, BIGNUM* order, BIGNUM* half)
+{
+    const EC_GROUP* group = EC_KEY_get0_group(eckey);
+    const BIGNUM* n = group ? EC_GROUP_get0_order(group) : nullptr;
+    return n && BN_copy(order, n) && BN_rshift1(half, n);
+}
+
+// Replaces s by n - s when s > n / 2.
+bool MakeLowS(const EC_KEY* eckey, ECDSA_SIG* sig)
+{
+    BIGNUM* order = BN_new();
+    BIGNUM* half = BN_new();
+    bool fOk = order && half && OrderAndHalf(eckey, order, half);
+    if (fOk) {
+        const BIGNUM* r;
+        const BIGNUM* s;
+        ECDSA_SIG_get0(sig, &r, &s);
+        if (BN_cmp(s, half) > 0) {
+            BIGNUM* rNew = BN_dup(r);
+            BIGNUM* sNew = BN_new();
+            if (rNew && sNew && BN_sub(sNew, order, s) && ECDSA_SIG_set0(sig, rNew, sNew)) {
+                rNew = sNew = nullptr;  // owned by sig now
+            } else {
+                fOk = false;
+            }
+            BN_free(rNew);
+            BN_free(sNew);
+        }
+    }
+    BN_free(order);
+    BN_free(half);
+    return fOk;
+}
+
+}  // namespace
+
+CKey::CKey() : fSet(false), fCompressedPubKey(false)
+{
+    pkey = EC_KEY_new_by_curve_name(NID_secp256k1);
+    if (!pkey)
+        throw key_error("CKey::CKey() : EC_KEY_new_by_curve_name failed");
+}
+
+CKey::CKey(const CKey& b) : fSet(b.fSet), fCompressedPubKey(b.fCompressedPubKey)
+{
+    pkey = EC_KEY_dup(b.pkey);
+    if (!pkey)
+        throw key_error("CKey::CKey(const CKey&) : EC_KEY_dup failed");
+}
+
+CKey& CKey::operator=(const CKey& b)
+{
+    if (this == &b)
+        return *this;
+    // Into a fresh object: a copy into the old one would keep its private
+    // scalar and public point where b has none.
+    EC_KEY* pkeyNew = EC_KEY_new();
+    if (!pkeyNew || !EC_KEY_copy(pkeyNew, b.pkey)) {
+        EC_KEY_free(pkeyNew);
+        throw key_error("CKey::operator=(const CKey&) : EC_KEY_copy failed");
+    }
+    EC_KEY_free(pkey);
+    pkey = pkeyNew;
+    fSet = b.fSet;
+    fCompressedPubKey = b.fCompressedPubKey;
+    return *this;
+}
+
+CKey::~CKey()
+{
+    EC_KEY_free(pkey);
+}
+
+bool CKey::ReplaceKeyObject()
+{
+    EC_KEY* pkeyNew = EC_KEY_new_by_curve_name(NID_secp256k1);
+    if (!pkeyNew)
+        return false;
+    EC_KEY_free(pkey);
+    pkey = pkeyNew;
+    fSet = false;
+    return true;
+}
+
+void CKey::ResetToEmpty()
+{
+    fCompressedPubKey = false;
+    if (!ReplaceKeyObject())
+        throw key_error("CKey::CKey() : EC_KEY_new_by_curve_name failed");
+}
+
+void CKey::UseCompressedEncoding()
+{
+    EC_KEY_set_conv_form(pkey, POINT_CONVERSION_COMPRESSED);
+    fCompressedPubKey = true;
+}
+
+void CKey::MakeNewKey(bool fCompressed)
+{
+    if (!EC_KEY_generate_key(pkey))
+        throw key_error("CKey::MakeNewKey() : EC_KEY_generate_key failed");
+    if (fCompressed)
+        UseCompressedEncoding();
+    fSet = true;
+}
+
+bool CKey::SetSecret(const CSecretBytes& vchSecret, bool fCompressed)
+{
+    if (!ReplaceKeyObject())
+        throw key_error("CKey::SetSecret() : EC_KEY_new_by_curve_name failed");
+    if (vchSecret.size() != 32)
+        throw key_error("CKey::SetSecret() : secret must be 32 bytes");
+    BIGNUM* bn = BN_bin2bn(vchSecret.data(), 32, BN_secure_new());
+    if (!bn)
+        throw key_error("CKey::SetSecret() : BN_bin2bn failed");
+    int nRegenerated = RegenerateKeyFromSecret(pkey, bn);
+    BN_clear_free(bn);
+    if (!nRegenerated) {
+        ReplaceKeyObject();
+        throw key_error("CKey::SetSecret() : EC_KEY_regenerate_key failed");
+    }
+    fSet = true;
+    if (fCompressed || fCompressedPubKey)
+        UseCompressedEncoding();
+    return true;
+}
+
+CSecretBytes CKey::GetSecret(bool& fCompressed) const
+{
+    const BIGNUM* bn = EC_KEY_get0_private_key(pkey);
+    if (!bn)
+        throw key_error("CKey::GetSecret() : EC_KEY_get0_private_key failed");
+    CSecretBytes vchSecret(32, 0);
+    if (BN_bn2binpad(bn, vchSecret.data(), 32) != 32)
+        throw key_error("CKey::GetSecret(): BN_bn2bin failed");
+    fCompressed = fCompressedPubKey;
+    return vchSecret;
+}
+
+CPrivKey CKey::GetPrivKey() const
+{
+    int nSize = i2d_ECPrivateKey(pkey, nullptr);
+    if (nSize <= 0)
+        throw key_error("CKey::GetPrivKey() : i2d_ECPrivateKey failed");
+    CPrivKey vchPrivKey(nSize, 0);
+    unsigned char* p = vchPrivKey.data();
+    if (i2d_ECPrivateKey(pkey, &p) != nSize)
+        throw key_error("CKey::GetPrivKey() : i2d_ECPrivateKey returned unexpected size");
+    return vchPrivKey;
+}
+
+bool CKey::ImportDerPrivKey(const CPrivKey& vchPrivKey)
+{
+    const unsigned char* p = vchPrivKey.data();
+    // On failure the reader leaves the key object allocated and partly
+    // filled; the reset frees it.
+    if (d2i_ECPrivateKey(&pkey, &p, static_cast<long>(vchPrivKey.size())) &&
+        EC_KEY_check_key(pkey) == 1) {
+        fSet = true;
+        return true;
+    }
+    ResetToEmpty();
+    return false;
+}
+
+CPublicKey CKey::GetPubKey() const
+{
+    int nSize = i2o_ECPublicKey(pkey, nullptr);
+    if (nSize <= 0)
+        throw key_error("CKey::GetPubKey() : i2o_ECPublicKey failed");
+    std::vector<unsigned char> vchPubKey(nSize, 0);
+    unsigned char* p = vchPubKey.data();
+    if (i2o_ECPublicKey(pkey, &p) != nSize)
+        throw key_error("CKey::GetPubKey() : i2o_ECPublicKey returned unexpected size");
+    return CPublicKey(vchPubKey);
+}
+
+bool CKey::ImportPubKey(const CPublicKey& vchPubKey)
+{
+    const unsigned char* p = vchPubKey.Raw().data();
+    if (o2i_ECPublicKey(&pkey, &p, static_cast<long>(vchPubKey.size()))) {
+        fSet = true;
+        if (vchPubKey.size() == 33)
+            UseCompressedEncoding();
+        return true;
+    }
+    ResetToEmpty();
+    return false;
+}
+
+bool CKey::SignDer(const uint256& hash, std::vector<unsigned char>& vchSig) const
+{
+    vchSig.clear();
+    ECDSA_SIG* sig = ECDSA_do_sign(hash.begin(), hash.size(), pkey);
+    if (!sig)
+        return false;
+    bool fOk = MakeLowS(pkey, sig);
+    if (fOk) {
+        vchSig.resize(ECDSA_size(pkey));
+        unsigned char* p = vchSig.data();
+        int nSize = i2d_ECDSA_SIG(sig, &p);
+        fOk = nSize > 0 && static_cast<size_t>(nSize) <= vchSig.size();
+        vchSig.resize(fOk ? nSize : 0);
+    }
+    ECDSA_SIG_free(sig);
+    return fOk;
+}
+
+bool CKey::VerifyDer(const uint256& hash, const std::vector<unsigned char>& vchSig) const
+{
+    // 1 is valid; 0 is invalid and -1 an error, such as a malformed encoding.
+    return ECDSA_verify(0, hash.begin(), hash.size(), vchSig.data(), static_cast<int>(vchSig.size()),
+                        pkey) == 1;
+}
+
+bool CKey::SignCompact(const uint256& hash, std::vector<unsigned char>& vchSig) const
+{
+    ECDSA_SIG* sig = ECDSA_do_sign(hash.begin(), hash.size(), pkey);
+    if (!sig)
+        return false;
+    vchSig.clear();
+    vchSig.resize(65, 0);
+    const BIGNUM* r;
+    const BIGNUM* s;
+    ECDSA_SIG_get0(sig, &r, &s);
+    if (BN_num_bits(r) > 256 || BN_num_bits(s) > 256) {
+        ECDSA_SIG_free(sig);
+        return false;
+    }
+
+    const CPublicKey vchPubKey = GetPubKey();
+    int nRecId = -1;
+    for (int i = 0; i < 4 && nRecId < 0; i++) {
+        CKey keyRec;
+        keyRec.fSet = true;
+        if (fCompressedPubKey)
+            keyRec.UseCompressedEncoding();
+        if (RecoverPubKeyFromSignature(keyRec.pkey, sig, hash.begin(), hash.size(), i, true) == 1 &&
+            keyRec.GetPubKey() == vchPubKey)
+            nRecId = i;
+    }
+    if (nRecId < 0) {
+        ECDSA_SIG_free(sig);
+        throw key_error("CKey::SignCompact() : unable to construct recoverable key");
+    }
+
+    vchSig[0] = static_cast<unsigned char>(27 + nRecId + (fCompressedPubKey ? 4 : 0));
+    BN_bn2binpad(r, &vchSig[1], 32);
+    BN_bn2binpad(s, &vchSig[33], 32);
+    ECDSA_SIG_free(sig);
+    return true;
+}
+
+bool CKey::RecoverFromCompact(const uint256& hash, const std::vector<unsigned char>& vchSig)
+{
+    if (vchSig.size() != 65)
+        return false;
+    int nHeader = vchSig[0];
+    if (nHeader < 27 || nHeader > 34)
+        return false;
+
+    ECDSA_SIG* sig = ECDSA_SIG_new();
+    BIGNUM* r = BN_bin2bn(&vchSig[1], 32, nullptr);
+    BIGNUM* s = BN_bin2bn(&vchSig[33], 32, nullptr);
+    if (!sig || !r || !s || !ECDSA_SIG_set0(sig, r, s)) {
+        BN_free(r);
+        BN_free(s);
+        ECDSA_SIG_free(sig);
+        return false;
+    }
+
+    bool fOk = ReplaceKeyObject();
+    if (fOk) {
+        if (nHeader >= 31) {
+            UseCompressedEncoding();
+            nHeader -= 4;
+        }
+        fOk = RecoverPubKeyFromSignature(pkey, sig, hash.begin(), hash.size(), nHeader - 27, false) == 1;
+        fSet = fOk;
+    }
+    ECDSA_SIG_free(sig);
+    return fOk;
+}
+
+bool CKey::CheckCompactSignature(const uint256& hash, const std::vector<unsigned char>& vchSig) const
+{
+    CKey keyRec;
+    if (!keyRec.RecoverFromCompact(hash, vchSig))
+        return false;
+    return keyRec.GetPubKey() == GetPubKey();
+}
+
+bool CKey::IsConsistent() const
+{
+    if (!fSet || EC_KEY_check_key(pkey) != 1)
+        return false;
+    bool fCompressed;
+    CSecretBytes vchSecret = GetSecret(fCompressed);
+    CKey keyCheck;
+    keyCheck.SetSecret(vchSecret, fCompressed);
+    return GetPubKey() == keyCheck.GetPubKey();
+}
+
+CKeyID CPublicKey::ComputeKeyId() const
+{
+    return CKeyID(Hash160(vchPubKey.begin(), vchPubKey.end()));
+}
+
+uint256 CPublicKey::ComputeHash() const
+{
+    return DoubleSha256(vchPubKey.begin(), vchPubKey.end());
+}
+
+uint256 SignedMessageHash(const std::string& strMessage)
+{
+    CDoubleShaWriter writer(STREAM_HASH, PEER_PROTOCOL_NUMBER);
+    writer << strMessageMagic << strMessage;
+    return writer.GetHash();
+}

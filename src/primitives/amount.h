@@ -1,0 +1,23 @@
+// Amounts: 64-bit integers of base units, 100,000,000 per coin, and their
+// text form. White space is that of support/util.h; nothing depends on the
+// locale.
+#ifndef QUORVELLA_PRIMITIVES_AMOUNT_H
+#define QUORVELLA_PRIMITIVES_AMOUNT_H
+
+#include <cstdint>
+#include <string>
+
+// An amount in base units (100,000,000 per coin) as text: always a point and
+// at least two decimals, trailing zeros beyond them dropped ("1.00", "1.50",
+// "0.12345678"); "-" before negative amounts, "+" before positive ones when
+// fPlus. Zero never gets a sign.
+std::string AmountToText(int64_t n, bool fPlus = false);
+
+// Parses an amount: optional white space, up to ten integer digits, an
+// optional point with up to eight decimals, optional white space. An empty
+// text, white space or a lone point give 0. On any other text returns false
+// and leaves nRet unchanged.
+bool TextToAmount(const char* psz, int64_t& nRet);
+bool TextToAmount(const std::string& str, int64_t& nRet);
+
+#endif  // QUORVELLA_PRIMITIVES_AMOUNT_H

@@ -1,0 +1,94 @@
+// The process log and the reports of failures.
+//
+// WriteLog writes to "debug.log" in the network-specific data directory, or to
+// the console or the debugger channel as the switches below say. Validation
+// code reports a reason and fails in one step with LogError. Thread bodies
+// report exceptions that reach their top through ReportException(AndRethrow),
+// which also stores the report as the status warning shown to the user.
+//
+// Format texts follow printf, with "%lld" for 64-bit integers and the size
+// prefix "I" for size counts ("%Iu", "%Id"), which is translated here.
+#ifndef QUORVELLA_SUPPORT_LOG_H
+#define QUORVELLA_SUPPORT_LOG_H
+
+#include <cstdarg>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <type_traits>
+
+// Log switches: false at load, set once by the start-up sequence before its
+// first log line, and read without a lock afterwards.
+extern bool fLogToConsole;    // "-printtoconsole": standard output instead of the file
+extern bool fLogToDebugger;   // "-printtodebugger": the debugger channel (standard error)
+extern bool fStampLogLines;   // "-logtimestamps": each line of the file starts with the UTC time
+extern bool fDebugOutput;     // "-debug": extra lines from every module
+extern bool fDebugNetOutput;  // "-debugnet" (or "-debug"): extra lines from the network modules
+
+// Writes the formatted text to the log. Returns the number of characters
+// written to the console or the file; 0 when only the debugger channel is on
+// or the file cannot be opened (the next call tries again). Any thread may
+// call it; one call's text is never interleaved with another's.
+int WriteLog(const char* pszFormat, ...);
+
+// Logs "ERROR: <formatted text>\n" and returns false, for "return LogError(...)".
+bool LogError(const char* pszFormat, ...);
+
+// The formatted text, of any length.
+std::string FormatTextV(const char* pszFormat, va_list args);
+std::string FormatText(const char* pszFormat, ...);
+// FormatText with a text object as the format.
+template <typename TFormat, typename... TArgs,
+          typename = typename std::enable_if<std::is_same<TFormat, std::string>::value>::type>
+std::string FormatText(const TFormat& strFormat, TArgs... args)
+{
+    return FormatText(strFormat.c_str(), args...);
+}
+
+// The time as UTC in strftime's format (in the "C" locale), at most 199 characters.
+std::string FormatUtcTime(const char* pszFormat, int64_t nTime);
+
+// The framed report's text for an exception caught in the named thread or
+// routine (pszThread, e.g. "ThreadSocketHandler()"); pex is null when the
+// thrown object is not a std::exception.
+std::string DescribeException(const std::exception* pex, const char* pszThread);
+
+// Logs the report framed by asterisks, prints it to standard error, stores it
+// in strStatusWarning, and rethrows the exception being handled.
+[[noreturn]] void ReportExceptionAndRethrow(const std::exception* pex, const char* pszThread);
+// The same, returning instead of rethrowing.
+void ReportException(const std::exception* pex, const char* pszThread);
+// Logs "\n" and the report text.
+void LogExceptionReport(const std::exception* pex, const char* pszThread);
+// Logs the banner that precedes a stream failure.
+void LogExceptionBanner();
+
+// Checks that hold unless the program itself is wrong. Unlike assert they
+// stay on in every build: a failed one prints "Assertion failed: <check>" with
+// its place to standard error and stops the process.
+[[noreturn]] void FailCheck(const char* pszCheck, const char* pszFile, int nLine);
+#define ALWAYS_ASSERT(cond)                           \
+    do {                                              \
+        if (!(cond))                                  \
+            FailCheck(#cond, __FILE__, __LINE__);     \
+    } while (0)
+
+// Cuts a "debug.log" over 10,000,000 bytes to its last 200,000 bytes.
+void TrimLogFile();
+
+// The latest failure or clock warning, shown in the status bar and by the RPC
+// server. Any thread may set or read it.
+class CStatusWarning
+{
+public:
+    void Set(const std::string& strText);
+    std::string Get() const;
+
+private:
+    mutable std::mutex mutex;
+    std::string strWarning;
+};
+extern CStatusWarning strStatusWarning;
+
+#endif  // QUORVELLA_SUPPORT_LOG_H

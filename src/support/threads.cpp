@@ -1,0 +1,31 @@
+#include "support/threads.h"
+
+#include "support/log.h"
+
+#include <boost/thread/thread.hpp>
+
+#include <cstdlib>
+#include <sys/wait.h>
+
+bool NewThread(void (*pfn)(void*), void* parg)
+{
+    try {
+        boost::thread(pfn, parg).detach();
+    } catch (const boost::thread_resource_error& e) {
+        WriteLog("Error creating thread: %s\n", e.what());
+        return false;
+    }
+    return true;
+}
+
+void runCommand(const std::string& strCommand)
+{
+    int nResult = system(strCommand.c_str());
+    // The command's exit code, when it exited; else what system() returned.
+    if (nResult != -1 && WIFEXITED(nResult))
+        nResult = WEXITSTATUS(nResult);
+    if (nResult != 0)
+        WriteLog("runCommand error: system(%s) returned %d\n", strCommand.c_str(), nResult);
+}
+
+void NameThread(const char*) {}

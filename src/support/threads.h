@@ -1,0 +1,22 @@
+// Starting detached worker threads, naming them, and running the user's
+// notification commands.
+#ifndef QUORVELLA_SUPPORT_THREADS_H
+#define QUORVELLA_SUPPORT_THREADS_H
+
+#include <string>
+
+// Starts a thread that runs pfn(parg) and detaches it at once: nobody joins
+// it, and it ends when pfn returns. Returns true when the thread was started
+// (pfn may not have begun yet); false, with a log line, when it could not be
+// created.
+bool NewThread(void (*pfn)(void*), void* parg);
+
+// Runs the command through the shell and waits for it; a non-zero exit code
+// is logged.
+void runCommand(const std::string& strCommand);
+
+// Called first by every worker thread with its name ("Quorvella-net", ...);
+// it has no effect.
+void NameThread(const char* pszName);
+
+#endif  // QUORVELLA_SUPPORT_THREADS_H

@@ -1,0 +1,714 @@
+#include "wallet/db.h"
+
+#include "common/datadir.h"
+#include "support/serialize.h"
+#include "test/testlog.h"
+#include "test/xcheck.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+typedef std::map<std::string, std::string> RecordMap;
+
+// The disk form of a value, as the file stores it.
+template <typename T>
+std::string Serialized(const T& obj)
+{
+    CDataStream ss(STREAM_DISK, CLIENT_NUMBER);
+    ss << obj;
+    return ss.str();
+}
+
+std::string NameKey(int i)
+{
+    return Serialized(std::make_pair(std::string("name"), "address-" + std::to_string(i)));
+}
+std::string NameValue(int i)
+{
+    return Serialized("label of address " + std::to_string(i));
+}
+
+// Every record of the file, walked with a cursor of the handle.
+RecordMap ReadAll(CDB& db)
+{
+    RecordMap mapRecords;
+    Dbc* pcursor = db.OpenCursor();
+    EXPECT_NE(pcursor, nullptr);
+    if (pcursor == nullptr)
+        return mapRecords;
+    while (true) {
+        CDataStream ssKey(STREAM_DISK, CLIENT_NUMBER);
+        CDataStream ssValue(STREAM_DISK, CLIENT_NUMBER);
+        int ret = db.ReadFromCursor(pcursor, ssKey, ssValue, DB_NEXT);
+        if (ret != 0) {
+            EXPECT_EQ(ret, DB_NOTFOUND);
+            break;
+        }
+        mapRecords[ssKey.str()] = ssValue.str();
+    }
+    pcursor->close();
+    return mapRecords;
+}
+
+// Every record of the file's database "main", read with Berkeley DB itself.
+RecordMap ReadAllRaw(CDBEnv& env, const std::string& strFile)
+{
+    RecordMap mapRecords;
+    Db db(&env.bdbEnv, 0);
+    int ret = db.open(nullptr, strFile.c_str(), "main", DB_BTREE, DB_THREAD | DB_RDONLY, 0);
+    EXPECT_EQ(ret, 0) << DbEnv::strerror(ret);
+    if (ret != 0)
+        return mapRecords;
+    Dbc* pcursor = nullptr;
+    EXPECT_EQ(db.cursor(nullptr, &pcursor, 0), 0);
+    while (true) {
+        Dbt datKey, datValue;
+        datKey.set_flags(DB_DBT_MALLOC);
+        datValue.set_flags(DB_DBT_MALLOC);
+        if (pcursor->get(&datKey, &datValue, DB_NEXT) != 0)
+            break;
+        mapRecords[std::string(static_cast<char*>(datKey.get_data()), datKey.get_size())] =
+            std::string(static_cast<char*>(datValue.get_data()), datValue.get_size());
+        free(datKey.get_data());
+        free(datValue.get_data());
+    }
+    pcursor->close();
+    db.close(0);
+    return mapRecords;
+}
+
+RecordMap ToMap(const std::vector<CDbRecord>& vRecords)
+{
+    RecordMap mapRecords;
+    for (const CDbRecord& record : vRecords)
+        mapRecords.emplace(std::string(record.first.begin(), record.first.end()),
+                           std::string(record.second.begin(), record.second.end()));
+    return mapRecords;
+}
+
+// Every salvaged record, repeated ones too, is one of the file's.
+void ExpectOnlyRecordsOf(const std::vector<CDbRecord>& vRecords, const RecordMap& mapRecords)
+{
+    for (const CDbRecord& record : vRecords) {
+        auto mi = mapRecords.find(std::string(record.first.begin(), record.first.end()));
+        ASSERT_NE(mi, mapRecords.end()) << "a record the file never had";
+        EXPECT_EQ(std::string(record.second.begin(), record.second.end()), mi->second);
+    }
+}
+
+// A new file of `nRecords` address-book records besides "version", closed
+// and detached, so that it is complete on disk. No record is written twice.
+RecordMap MakeDetachedFile(const std::string& strFile, int nRecords)
+{
+    RecordMap mapRecords;
+    {
+        CDB db(strFile.c_str(), "cr+");
+        mapRecords[Serialized(std::string("version"))] = Serialized(int32_t(1000000));
+        for (int i = 0; i < nRecords; i++) {
+            EXPECT_TRUE(db.Write(std::make_pair(std::string("name"), "address-" + std::to_string(i)),
+                                 "label of address " + std::to_string(i)));
+            mapRecords[NameKey(i)] = NameValue(i);
+        }
+    }
+    dbEnv.Flush(false);
+    EXPECT_EQ(dbEnv.mapFileUseCount.count(strFile), 0u);
+    return mapRecords;
+}
+
+unsigned int FileMode(const fs::path& path)
+{
+    struct stat st;
+    if (stat(path.string().c_str(), &st) != 0)
+        return 0;
+    return st.st_mode & 0777;
+}
+
+// A directory of its own, removed with the object.
+class CTempDirectory
+{
+public:
+    CTempDirectory() : path(fs::temp_directory_path() / fs::unique_path("quorvella-db-%%%%-%%%%-%%%%"))
+    {
+        fs::create_directories(path);
+    }
+    ~CTempDirectory()
+    {
+        boost::system::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    const fs::path path;
+};
+
+// Sets the process umask for one test and puts it back afterwards.
+class CUmask
+{
+public:
+    explicit CUmask(mode_t mask) : maskSaved(umask(mask)) {}
+    ~CUmask() { umask(maskSaved); }
+
+private:
+    mode_t maskSaved;
+};
+
+class CShuttingDown
+{
+public:
+    CShuttingDown() { fShuttingDown = true; }
+    ~CShuttingDown() { fShuttingDown = false; }
+};
+
+TEST(DbHandle, WritesReadsErasesAndWalksAKeyPrefix)
+{
+    CDB db("handle.dat", "cr+");
+    int nVersion = 0;
+    EXPECT_TRUE(db.Read(std::string("version"), nVersion));
+    EXPECT_EQ(nVersion, 1000000);
+
+    const std::pair<std::string, std::string> keyAlice("name", "alice");
+    for (int64_t n = 1; n <= 5; n++)
+        ASSERT_TRUE(db.Write(std::make_pair(std::string("pool"), n), n * 100));
+    ASSERT_TRUE(db.Write(keyAlice, std::string("Alice")));
+    // Same leading letters, another record type: not part of the "pool" walk.
+    ASSERT_TRUE(db.Write(std::make_pair(std::string("poolx"), int64_t(1)), int64_t(7)));
+
+    std::string strLabel;
+    EXPECT_TRUE(db.Read(keyAlice, strLabel));
+    EXPECT_EQ(strLabel, "Alice");
+    EXPECT_TRUE(db.Exists(keyAlice));
+    EXPECT_FALSE(db.Exists(std::make_pair(std::string("name"), std::string("bob"))));
+    EXPECT_FALSE(db.Read(std::make_pair(std::string("name"), std::string("bob")), strLabel));
+
+    EXPECT_FALSE(db.Write(keyAlice, std::string("Eve"), false));
+    EXPECT_TRUE(db.Read(keyAlice, strLabel));
+    EXPECT_EQ(strLabel, "Alice");
+    EXPECT_TRUE(db.Write(keyAlice, std::string("Alicia")));
+    EXPECT_TRUE(db.Read(keyAlice, strLabel));
+    EXPECT_EQ(strLabel, "Alicia");
+
+    // A value too short for the type asked for.
+    ASSERT_TRUE(db.Write(std::string("flag"), true));
+    int64_t nWrongType = 0;
+    EXPECT_FALSE(db.Read(std::string("flag"), nWrongType));
+
+    const auto keyPool3 = std::make_pair(std::string("pool"), int64_t(3));
+    EXPECT_TRUE(db.Erase(keyPool3));
+    EXPECT_FALSE(db.Exists(keyPool3));
+    EXPECT_TRUE(db.Erase(keyPool3));
+
+    Dbc* pcursor = db.OpenCursor();
+    ASSERT_NE(pcursor, nullptr);
+    std::vector<int64_t> vPool;
+    unsigned int fFlags = DB_SET_RANGE;
+    while (true) {
+        CDataStream ssKey(STREAM_DISK, CLIENT_NUMBER);
+        CDataStream ssValue(STREAM_DISK, CLIENT_NUMBER);
+        if (fFlags == DB_SET_RANGE)
+            ssKey << std::string("pool");
+        int ret = db.ReadFromCursor(pcursor, ssKey, ssValue, fFlags);
+        fFlags = DB_NEXT;
+        if (ret == DB_NOTFOUND)
+            break;
+        ASSERT_EQ(ret, 0);
+        std::string strType;
+        ssKey >> strType;
+        if (strType != "pool")
+            break;
+        int64_t n = 0, nValue = 0;
+        ssKey >> n;
+        ssValue >> nValue;
+        EXPECT_EQ(nValue, n * 100);
+        vPool.push_back(n);
+    }
+    pcursor->close();
+    EXPECT_EQ(vPool, (std::vector<int64_t>{1, 2, 4, 5}));
+}
+
+TEST(DbHandle, HandleWithoutFileDoesNothing)
+{
+    { CDB db("nofile-neighbour.dat", "cr+"); }
+    const std::map<std::string, int> mapBefore = dbEnv.mapFileUseCount;
+    {
+        CDB db(nullptr, "cr+");
+        int n = 0;
+        EXPECT_FALSE(db.Read(std::string("version"), n));
+        EXPECT_FALSE(db.Write(std::string("key"), 1));
+        EXPECT_FALSE(db.Erase(std::string("key")));
+        EXPECT_FALSE(db.Exists(std::string("version")));
+        EXPECT_FALSE(db.TxnBegin());
+        EXPECT_EQ(db.OpenCursor(), nullptr);
+    }
+    EXPECT_EQ(dbEnv.mapFileUseCount, mapBefore);
+}
+
+TEST(DbHandle, HandlesShareOneDbAndCountTheirUse)
+{
+    {
+        CDB db("shared.dat", "cr+");
+        ASSERT_TRUE(db.WriteVersion(60000));
+    }
+    {
+        CDB dbWriter("shared.dat", "cr+");
+        CDB dbReader("shared.dat", "r");
+        EXPECT_EQ(dbEnv.mapFileUseCount["shared.dat"], 2);
+        // An existing "version" is kept.
+        int nVersion = 0;
+        EXPECT_TRUE(dbReader.Read(std::string("version"), nVersion));
+        EXPECT_EQ(nVersion, 60000);
+        ASSERT_TRUE(dbWriter.Write(std::string("key"), 7));
+        int n = 0;
+        EXPECT_TRUE(dbReader.Read(std::string("key"), n));
+        EXPECT_EQ(n, 7);
+    }
+    ASSERT_EQ(dbEnv.mapFileUseCount.count("shared.dat"), 1u);
+    EXPECT_EQ(dbEnv.mapFileUseCount["shared.dat"], 0);
+    EXPECT_NE(dbEnv.mapOpenDb["shared.dat"], nullptr);
+
+    dbEnv.Flush(false);
+    EXPECT_EQ(dbEnv.mapFileUseCount.count("shared.dat"), 0u);
+    EXPECT_EQ(dbEnv.mapOpenDb["shared.dat"], nullptr);
+    CDB db("shared.dat", "r");
+    int n = 0;
+    EXPECT_TRUE(db.Read(std::string("key"), n));
+    EXPECT_EQ(n, 7);
+}
+
+TEST(DbHandle, FailedOpenThrowsAndCountsNothing)
+{
+    try {
+        CDB db("missing.dat", "r");
+        FAIL() << "opened a missing file";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "CDB() : can't open database file missing.dat, error 2");
+    }
+    EXPECT_EQ(dbEnv.mapFileUseCount.count("missing.dat"), 0u);
+    EXPECT_FALSE(fs::exists(DataDirectory(true) / "missing.dat"));
+}
+
+TEST(DbHandleDeathTest, WritingThroughAReadOnlyHandleStopsTheProcess)
+{
+    { CDB db("readonly.dat", "cr+"); }
+    CDB db("readonly.dat", "r");
+    EXPECT_DEATH(db.Write(std::string("key"), 1), "Write called on database in read-only mode");
+    EXPECT_DEATH(db.Erase(std::string("version")), "Erase called on database in read-only mode");
+}
+
+TEST(DbHandleDeathTest, VerifyingAFileOpenedSinceTheLastFlushStopsTheProcess)
+{
+    { CDB db("opened.dat", "cr+"); }
+    std::vector<CDbRecord> vRecords;
+    EXPECT_DEATH(dbEnv.VerifyFile("opened.dat", nullptr), "mapFileUseCount.count\\(strFile\\) == 0");
+    EXPECT_DEATH(dbEnv.Salvage("opened.dat", true, vRecords), "mapFileUseCount.count\\(strFile\\) == 0");
+}
+
+TEST(DbTransaction, CommittedWritesStayAndAbortedOnesGo)
+{
+    CDB db("txn.dat", "cr+");
+    EXPECT_FALSE(db.TxnCommit());
+    EXPECT_FALSE(db.TxnAbort());
+
+    ASSERT_TRUE(db.TxnBegin());
+    EXPECT_FALSE(db.TxnBegin());
+    ASSERT_TRUE(db.Write(std::string("aborted"), 1));
+    EXPECT_TRUE(db.Exists(std::string("aborted")));
+    EXPECT_TRUE(db.TxnAbort());
+    EXPECT_FALSE(db.Exists(std::string("aborted")));
+
+    ASSERT_TRUE(db.TxnBegin());
+    ASSERT_TRUE(db.Write(std::string("first"), 1));
+    ASSERT_TRUE(db.Write(std::string("second"), 2));
+    EXPECT_TRUE(db.TxnCommit());
+    EXPECT_TRUE(db.Exists(std::string("first")));
+    EXPECT_TRUE(db.Exists(std::string("second")));
+
+    {
+        CDB dbOther("txn.dat", "r+");
+        ASSERT_TRUE(dbOther.TxnBegin());
+        ASSERT_TRUE(dbOther.Write(std::string("unfinished"), 3));
+    }
+    EXPECT_FALSE(db.Exists(std::string("unfinished")));
+}
+
+TEST(DbDurabilityDeathTest, CommittedWritesSurviveSigkill)
+{
+    // The child process runs this test again from the top; it finds the
+    // directory through the environment.
+    const char* const pszVariable = "QUORVELLA_TEST_DB_CRASH_HOME";
+    if (getenv(pszVariable) == nullptr) {
+        fs::path pathNew = DataDirectory(true) / "crash";
+        fs::create_directories(pathNew);
+        setenv(pszVariable, pathNew.string().c_str(), 1);
+    }
+    const fs::path home = getenv(pszVariable);
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (!dbEnv.Open(home))
+                std::exit(1);
+            CDB db("crash.dat", "cr+");
+            db.Write(std::string("plain"), 1);
+            db.TxnBegin();
+            db.Write(std::string("committed"), 2);
+            db.TxnCommit();
+            db.TxnBegin();
+            db.Write(std::string("aborted"), 3);
+            db.TxnAbort();
+            db.TxnBegin();
+            db.Write(std::string("open at the kill"), 4);
+            raise(SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    unsetenv(pszVariable);
+
+    CDBEnv env;
+    ASSERT_TRUE(env.Open(home));
+    RecordMap mapRecords = ReadAllRaw(env, "crash.dat");
+    EXPECT_EQ(mapRecords[Serialized(std::string("plain"))], Serialized(1));
+    EXPECT_EQ(mapRecords[Serialized(std::string("committed"))], Serialized(2));
+    EXPECT_EQ(mapRecords.count(Serialized(std::string("aborted"))), 0u);
+    EXPECT_EQ(mapRecords.count(Serialized(std::string("open at the kill"))), 0u);
+}
+
+TEST(DbFile, CreatedForTheOwnerOnly)
+{
+    CUmask mask(0);
+    const fs::path& home = DataDirectory(true);
+    {
+        CDB db("mode.dat", "cr+");
+        ASSERT_TRUE(db.Write(std::string("key"), 1));
+    }
+    EXPECT_EQ(FileMode(home / "mode.dat"), 0600u);
+    ASSERT_TRUE(CDB::Rewrite("mode.dat"));
+    EXPECT_EQ(FileMode(home / "mode.dat"), 0600u);
+
+    int nLogs = 0;
+    for (fs::directory_iterator it(home / "database"), end; it != end; ++it, ++nLogs)
+        EXPECT_EQ(FileMode(it->path()), 0600u) << it->path();
+    EXPECT_GT(nLogs, 0);
+}
+
+TEST(DbRewrite, KeepsExactlyTheRecordsOfTheOriginal)
+{
+    const fs::path& home = DataDirectory(true);
+    const std::string strFile = "rewrite.dat";
+    RecordMap mapExpected = MakeDetachedFile(strFile, 300);
+    {
+        CDB db(strFile.c_str(), "r+");
+        ASSERT_TRUE(db.WriteVersion(60000));
+        for (int64_t n = 1; n <= 20; n++)
+            ASSERT_TRUE(db.Write(std::make_pair(std::string("pool"), n), n));
+    }
+
+    // A copy left by an earlier rewrite that did not finish.
+    {
+        Db dbStale(&dbEnv.bdbEnv, 0);
+        ASSERT_EQ(dbStale.open(nullptr, (strFile + ".rewrite").c_str(), "main", DB_BTREE,
+                               DB_CREATE, 0600), 0);
+        std::string strKey = Serialized(std::string("stale")), strValue = Serialized(1);
+        Dbt datKey(&strKey[0], strKey.size()), datValue(&strValue[0], strValue.size());
+        ASSERT_EQ(dbStale.put(nullptr, &datKey, &datValue, 0), 0);
+        dbStale.close(0);
+    }
+
+    CLogTail log;
+    ASSERT_TRUE(CDB::Rewrite(strFile, "\x04pool"));
+    EXPECT_NE(log.Text().find("Rewriting rewrite.dat...\n"), std::string::npos);
+    EXPECT_EQ(log.Text().find("FAILED"), std::string::npos);
+    EXPECT_FALSE(fs::exists(home / (strFile + ".rewrite")));
+    EXPECT_EQ(dbEnv.mapFileUseCount[strFile], 0);
+    EXPECT_EQ(dbEnv.mapOpenDb[strFile], nullptr);
+    {
+        CDB db(strFile.c_str(), "r");
+        EXPECT_EQ(ReadAll(db), mapExpected);
+    }
+
+    // Without a prefix nothing is left out.
+    ASSERT_TRUE(CDB::Rewrite(strFile));
+    CDB db(strFile.c_str(), "r");
+    EXPECT_EQ(ReadAll(db), mapExpected);
+}
+
+TEST(DbRewrite, WaitsUntilNoHandleIsOpen)
+{
+    { CDB db("busy.dat", "cr+"); }
+    std::unique_ptr<CDB> pdb(new CDB("busy.dat", "r"));
+    std::atomic<bool> fDone(false);
+    bool fResult = false;
+    std::thread thread([&] {
+        fResult = CDB::Rewrite("busy.dat");
+        fDone = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(fDone);
+    pdb.reset();
+    thread.join();
+    EXPECT_TRUE(fResult);
+}
+
+TEST(DbRewrite, GivesUpWhenShutdownStarts)
+{
+    { CDB db("busy-shutdown.dat", "cr+"); }
+    CDB db("busy-shutdown.dat", "r");
+    bool fResult = true;
+    std::thread thread([&] { fResult = CDB::Rewrite("busy-shutdown.dat"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    {
+        CShuttingDown shutdown;
+        thread.join();
+    }
+    EXPECT_FALSE(fResult);
+}
+
+TEST(DbVerify, GoodFilePassesOursAndBerkeleyDbsTools)
+{
+    const fs::path path = DataDirectory(true) / "verify.dat";
+    const RecordMap mapRecords = MakeDetachedFile("verify.dat", 300);
+
+    static int nRecoverCalls;
+    nRecoverCalls = 0;
+    auto recover = [](CDBEnv&, const std::string&) {
+        nRecoverCalls++;
+        return true;
+    };
+    EXPECT_EQ(dbEnv.VerifyFile("verify.dat", recover), CDBEnv::Verified);
+    EXPECT_EQ(nRecoverCalls, 0);
+
+    std::string strOut;
+    EXPECT_EQ(xcheck::Run("db5.3_verify -q '" + path.string() + "' 2>&1", strOut), 0)
+        << "db5.3_verify (package db5.3-util): " << strOut;
+    ASSERT_EQ(xcheck::Run("db5.3_dump -s main '" + path.string() + "'", strOut), 0)
+        << "db5.3_dump (package db5.3-util): " << strOut;
+    std::istringstream ssDump(strOut);
+    std::vector<CDbRecord> vDumped;
+    EXPECT_EQ(ReadSalvageDump(ssDump, vDumped), 0u);
+    EXPECT_EQ(ToMap(vDumped), mapRecords);
+}
+
+TEST(DbSalvage, RecoversTheRecordsAroundADamagedPage)
+{
+    const RecordMap mapRecords = MakeDetachedFile("salvage.dat", 400);
+    // Each environment gets a copy of its own: one caches what it has read.
+    CTempDirectory dirIntact, dirDamaged;
+    fs::copy_file(DataDirectory(true) / "salvage.dat", dirIntact.path / "salvage.dat");
+    fs::copy_file(DataDirectory(true) / "salvage.dat", dirDamaged.path / "salvage.dat");
+
+    {
+        CDBEnv env;
+        ASSERT_TRUE(env.Open(dirIntact.path));
+        std::vector<CDbRecord> vRecords;
+        EXPECT_TRUE(env.Salvage("salvage.dat", false, vRecords));
+        EXPECT_EQ(vRecords.size(), mapRecords.size());
+        EXPECT_EQ(ToMap(vRecords), mapRecords);
+
+        // Aggressive salvage brings back leftovers of page splits too; only
+        // whole records of the file may come out.
+        vRecords.clear();
+        EXPECT_TRUE(env.Salvage("salvage.dat", true, vRecords));
+        ExpectOnlyRecordsOf(vRecords, mapRecords);
+        EXPECT_EQ(ToMap(vRecords), mapRecords);
+    }
+
+    // Overwrite the second half of a leaf page, where its items lie, so that
+    // some records are cut in two: the pages at the end of the file are the
+    // leaves that page splits added.
+    const fs::path pathDamaged = dirDamaged.path / "salvage.dat";
+    uint32_t nPageSize = 0;
+    std::fstream file(pathDamaged.string(), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekg(20);  // the page size in the meta page
+    file.read(reinterpret_cast<char*>(&nPageSize), 4);
+    ASSERT_TRUE(nPageSize >= 512 && nPageSize <= 65536) << nPageSize;
+    const uintmax_t nPages = fs::file_size(pathDamaged) / nPageSize;
+    ASSERT_GE(nPages, 8u);
+    file.seekp((nPages - 2) * nPageSize + nPageSize / 2);
+    file.write(std::string(nPageSize / 2, '\xff').data(), nPageSize / 2);
+    file.close();
+
+    CDBEnv env;
+    ASSERT_TRUE(env.Open(dirDamaged.path));
+    EXPECT_EQ(env.VerifyFile("salvage.dat", nullptr), CDBEnv::SalvageFailed);
+
+    static CDBEnv* penvRecovered;
+    static std::string strRecovered;
+    auto recover = [](CDBEnv& envIn, const std::string& strFile) {
+        penvRecovered = &envIn;
+        strRecovered = strFile;
+        return true;
+    };
+    EXPECT_EQ(env.VerifyFile("salvage.dat", recover), CDBEnv::Salvaged);
+    EXPECT_EQ(penvRecovered, &env);
+    EXPECT_EQ(strRecovered, "salvage.dat");
+
+    std::vector<CDbRecord> vRecords;
+    CLogTail log;
+    env.Salvage("salvage.dat", true, vRecords);
+    EXPECT_NE(log.Text().find("Salvage: left out "), std::string::npos) << log.Text();
+    ExpectOnlyRecordsOf(vRecords, mapRecords);
+    const RecordMap mapSalvaged = ToMap(vRecords);
+    // At most the records of the one page are lost; a record takes at least
+    // 30 bytes of a page.
+    EXPECT_GE(mapSalvaged.size(), mapRecords.size() - nPageSize / 30);
+}
+
+struct SalvageDumpCase {
+    const char* pszName;
+    const char* pszDump;
+    std::vector<std::pair<std::string, std::string>> vExpected;
+    size_t nLeftOut;
+};
+
+TEST(DbSalvage, DumpReaderTakesOnlyWholeRecords)
+{
+    const SalvageDumpCase cases[] = {
+        {"the master database's records come before the header",
+         " 6d61696e\n 00000002\nVERSION=3\nformat=bytevalue\ntype=btree\nHEADER=END\n"
+         " 6b31\n 7631\n 6b32\n 7632\nDATA=END\n",
+         {{"k1", "v1"}, {"k2", "v2"}},
+         0},
+        {"no end marker", "HEADER=END\n 6b31\n 7631\n 6b32\n 7632\n", {{"k1", "v1"}, {"k2", "v2"}}, 0},
+        {"a lone key line before the end marker", "HEADER=END\n 6b31\n 7631\n 6b32\nDATA=END\n",
+         {{"k1", "v1"}},
+         0},
+        {"a lone key line at the end of the text", "HEADER=END\n 6b31\n 7631\n 6b32\n", {{"k1", "v1"}}, 0},
+        {"stand-ins for what salvage could not find",
+         "HEADER=END\n 6b31\n 7631\n 554e4b4e4f574e5f4b4559\n 7632\n"
+         " 6b33\n 554e4b4e4f574e5f44415441\n 6b34\n 7634\nDATA=END\n",
+         {{"k1", "v1"}, {"k4", "v4"}},
+         2},
+        {"malformed lines",
+         "HEADER=END\n 6b31\n 7631\n 6b3\n 7632\nvalue-49\n 7633\n 6b34\n 76 34\n 6b35\n 7635\nDATA=END\n",
+         {{"k1", "v1"}, {"k5", "v5"}},
+         3},
+        {"an empty value", "HEADER=END\n 6b31\n \nDATA=END\n", {{"k1", ""}}, 0},
+        {"lines after the end marker", "HEADER=END\n 6b31\n 7631\nDATA=END\n 6b32\n 7632\n", {{"k1", "v1"}}, 0},
+        {"no header", " 6b31\n 7631\n", {}, 0},
+        {"empty text", "", {}, 0},
+    };
+    for (const SalvageDumpCase& test : cases) {
+        std::istringstream ssDump(test.pszDump);
+        std::vector<CDbRecord> vRecords;
+        EXPECT_EQ(ReadSalvageDump(ssDump, vRecords), test.nLeftOut) << test.pszName;
+        std::vector<std::pair<std::string, std::string>> vRead;
+        for (const CDbRecord& record : vRecords)
+            vRead.emplace_back(std::string(record.first.begin(), record.first.end()),
+                               std::string(record.second.begin(), record.second.end()));
+        EXPECT_EQ(vRead, test.vExpected) << test.pszName;
+    }
+}
+
+TEST(DbEnv, OpensOnceAndNotOnceShutdownStarted)
+{
+    CTempDirectory dir, dirLate;
+    CDBEnv env;
+    {
+        CLogTail log;
+        env.Flush(false);
+        EXPECT_EQ(log.Text(), "Flush(false) db not started\n");
+        EXPECT_FALSE(env.fEnvOpen);
+    }
+
+    ASSERT_TRUE(env.Open(dir.path));
+    EXPECT_TRUE(env.fEnvOpen);
+    EXPECT_TRUE(fs::is_directory(dir.path / "database"));
+    EXPECT_TRUE(fs::exists(dir.path / "db.log"));
+    {
+        CShuttingDown shutdown;
+        EXPECT_TRUE(env.Open(dir.path));
+        CDBEnv envLate;
+        CLogTail log;
+        EXPECT_FALSE(envLate.Open(dirLate.path));
+        EXPECT_FALSE(envLate.fEnvOpen);
+        EXPECT_EQ(log.Text(), "");
+    }
+
+    env.Flush(true);
+    EXPECT_FALSE(env.fEnvOpen);
+}
+
+TEST(DbEnv, FlushDetachesFreeFilesAndKeepsFilesInUse)
+{
+    { CDB db("flush-free.dat", "cr+"); }
+    CDB db("flush-busy.dat", "cr+");
+    dbEnv.Flush(true);
+    EXPECT_TRUE(dbEnv.fEnvOpen);
+    EXPECT_EQ(dbEnv.mapFileUseCount.count("flush-free.dat"), 0u);
+    EXPECT_EQ(dbEnv.mapFileUseCount["flush-busy.dat"], 1);
+    EXPECT_NE(dbEnv.mapOpenDb["flush-busy.dat"], nullptr);
+}
+
+TEST(DbEnv, RemovesADatabaseFile)
+{
+    { CDB db("remove.dat", "cr+"); }
+    ASSERT_TRUE(fs::exists(DataDirectory(true) / "remove.dat"));
+    EXPECT_TRUE(dbEnv.RemoveDatabase("remove.dat"));
+    EXPECT_FALSE(fs::exists(DataDirectory(true) / "remove.dat"));
+    EXPECT_EQ(dbEnv.mapOpenDb["remove.dat"], nullptr);
+    dbEnv.mapFileUseCount.erase("remove.dat");
+}
+
+TEST(DbEnv, MockEnvironmentLivesInMemory)
+{
+    {
+        CDBEnv env;
+        env.MakeMock();
+        EXPECT_TRUE(env.fEnvOpen);
+        EXPECT_TRUE(env.fInMemory);
+        EXPECT_THROW(
+            {
+                try {
+                    env.MakeMock();
+                } catch (const std::runtime_error& e) {
+                    EXPECT_STREQ(e.what(), "CDBEnv::MakeMock(): already initialized");
+                    throw;
+                }
+            },
+            std::runtime_error);
+    }
+    {
+        CShuttingDown shutdown;
+        CDBEnv env;
+        try {
+            env.MakeMock();
+            ADD_FAILURE() << "opened during shutdown";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "CDBEnv::MakeMock(): during shutdown");
+        }
+    }
+
+    // Handles on the in-memory environment: each file is a database of its own.
+    EXPECT_IN_FRESH_PROCESS([] {
+        dbEnv.MakeMock();
+        CDB dbFirst("first.dat", "cr+");
+        CDB dbSecond("second.dat", "cr+");
+        CHILD_CHECK(dbFirst.Write(std::string("key"), 1));
+        CHILD_CHECK(dbSecond.Write(std::string("key"), 2));
+        int n = 0;
+        CHILD_CHECK(dbFirst.Read(std::string("key"), n) && n == 1);
+        CHILD_CHECK(dbSecond.Read(std::string("key"), n) && n == 2);
+        CHILD_CHECK(!fs::exists(DataDirectory(true) / "first.dat"));
+        return true;
+    });
+}
+
+}  // namespace
