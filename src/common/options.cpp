@@ -20,10 +20,11 @@ bool StartsWith(const std::string& str, const char* pszPrefix)
     return str.compare(0, std::char_traits<char>::length(pszPrefix), pszPrefix) == 0;
 }
 
-// The leading decimal integer of a text: white space, then at most one sign,
-// then digits up to the first non-digit; 0 without digits; clamped to the
-// 64-bit range. Locale-free.
-int64_t LeadingInteger(const std::string& str)
+// The leading decimal integer of a text as a T: white space, then at most
+// one sign, then digits up to the first non-digit; 0 without digits; a value
+// beyond T's range gives the nearest limit. Locale-free.
+template <typename T>
+T LeadingInteger(const std::string& str)
 {
     size_t i = 0;
     while (i < str.size() && IsAsciiSpace(str[i]))
@@ -33,27 +34,28 @@ int64_t LeadingInteger(const std::string& str)
         fNegative = str[i] == '-';
         i++;
     }
-    // Accumulate the magnitude as unsigned, stopping once it passes the limit.
-    const uint64_t nLimit = fNegative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1
-                                      : uint64_t(std::numeric_limits<int64_t>::max());
+    // The magnitude as unsigned, stopping at the limit before it can wrap.
+    const uint64_t nLimit = fNegative ? uint64_t(std::numeric_limits<T>::max()) + 1
+                                      : uint64_t(std::numeric_limits<T>::max());
     uint64_t nMagnitude = 0;
     for (; i < str.size() && str[i] >= '0' && str[i] <= '9'; i++) {
-        nMagnitude = nMagnitude * 10 + uint64_t(str[i] - '0');
-        if (nMagnitude > nLimit) {
+        const uint64_t nDigit = uint64_t(str[i] - '0');
+        if (nMagnitude > (nLimit - nDigit) / 10) {
             nMagnitude = nLimit;
             break;
         }
+        nMagnitude = nMagnitude * 10 + nDigit;
     }
-    if (fNegative)
-        return nMagnitude == nLimit ? std::numeric_limits<int64_t>::min() : -int64_t(nMagnitude);
-    return int64_t(nMagnitude);
+    if (!fNegative)
+        return T(nMagnitude);
+    return nMagnitude == nLimit ? std::numeric_limits<T>::min() : T(-int64_t(nMagnitude));
 }
 
-// An empty value is true; otherwise its leading integer decides. Clamping
-// keeps a non-zero number non-zero, so the 32-bit reading gives the same flag.
+// An empty value is true; otherwise its leading integer, read as a 32-bit
+// integer, decides.
 bool ValueIsTrue(const std::string& strValue)
 {
-    return strValue.empty() || LeadingInteger(strValue) != 0;
+    return strValue.empty() || LeadingInteger<int32_t>(strValue) != 0;
 }
 
 }  // namespace
@@ -123,7 +125,7 @@ std::string OptionString(const std::string& strName, const std::string& strDefau
 int64_t OptionInt64(const std::string& strName, int64_t nDefault)
 {
     auto it = mapOptions.find(strName);
-    return it != mapOptions.end() ? LeadingInteger(it->second) : nDefault;
+    return it != mapOptions.end() ? LeadingInteger<int64_t>(it->second) : nDefault;
 }
 
 bool OptionBool(const std::string& strName, bool fDefault)

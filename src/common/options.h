@@ -38,12 +38,13 @@ void ApplyNegatedOption(const std::string& strName,
 std::string OptionString(const std::string& strName, const std::string& strDefault);
 
 // The default when absent; else the leading decimal integer of the value
-// (leading white space and one sign allowed, 0 without digits, clamped to
-// the 64-bit range).
+// (leading white space and one sign allowed, 0 without digits, the nearest
+// limit beyond the 64-bit range).
 int64_t OptionInt64(const std::string& strName, int64_t nDefault);
 
 // The default when absent; true for an empty value; else whether the leading
-// decimal integer of the value is not zero ("true" and "yes" read as false).
+// decimal integer of the value, read as a 32-bit integer (the nearest limit
+// beyond its range), is not zero ("true" and "yes" read as false).
 bool OptionBool(const std::string& strName, bool fDefault);
 
 // Stores strValue when the option is absent and returns true; otherwise

@@ -154,6 +154,11 @@ TEST_F(OptionsTest, Int64Reading)
         {"-9223372036854775808", nMin},
         {"-9223372036854775809", nMin},
         {"-99999999999999999999", nMin},
+        // Twenty digits and more: the limit, never a wrapped value.
+        {"18446744073709551616", nMax},
+        {"18446744073709551620", nMax},
+        {"-18446744073709551617", nMin},
+        {"123456789012345678901234567890", nMax},
         {"00000000000000000000000000042", 42},
     };
     for (const auto& c : vCases) {
@@ -169,6 +174,10 @@ TEST_F(OptionsTest, BoolReading)
         {"", true},       {"1", true},   {"0", false},         {"2", true},
         {" -1", true},    {"00", false}, {"true", false},      {"yes", false},
         {"0x1", false},   {"1abc", true}, {"4294967296", true}, {"-0", false},
+        // Past the 32-bit and the 64-bit range the limit is read, never a
+        // wrapped 0.
+        {"-4294967296", true}, {"18446744073709551616", true}, {"-18446744073709551616", true},
+        {"36893488147419103232", true},
     };
     for (const auto& c : vCases) {
         SCOPED_TRACE(c.first);
