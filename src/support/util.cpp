@@ -256,23 +256,29 @@ std::string Base32Decode(const std::string& str)
 
 bool MatchWildcard(const char* psz, const char* pszPattern)
 {
-    for (;; psz++, pszPattern++) {
-        switch (*pszPattern) {
-        case '\0':
-            return *psz == '\0';
-        case '*':
-            // The rest of the pattern here, or after one more character.
-            return MatchWildcard(psz, pszPattern + 1) || (*psz != '\0' && MatchWildcard(psz + 1, pszPattern));
-        case '?':
-            if (*psz == '\0')
-                return false;
-            break;
-        default:
-            if (*psz != *pszPattern)
-                return false;
-            break;
+    // Characters are matched left to right. On a mismatch only the last "*"
+    // met needs to take one more character: what an earlier one could take
+    // instead, the last one can take as well. So each text position is
+    // retried at most once per pattern character.
+    const char* pszAfterStar = nullptr;  // the pattern just after the last "*"
+    const char* pszStarEnd = nullptr;    // the text just after that "*"'s run
+    while (*psz != '\0') {
+        if (*pszPattern == '*') {
+            pszAfterStar = ++pszPattern;
+            pszStarEnd = psz;
+        } else if (*pszPattern == '?' || *pszPattern == *psz) {
+            psz++;
+            pszPattern++;
+        } else if (pszAfterStar) {
+            pszPattern = pszAfterStar;
+            psz = ++pszStarEnd;
+        } else {
+            return false;
         }
     }
+    while (*pszPattern == '*')
+        pszPattern++;
+    return *pszPattern == '\0';
 }
 
 bool MatchWildcard(const std::string& str, const std::string& strPattern)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,65 @@ TEST(Util, MatchWildcard)
     for (const Case& c : cases)
         EXPECT_EQ(MatchWildcard(c.pszText, c.pszPattern), c.fMatch) << c.pszText << " / " << c.pszPattern;
     EXPECT_TRUE(MatchWildcard(std::string("10.0.0.1"), std::string("10.*")));
+}
+
+// The plain recursive reading of the rule, which takes time exponential in
+// the number of stars.
+bool MatchWildcardByRecursion(const char* psz, const char* pszPattern)
+{
+    for (;; psz++, pszPattern++) {
+        switch (*pszPattern) {
+        case '\0':
+            return *psz == '\0';
+        case '*':
+            return MatchWildcardByRecursion(psz, pszPattern + 1) ||
+                   (*psz != '\0' && MatchWildcardByRecursion(psz + 1, pszPattern));
+        case '?':
+            if (*psz == '\0')
+                return false;
+            break;
+        default:
+            if (*psz != *pszPattern)
+                return false;
+            break;
+        }
+    }
+}
+
+TEST(Util, MatchWildcardAgreesWithTheRecursiveRule)
+{
+    // Texts may hold "*" and "?" too: there they are plain characters.
+    const char szAlphabet[] = "ab*?";
+    std::mt19937 rng(20261226);
+    auto randomText = [&](size_t nMaxLength) {
+        std::string str(rng() % (nMaxLength + 1), 'a');
+        for (char& c : str)
+            c = szAlphabet[rng() % 4];
+        return str;
+    };
+    int nMatches = 0;
+    for (int i = 0; i < 200000; i++) {
+        const std::string strText = randomText(9), strPattern = randomText(7);
+        const bool fExpected = MatchWildcardByRecursion(strText.c_str(), strPattern.c_str());
+        ASSERT_EQ(MatchWildcard(strText, strPattern), fExpected) << strText << " / " << strPattern;
+        nMatches += fExpected;
+    }
+    // Both answers are well represented.
+    EXPECT_GT(nMatches, 20000);
+    EXPECT_LT(nMatches, 180000);
+}
+
+TEST(Util, MatchWildcardManyStarsOverALongText)
+{
+    // The recursive rule tries every way of spreading the text over the
+    // stars: this case would not end in a lifetime.
+    const std::string strText(2000, 'a');
+    std::string strPattern;
+    for (int i = 0; i < 30; i++)
+        strPattern += "*a";
+    EXPECT_FALSE(MatchWildcard(strText, strPattern + "*b"));
+    EXPECT_TRUE(MatchWildcard(strText, strPattern + "*"));
+    EXPECT_TRUE(MatchWildcard(strText + "b", strPattern + "*b"));
 }
 
 TEST(Util, SplitAndStrip)
