@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -334,8 +335,9 @@ TEST(Base58, CrossCheckBs58check)
     for (int i = 0; i < 60; i++) {
         uint256 hash = RandomUint256();
         std::vector<unsigned char> vch(hash.begin(), hash.begin() + RandomIntBelow(33));
-        for (int nZeros = RandomIntBelow(4); nZeros > 0 && !vch.empty(); nZeros--)
-            vch[nZeros - 1] = 0;
+        // Up to three leading zeros, never more than the vector holds.
+        const size_t nZeros = std::min<size_t>(RandomIntBelow(4), vch.size());
+        std::fill(vch.begin(), vch.begin() + nZeros, 0);
         vInputs.push_back(vch);
     }
     std::vector<std::string> vRequests, vExpect;
