@@ -73,11 +73,10 @@ const boost::filesystem::path& DataDirectory(bool fNetSpecific)
     boost::filesystem::path path;
     auto it = mapOptions.find("-datadir");
     if (it != mapOptions.end()) {
-        path = it->second;
-        if (!path.empty())
-            path = boost::filesystem::absolute(path);
+        // An empty value is the current directory.
+        path = boost::filesystem::absolute(it->second);
         boost::system::error_code ec;
-        if (path.empty() || !boost::filesystem::is_directory(path, ec))
+        if (!boost::filesystem::is_directory(path, ec))
             return EmptyPath();
     } else {
         path = DefaultDataDirectory();

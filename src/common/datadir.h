@@ -15,7 +15,8 @@ extern bool fTestNet;
 
 // The data directory, worked out and created on the first successful call of
 // each kind and cached for the life of the process. fNetSpecific false: the
-// base directory ("-datadir", else DefaultDataDirectory()); true: the same,
+// base directory ("-datadir" made absolute, an empty value being the current
+// directory; else DefaultDataDirectory()); true: the same,
 // with "testnet" appended on the test network. When "-datadir" names no
 // existing directory the result is an empty path, which is not cached. Any
 // thread may call it. A failure to create the directory throws

@@ -74,7 +74,8 @@ TEST(DataDirectory, KindsByDatadirAndNetwork)
         {"missing", false, nullptr, nullptr},
         {"missing", true, nullptr, nullptr},
         {"afile", false, nullptr, nullptr},
-        {"", false, nullptr, nullptr},
+        {"", false, "", ""},  // the current directory
+        {"", true, "", "testnet"},
     };
     for (const Case& c : vCases) {
         SCOPED_TRACE(testing::Message() << (c.pszDatadir ? c.pszDatadir : "(none)") << " testnet "
