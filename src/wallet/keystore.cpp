@@ -178,9 +178,14 @@ bool CCryptoKeyStore::ConvertKeysToEncrypted(const CLockedBytes& vMasterKey)
     fEncrypted = true;
 
     for (const auto& entry : mapKeySecrets) {
-        CKey key;
-        key.SetSecret(entry.second.first, entry.second.second);
-        CPublicKey pubKey = key.GetPubKey();
+        CPublicKey pubKey;
+        try {
+            CKey key;
+            key.SetSecret(entry.second.first, entry.second.second);
+            pubKey = key.GetPubKey();
+        } catch (const key_error&) {
+            return false;
+        }
         std::vector<unsigned char> vchSealedSecret;
         if (!SealKeySecret(vMasterKey, entry.second.first, pubKey.ComputeHash(), vchSealedSecret))
             return false;

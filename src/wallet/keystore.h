@@ -85,7 +85,8 @@ public:
 
     // Seals every plain key under vMasterKey, once: false when the store is
     // already encrypted. The master key is not kept, so the store is locked
-    // afterwards. On a failure part way the store is left encrypted with the
+    // afterwards. A plain secret that makes no key is a failure too. On a
+    // failure part way the store is left encrypted with the
     // keys handled so far both sealed and plain: the caller must not go on
     // with it.
     bool ConvertKeysToEncrypted(const CLockedBytes& vMasterKey);

@@ -60,6 +60,11 @@ public:
         return CCryptoKeyStore::StoreEncryptedKey(pubKey, vchSealedSecret);
     }
 
+    // A plain entry as a damaged wallet record could leave it.
+    void AddPlainSecret(const CKeyID& keyId, const CSecretBytes& vchSecret)
+    {
+        mapKeySecrets[keyId] = std::make_pair(vchSecret, true);
+    }
     size_t PlainCount() const { return mapKeySecrets.size(); }
     size_t SealedCount() const { return mapSealedKeys.size(); }
 };
@@ -210,6 +215,30 @@ TEST(CryptoKeyStore, StateMachine)
     ASSERT_TRUE(store.LookupKey(IdOf(keyNew), keyOut));
     EXPECT_EQ(keyOut.GetPubKey(), keyNew.GetPubKey());
     EXPECT_TRUE(store.fLockFreeInSignal);
+}
+
+// A plain secret that makes no key ends the conversion with false, never an
+// exception: the wallet's passphrase code reads the result.
+TEST(CryptoKeyStore, ConvertReportsASecretThatMakesNoKey)
+{
+    for (size_t nSize : {0, 31, 33}) {
+        SCOPED_TRACE(nSize);
+        const CSecretBytes vchBad(nSize, 1);
+        CKey keyProbe;
+        ASSERT_THROW(keyProbe.SetSecret(vchBad, true), key_error);
+
+        CWatchedKeyStore store;
+        ASSERT_TRUE(store.AddKey(KeyFromNumber(1, true)));
+        // An id above every real one, so the good key is sealed first.
+        CKeyID idBad;
+        std::fill(idBad.begin(), idBad.end(), 0xff);
+        store.AddPlainSecret(idBad, vchBad);
+        bool fResult = true;
+        EXPECT_NO_THROW(fResult = store.ConvertKeysToEncrypted(MasterKey(0x5a)));
+        EXPECT_FALSE(fResult);
+        EXPECT_TRUE(store.IsEncrypted());
+        EXPECT_EQ(store.nStoreCalls, 1);
+    }
 }
 
 // Locking an empty plain store has no master key to lock against: it stays
