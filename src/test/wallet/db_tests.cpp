@@ -506,13 +506,35 @@ TEST(DbVerify, GoodFilePassesOursAndBerkeleyDbsTools)
     EXPECT_EQ(ToMap(vDumped), mapRecords);
 }
 
+// Copies the file into a directory of its own and changes the next to last
+// page, a leaf that a page split added, through fnDamage(file, page start,
+// page size). Each copy gets an environment of its own: one caches what it
+// has read.
+template <typename Damage>
+void MakeDamagedCopy(const fs::path& pathFrom, const fs::path& pathTo, Damage fnDamage)
+{
+    fs::copy_file(pathFrom, pathTo);
+    uint32_t nPageSize = 0;
+    std::fstream file(pathTo.string(), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekg(20);  // the page size in the meta page
+    file.read(reinterpret_cast<char*>(&nPageSize), 4);
+    ASSERT_TRUE(nPageSize >= 512 && nPageSize <= 65536) << nPageSize;
+    const uintmax_t nPages = fs::file_size(pathTo) / nPageSize;
+    ASSERT_GE(nPages, 8u);
+    const std::streamoff nPage = std::streamoff((nPages - 2) * nPageSize);
+    char chType = 0;
+    file.seekg(nPage + 25);  // the page type in the page header
+    file.get(chType);
+    ASSERT_EQ(chType, 5) << "not a leaf page";
+    fnDamage(file, nPage, nPageSize);
+}
+
 TEST(DbSalvage, RecoversTheRecordsAroundADamagedPage)
 {
     const RecordMap mapRecords = MakeDetachedFile("salvage.dat", 400);
-    // Each environment gets a copy of its own: one caches what it has read.
+    const fs::path pathFile = DataDirectory(true) / "salvage.dat";
     CTempDirectory dirIntact, dirDamaged;
-    fs::copy_file(DataDirectory(true) / "salvage.dat", dirIntact.path / "salvage.dat");
-    fs::copy_file(DataDirectory(true) / "salvage.dat", dirDamaged.path / "salvage.dat");
+    fs::copy_file(pathFile, dirIntact.path / "salvage.dat");
 
     {
         CDBEnv env;
@@ -530,20 +552,18 @@ TEST(DbSalvage, RecoversTheRecordsAroundADamagedPage)
         EXPECT_EQ(ToMap(vRecords), mapRecords);
     }
 
-    // Overwrite the second half of a leaf page, where its items lie, so that
-    // some records are cut in two: the pages at the end of the file are the
-    // leaves that page splits added.
-    const fs::path pathDamaged = dirDamaged.path / "salvage.dat";
+    // Overwrite the second half of the leaf page, where its items lie, so
+    // that some records are cut in two. Berkeley DB's salvage meets no error
+    // here (its verification without salvage does); the dump reader leaves
+    // out the record it could only half read.
     uint32_t nPageSize = 0;
-    std::fstream file(pathDamaged.string(), std::ios::in | std::ios::out | std::ios::binary);
-    file.seekg(20);  // the page size in the meta page
-    file.read(reinterpret_cast<char*>(&nPageSize), 4);
-    ASSERT_TRUE(nPageSize >= 512 && nPageSize <= 65536) << nPageSize;
-    const uintmax_t nPages = fs::file_size(pathDamaged) / nPageSize;
-    ASSERT_GE(nPages, 8u);
-    file.seekp((nPages - 2) * nPageSize + nPageSize / 2);
-    file.write(std::string(nPageSize / 2, '\xff').data(), nPageSize / 2);
-    file.close();
+    MakeDamagedCopy(pathFile, dirDamaged.path / "salvage.dat",
+                    [&](std::fstream& file, std::streamoff nPage, uint32_t nSize) {
+                        nPageSize = nSize;
+                        file.seekp(nPage + nSize / 2);
+                        file.write(std::string(nSize / 2, '\xff').data(), nSize / 2);
+                    });
+    ASSERT_FALSE(HasFatalFailure());
 
     CDBEnv env;
     ASSERT_TRUE(env.Open(dirDamaged.path));
@@ -562,13 +582,49 @@ TEST(DbSalvage, RecoversTheRecordsAroundADamagedPage)
 
     std::vector<CDbRecord> vRecords;
     CLogTail log;
-    env.Salvage("salvage.dat", true, vRecords);
+    EXPECT_TRUE(env.Salvage("salvage.dat", true, vRecords));
     EXPECT_NE(log.Text().find("Salvage: left out "), std::string::npos) << log.Text();
     ExpectOnlyRecordsOf(vRecords, mapRecords);
     const RecordMap mapSalvaged = ToMap(vRecords);
     // At most the records of the one page are lost; a record takes at least
     // 30 bytes of a page.
     EXPECT_GE(mapSalvaged.size(), mapRecords.size() - nPageSize / 30);
+}
+
+// A leaf page whose item count cannot fit in it: Berkeley DB's salvage
+// reports the damage. Without the aggressive mode that gives nothing;
+// aggressively, the readable records, and false all the same.
+TEST(DbSalvage, ReportedDamageNeedsTheAggressiveMode)
+{
+    const RecordMap mapRecords = MakeDetachedFile("salvage-bad.dat", 400);
+    CTempDirectory dirDamaged;
+    MakeDamagedCopy(DataDirectory(true) / "salvage-bad.dat", dirDamaged.path / "salvage-bad.dat",
+                    [](std::fstream& file, std::streamoff nPage, uint32_t) {
+                        const unsigned char nEntries[2] = {0xa0, 0x0f};  // 4000
+                        file.seekp(nPage + 20);
+                        file.write(reinterpret_cast<const char*>(nEntries), 2);
+                    });
+    ASSERT_FALSE(HasFatalFailure());
+
+    CDBEnv env;
+    ASSERT_TRUE(env.Open(dirDamaged.path));
+    std::vector<CDbRecord> vRecords;
+    {
+        CLogTail log;
+        EXPECT_FALSE(env.Salvage("salvage-bad.dat", false, vRecords));
+        EXPECT_TRUE(vRecords.empty());
+        EXPECT_EQ(log.Text(),
+                  "Error: Salvage found errors, all data may not be recoverable.\n"
+                  "Error: Rerun with aggressive mode to ignore errors and continue.\n");
+    }
+
+    CLogTail log;
+    EXPECT_FALSE(env.Salvage("salvage-bad.dat", true, vRecords));
+    EXPECT_EQ(log.Text().find("Error: Salvage found errors, all data may not be recoverable.\n"), 0u)
+        << log.Text();
+    EXPECT_EQ(log.Text().find("Rerun with aggressive mode"), std::string::npos) << log.Text();
+    ExpectOnlyRecordsOf(vRecords, mapRecords);
+    EXPECT_GE(ToMap(vRecords).size(), mapRecords.size() / 2);
 }
 
 struct SalvageDumpCase {
