@@ -1,0 +1,80 @@
+#include "chain/orphans.h"
+
+#include "crypto/random.h"
+#include "support/log.h"
+
+std::map<uint256, CTransaction> mapOrphanTxPool;
+std::map<uint256, std::set<uint256>> mapOrphanTxPoolByPrev;
+std::map<uint256, CBlock*> mapOrphanBlockPool;
+
+bool StoreOrphanTx(const CTransaction& tx)
+{
+    const uint256 hash = tx.GetHash();
+    if (mapOrphanTxPool.count(hash))
+        return false;
+
+    // Bounds what a peer can tie up with made-up parents: at most
+    // ORPHAN_TX_LIMIT orphans of at most this size.
+    const size_t nSize = tx.SerializedSize();
+    if (nSize > ORPHAN_TX_MAX_BYTES) {
+        WriteLog("ignoring large orphan tx (size: %zu, hash: %s)\n", nSize, hash.ToHex().substr(0, 10).c_str());
+        return false;
+    }
+
+    mapOrphanTxPool[hash] = tx;
+    for (const CTxIn& txin : tx.vin)
+        mapOrphanTxPoolByPrev[txin.prevout.hash].insert(hash);
+
+    WriteLog("stored orphan tx %s (mapsz %zu)\n", hash.ToHex().substr(0, 10).c_str(), mapOrphanTxPool.size());
+    return true;
+}
+
+void DropOrphanTx(const uint256& hash)
+{
+    auto it = mapOrphanTxPool.find(hash);
+    if (it == mapOrphanTxPool.end())
+        return;
+    for (const CTxIn& txin : it->second.vin) {
+        auto itPrev = mapOrphanTxPoolByPrev.find(txin.prevout.hash);
+        if (itPrev == mapOrphanTxPoolByPrev.end())
+            continue;  // a second input spending from the same parent
+        itPrev->second.erase(hash);
+        if (itPrev->second.empty())
+            mapOrphanTxPoolByPrev.erase(itPrev);
+    }
+    mapOrphanTxPool.erase(it);
+}
+
+uint32_t TrimOrphanTxs(uint32_t nLimit)
+{
+    uint32_t nDropped = 0;
+    while (mapOrphanTxPool.size() > nLimit) {
+        auto it = mapOrphanTxPool.lower_bound(RandomUint256());
+        if (it == mapOrphanTxPool.end())
+            it = mapOrphanTxPool.begin();
+        DropOrphanTx(it->first);
+        nDropped++;
+    }
+    return nDropped;
+}
+
+// The earliest parked block in pblock's chain of parked ancestors.
+static const CBlock* WalkToEarliestParked(const CBlock* pblock)
+{
+    for (;;) {
+        auto it = mapOrphanBlockPool.find(pblock->hashPrevBlock);
+        if (it == mapOrphanBlockPool.end())
+            return pblock;
+        pblock = it->second;
+    }
+}
+
+uint256 FindOrphanRoot(const CBlock* pblock)
+{
+    return WalkToEarliestParked(pblock)->GetHash();
+}
+
+uint256 FindOrphanMissingAncestor(const CBlock* pblock)
+{
+    return WalkToEarliestParked(pblock)->hashPrevBlock;
+}

@@ -1,0 +1,129 @@
+#include "chain/orphans.h"
+
+#include "test/chain/txfixtures.h"
+#include "test/testlog.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class OrphanTxTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Clear(); }
+    void TearDown() override { Clear(); }
+    static void Clear()
+    {
+        mapOrphanTxPool.clear();
+        mapOrphanTxPoolByPrev.clear();
+    }
+    // A distinct orphan for each n, spending from one made-up parent.
+    static CTransaction Orphan(uint32_t n)
+    {
+        return TestTx({COutPoint(TestHash(0x77), n)}, {1});
+    }
+};
+
+TEST_F(OrphanTxTest, SizeLimit)
+{
+    CTransaction tx = Orphan(0);
+    PadToSize(tx, ORPHAN_TX_MAX_BYTES);
+    CLogTail tail;
+    EXPECT_TRUE(StoreOrphanTx(tx));
+    EXPECT_EQ(tail.Text(), "stored orphan tx " + tx.GetHash().ToHex().substr(0, 10) + " (mapsz 1)\n");
+
+    CTransaction txLarge = Orphan(1);
+    PadToSize(txLarge, ORPHAN_TX_MAX_BYTES + 1);
+    CLogTail tailLarge;
+    EXPECT_FALSE(StoreOrphanTx(txLarge));
+    EXPECT_EQ(tailLarge.Text(),
+              "ignoring large orphan tx (size: 5001, hash: " + txLarge.GetHash().ToHex().substr(0, 10) + ")\n");
+    EXPECT_EQ(mapOrphanTxPool.size(), 1u);
+}
+
+TEST_F(OrphanTxTest, ParkedOnceAndIndexedByParent)
+{
+    const uint256 hashParent = TestHash(0x42);
+    const uint256 hashOther = TestHash(0x43);
+    const CTransaction tx = TestTx({COutPoint(hashParent, 0), COutPoint(hashOther, 3), COutPoint(hashParent, 2)}, {1});
+    const uint256 hash = tx.GetHash();
+
+    EXPECT_TRUE(StoreOrphanTx(tx));
+    CLogTail tail;
+    EXPECT_FALSE(StoreOrphanTx(tx));
+    EXPECT_EQ(tail.Text(), "");
+    ASSERT_EQ(mapOrphanTxPool.size(), 1u);
+    ASSERT_EQ(mapOrphanTxPoolByPrev.size(), 2u);
+    EXPECT_EQ(mapOrphanTxPoolByPrev[hashParent], std::set<uint256>{hash});
+    EXPECT_EQ(mapOrphanTxPoolByPrev[hashOther], std::set<uint256>{hash});
+
+    // A second orphan of the same parent shares its set.
+    const CTransaction tx2 = TestTx({COutPoint(hashParent, 1)}, {2});
+    EXPECT_TRUE(StoreOrphanTx(tx2));
+    EXPECT_EQ(mapOrphanTxPoolByPrev[hashParent].size(), 2u);
+
+    DropOrphanTx(hash);
+    EXPECT_EQ(mapOrphanTxPool.count(hash), 0u);
+    EXPECT_EQ(mapOrphanTxPoolByPrev.count(hashOther), 0u);
+    EXPECT_EQ(mapOrphanTxPoolByPrev[hashParent], std::set<uint256>{tx2.GetHash()});
+
+    DropOrphanTx(hash);  // no longer parked: nothing happens
+    DropOrphanTx(tx2.GetHash());
+    EXPECT_TRUE(mapOrphanTxPool.empty());
+    EXPECT_TRUE(mapOrphanTxPoolByPrev.empty());
+}
+
+TEST_F(OrphanTxTest, TrimToTheLimit)
+{
+    for (uint32_t n = 0; n <= ORPHAN_TX_LIMIT; n++)
+        mapOrphanTxPool[Orphan(n).GetHash()] = Orphan(n);  // parked without the log line each
+    for (const auto& item : mapOrphanTxPool)
+        mapOrphanTxPoolByPrev[TestHash(0x77)].insert(item.first);
+
+    EXPECT_EQ(TrimOrphanTxs(ORPHAN_TX_LIMIT), 1u);
+    EXPECT_EQ(mapOrphanTxPool.size(), ORPHAN_TX_LIMIT);
+    EXPECT_EQ(TrimOrphanTxs(ORPHAN_TX_LIMIT), 0u);
+    EXPECT_EQ(mapOrphanTxPoolByPrev[TestHash(0x77)].size(), ORPHAN_TX_LIMIT);
+
+    EXPECT_EQ(TrimOrphanTxs(3), ORPHAN_TX_LIMIT - 3);
+    EXPECT_EQ(mapOrphanTxPool.size(), 3u);
+    EXPECT_EQ(TrimOrphanTxs(0), 3u);
+    EXPECT_TRUE(mapOrphanTxPool.empty());
+    EXPECT_TRUE(mapOrphanTxPoolByPrev.empty());
+}
+
+class OrphanBlockTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { mapOrphanBlockPool.clear(); }
+    // Parks a block on hashPrev and returns it.
+    CBlock* Park(const uint256& hashPrev, uint32_t nNonce)
+    {
+        vBlocks.emplace_back(new CBlock());
+        CBlock* pblock = vBlocks.back().get();
+        pblock->hashPrevBlock = hashPrev;
+        pblock->nNonce = nNonce;
+        mapOrphanBlockPool[pblock->GetHash()] = pblock;
+        return pblock;
+    }
+    std::vector<std::unique_ptr<CBlock>> vBlocks;
+};
+
+TEST_F(OrphanBlockTest, RootAndMissingAncestor)
+{
+    const uint256 hashMissing = TestHash(0x99);
+    CBlock* pFirst = Park(hashMissing, 1);
+    EXPECT_EQ(FindOrphanRoot(pFirst), pFirst->GetHash());
+    EXPECT_EQ(FindOrphanMissingAncestor(pFirst), hashMissing);
+
+    CBlock* pSecond = Park(pFirst->GetHash(), 2);
+    CBlock* pThird = Park(pSecond->GetHash(), 3);
+    Park(pFirst->GetHash(), 4);  // a side branch changes nothing
+    EXPECT_EQ(FindOrphanRoot(pThird), pFirst->GetHash());
+    EXPECT_EQ(FindOrphanMissingAncestor(pThird), hashMissing);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// Small transactions the chain tests build their cases from.
+#ifndef QUORVELLA_TEST_CHAIN_TXFIXTURES_H
+#define QUORVELLA_TEST_CHAIN_TXFIXTURES_H
+
+#include "primitives/script.h"
+#include "primitives/transaction.h"
+#include "support/uint256.h"
+
+#include <cstdint>
+#include <vector>
+
+// A hash with every byte c.
+inline uint256 TestHash(unsigned char c)
+{
+    uint256 hash;
+    for (unsigned char& b : hash)
+        b = c;
+    return hash;
+}
+
+inline std::vector<unsigned char> TestBytes(size_t n, unsigned char c)
+{
+    return std::vector<unsigned char>(n, c);
+}
+
+// OP_DUP OP_HASH160 <20 bytes c> OP_EQUALVERIFY OP_CHECKSIG
+inline CScript KeyHashScript(unsigned char c)
+{
+    CScript script;
+    script << OP_DUP << OP_HASH160 << TestBytes(20, c) << OP_EQUALVERIFY << OP_CHECKSIG;
+    return script;
+}
+
+// OP_HASH160 <20 bytes c> OP_EQUAL
+inline CScript ScriptHashScript(unsigned char c)
+{
+    CScript script;
+    script << OP_HASH160 << TestBytes(20, c) << OP_EQUAL;
+    return script;
+}
+
+// A transaction at time 1000 with an input per out-point (empty scripts) and
+// an output per value, each paying KeyHashScript(1).
+inline CTransaction TestTx(const std::vector<COutPoint>& vPrevOut, const std::vector<int64_t>& vValues)
+{
+    CTransaction tx;
+    tx.nTime = 1000;
+    for (const COutPoint& prevout : vPrevOut)
+        tx.vin.push_back(CTxIn(prevout.hash, prevout.n));
+    for (int64_t nValue : vValues)
+        tx.vout.push_back(CTxOut(nValue, KeyHashScript(1)));
+    return tx;
+}
+
+// A coin generation with the given input script and one output.
+inline CTransaction TestCoinBase(const CScript& scriptSig, int64_t nValue)
+{
+    CTransaction tx;
+    tx.nTime = 1000;
+    tx.vin.push_back(CTxIn());
+    tx.vin[0].scriptSig = scriptSig;
+    tx.vout.push_back(CTxOut(nValue, KeyHashScript(1)));
+    return tx;
+}
+
+// A coinstake: one input, the empty marker output, then a paying output.
+inline CTransaction TestCoinStake(const COutPoint& prevout, int64_t nValue)
+{
+    CTransaction tx;
+    tx.nTime = 1000;
+    tx.vin.push_back(CTxIn(prevout.hash, prevout.n));
+    tx.vout.push_back(CTxOut());
+    tx.vout.push_back(CTxOut(nValue, KeyHashScript(1)));
+    return tx;
+}
+
+// Grows the script of the last output until the transaction is nSize bytes
+// (the length prefix of the script grows at 253 and 65,536 bytes).
+inline void PadToSize(CTransaction& tx, uint32_t nSize)
+{
+    CScript& script = tx.vout.back().scriptPubKey;
+    while (tx.SerializedSize() < nSize)
+        script.resize(script.size() + (nSize - tx.SerializedSize()), 0x51);
+    while (tx.SerializedSize() > nSize)
+        script.pop_back();
+}
+
+#endif  // QUORVELLA_TEST_CHAIN_TXFIXTURES_H
