@@ -151,6 +151,16 @@ bool MakeLowS(const EC_KEY* eckey, ECDSA_SIG* sig)
     return fOk;
 }
 
+// Whether the group is secp256k1, however it was given: by name, or by
+// explicit parameters equal to the curve's, generator and cofactor included.
+bool IsSecp256k1(const EC_GROUP* group)
+{
+    EC_GROUP* groupSecp256k1 = EC_GROUP_new_by_curve_name(NID_secp256k1);
+    bool fSame = group && groupSecp256k1 && EC_GROUP_cmp(group, groupSecp256k1, nullptr) == 0;
+    EC_GROUP_free(groupSecp256k1);
+    return fSame;
+}
+
 }  // namespace
 
 CKey::CKey() : fSet(false), fCompressedPubKey(false)
@@ -274,7 +284,7 @@ bool CKey::ImportDerPrivKey(const CPrivKey& vchPrivKey)
     // On failure the reader leaves the key object allocated and partly
     // filled; the reset frees it.
     if (d2i_ECPrivateKey(&pkey, &p, static_cast<long>(vchPrivKey.size())) &&
-        EC_KEY_check_key(pkey) == 1) {
+        EC_KEY_check_key(pkey) == 1 && IsSecp256k1(EC_KEY_get0_group(pkey))) {
         fSet = true;
         return true;
     }
@@ -296,8 +306,14 @@ CPublicKey CKey::GetPubKey() const
 
 bool CKey::ImportPubKey(const CPublicKey& vchPubKey)
 {
+    // Into a fresh key object, so that no secret of the key held before
+    // survives; the compressed flag comes from the form read.
+    fCompressedPubKey = false;
+    if (!ReplaceKeyObject())
+        return false;
     const unsigned char* p = vchPubKey.Raw().data();
-    if (o2i_ECPublicKey(&pkey, &p, static_cast<long>(vchPubKey.size()))) {
+    if (o2i_ECPublicKey(&pkey, &p, static_cast<long>(vchPubKey.size())) &&
+        !EC_POINT_is_at_infinity(EC_KEY_get0_group(pkey), EC_KEY_get0_public_key(pkey))) {
         fSet = true;
         if (vchPubKey.size() == 33)
             UseCompressedEncoding();
@@ -388,6 +404,7 @@ bool CKey::RecoverFromCompact(const uint256& hash, const std::vector<unsigned ch
         return false;
     }
 
+    fCompressedPubKey = false;
     bool fOk = ReplaceKeyObject();
     if (fOk) {
         if (nHeader >= 31) {

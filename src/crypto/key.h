@@ -108,16 +108,18 @@ public:
 
     // The private key in DER form (SEC 1 ECPrivateKey with the curve's name).
     CPrivKey GetPrivKey() const;
-    // Loads a DER private key, with the curve given by name or by explicit
-    // parameters, and checks it. False, with the key reset, when it is bad.
+    // Loads a DER private key on secp256k1, with the curve given by name or by
+    // explicit parameters, and checks it. False, with the key reset, when it
+    // is bad or on another curve.
     // The compressed flag is kept; the encoding follows the DER public key.
     bool ImportDerPrivKey(const CPrivKey& vchPrivKey);
 
     // The public key in the key's current encoding.
     CPublicKey GetPubKey() const;
-    // Loads a public key alone (a point on the curve, in any SEC 1 form).
-    // False, with the key reset, when it is bad; 33 bytes set the compressed
-    // encoding and flag.
+    // Replaces the whole key by a public key alone (a point on the curve, in
+    // any SEC 1 form; never the point at infinity). False, with the key
+    // reset, when it is bad. The compressed encoding and flag are set for 33
+    // bytes and cleared otherwise.
     bool ImportPubKey(const CPublicKey& vchPubKey);
 
     // A DER signature of the hash, with low s.
@@ -131,8 +133,8 @@ public:
     // be recovered. Throws when no recovery id gives this key back.
     bool SignCompact(const uint256& hash, std::vector<unsigned char>& vchSig) const;
     // Replaces this key by the public key recovered from a compact signature
-    // of the hash. False for a signature that is not 65 bytes with a header
-    // of 27 to 34, or that recovers no key.
+    // of the hash, compressed as the header says. False for a signature that
+    // is not 65 bytes with a header of 27 to 34, or that recovers no key.
     bool RecoverFromCompact(const uint256& hash, const std::vector<unsigned char>& vchSig);
     // Whether a compact signature of the hash recovers this key's public key.
     bool CheckCompactSignature(const uint256& hash, const std::vector<unsigned char>& vchSig) const;

@@ -666,6 +666,136 @@ TEST(Key, ImportPubKeyForms)
     EXPECT_THROW(keyA.IsConsistent(), key_error);
 }
 
+namespace {
+
+// A DER private key made by OpenSSL on the given group, with the curve by
+// name or by explicit parameters.
+CPrivKey DerPrivKeyOnGroup(const EC_GROUP* group, bool fExplicit)
+{
+    EC_KEY* eckey = EC_KEY_new();
+    EC_KEY_set_group(eckey, group);
+    EC_KEY_generate_key(eckey);
+    EC_KEY_set_asn1_flag(eckey, fExplicit ? OPENSSL_EC_EXPLICIT_CURVE : OPENSSL_EC_NAMED_CURVE);
+    CPrivKey vch(i2d_ECPrivateKey(eckey, nullptr));
+    unsigned char* p = vch.data();
+    i2d_ECPrivateKey(eckey, &p);
+    EC_KEY_free(eckey);
+    return vch;
+}
+
+CPrivKey DerPrivKeyOnCurve(int nid, bool fExplicit)
+{
+    EC_GROUP* group = EC_GROUP_new_by_curve_name(nid);
+    CPrivKey vch = DerPrivKeyOnGroup(group, fExplicit);
+    EC_GROUP_free(group);
+    return vch;
+}
+
+}  // namespace
+
+// Only secp256k1 keys load: a key on another curve would sign where no
+// address of ours can be spent. Explicit parameters must be secp256k1's own,
+// generator included.
+TEST(Key, DerPrivateKeysOnOtherCurvesAreRefused)
+{
+    EC_GROUP* group = EC_GROUP_new_by_curve_name(NID_secp256k1);
+    EC_POINT* G2 = EC_POINT_new(group);
+    EC_POINT_dbl(group, G2, EC_GROUP_get0_generator(group), nullptr);
+    BIGNUM* p = BN_new();
+    BIGNUM* a = BN_new();
+    BIGNUM* b = BN_new();
+    EC_GROUP_get_curve(group, p, a, b, nullptr);
+    EC_GROUP* groupOtherGenerator = EC_GROUP_new_curve_GFp(p, a, b, nullptr);
+    EC_GROUP_set_generator(groupOtherGenerator, G2, EC_GROUP_get0_order(group),
+                           EC_GROUP_get0_cofactor(group));
+    BN_free(p);
+    BN_free(a);
+    BN_free(b);
+    EC_POINT_free(G2);
+    EC_GROUP_free(group);
+
+    struct Case {
+        const char* pszName;
+        CPrivKey vchPrivKey;
+        bool fAccepted;
+    };
+    const Case cases[] = {
+        {"secp256k1 named", DerPrivKeyOnCurve(NID_secp256k1, false), true},
+        {"secp256k1 explicit", DerPrivKeyOnCurve(NID_secp256k1, true), true},
+        {"P-256 named", DerPrivKeyOnCurve(NID_X9_62_prime256v1, false), false},
+        {"P-256 explicit", DerPrivKeyOnCurve(NID_X9_62_prime256v1, true), false},
+        {"P-384 named", DerPrivKeyOnCurve(NID_secp384r1, false), false},
+        {"P-384 explicit", DerPrivKeyOnCurve(NID_secp384r1, true), false},
+        {"secp256k1 with generator 2G", DerPrivKeyOnGroup(groupOtherGenerator, true), false},
+    };
+    EC_GROUP_free(groupOtherGenerator);
+    for (const Case& c : cases) {
+        CKey key;
+        EXPECT_EQ(key.ImportDerPrivKey(c.vchPrivKey), c.fAccepted) << c.pszName;
+        EXPECT_EQ(key.IsEmpty(), !c.fAccepted) << c.pszName;
+        if (c.fAccepted) {
+            EXPECT_TRUE(key.IsConsistent()) << c.pszName;
+        } else {
+            std::vector<unsigned char> vchSig;
+            EXPECT_FALSE(key.SignDer(HashOf("other curve"), vchSig)) << c.pszName;
+        }
+    }
+}
+
+// The one-byte key 00 is the point at infinity: no key, whatever was loaded
+// before.
+TEST(Key, ImportPubKeyRefusesThePointAtInfinity)
+{
+    CKey keyFresh;
+    EXPECT_FALSE(keyFresh.ImportPubKey(CPublicKey(Hex("00"))));
+    EXPECT_TRUE(keyFresh.IsEmpty());
+    CKey keyHeld;
+    keyHeld.MakeNewKey(true);
+    EXPECT_FALSE(keyHeld.ImportPubKey(CPublicKey(Hex("00"))));
+    EXPECT_TRUE(keyHeld.IsEmpty());
+    EXPECT_FALSE(keyHeld.HasCompressedPubKey());
+    bool fCompressed;
+    EXPECT_THROW(keyHeld.GetSecret(fCompressed), key_error);
+}
+
+// An import or a recovery replaces the whole key: no secret of the key held
+// before, and the compressed flag of the form read.
+TEST(Key, ImportsAndRecoveryReplaceTheWholeKey)
+{
+    CKey keyOther = KeyFromSecret(std::string(62, '0') + "2b", false);
+    const CPublicKey pubUncompressed = keyOther.GetPubKey();
+    const CPublicKey pubCompressed = KeyFromSecret(std::string(62, '0') + "2b", true).GetPubKey();
+    const uint256 hash = HashOf("whole key");
+    std::vector<unsigned char> vchCompact;
+    ASSERT_TRUE(keyOther.SignCompact(hash, vchCompact));
+    ASSERT_LT(vchCompact[0], 31);
+
+    bool fCompressed;
+    std::vector<unsigned char> vchSig;
+    for (bool fHeldCompressed : {false, true}) {
+        CKey keyPub;
+        keyPub.MakeNewKey(fHeldCompressed);
+        ASSERT_TRUE(keyPub.ImportPubKey(pubUncompressed));
+        EXPECT_FALSE(keyPub.HasCompressedPubKey());
+        EXPECT_EQ(keyPub.GetPubKey(), pubUncompressed);
+        EXPECT_THROW(keyPub.GetSecret(fCompressed), key_error);
+        EXPECT_FALSE(keyPub.SignDer(hash, vchSig));
+        EXPECT_FALSE(keyPub.SignCompact(hash, vchSig));
+
+        ASSERT_TRUE(keyPub.ImportPubKey(pubCompressed));
+        EXPECT_TRUE(keyPub.HasCompressedPubKey());
+        EXPECT_EQ(keyPub.GetPubKey(), pubCompressed);
+
+        CKey keyRec;
+        keyRec.MakeNewKey(fHeldCompressed);
+        ASSERT_TRUE(keyRec.RecoverFromCompact(hash, vchCompact));
+        EXPECT_FALSE(keyRec.HasCompressedPubKey());
+        EXPECT_EQ(keyRec.GetPubKey(), pubUncompressed);
+        EXPECT_THROW(keyRec.GetSecret(fCompressed), key_error);
+        EXPECT_FALSE(keyRec.SignDer(hash, vchSig));
+    }
+}
+
 TEST(Key, IsConsistent)
 {
     CKey key;
