@@ -3,7 +3,7 @@
 #include "common/datadir.h"
 #include "crypto/bignum.h"
 #include "crypto/hash.h"
-#include "support/log.h"
+#include "support/assert.h"
 
 #include <openssl/crypto.h>
 

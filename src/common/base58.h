@@ -16,7 +16,7 @@
 #define QUORVELLA_COMMON_BASE58_H
 
 #include "crypto/key.h"
-#include "script/destination.h"
+#include "crypto/keyid.h"
 #include "support/serialize.h"
 
 #include <string>

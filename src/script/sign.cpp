@@ -3,7 +3,7 @@
 #include "primitives/transaction.h"
 #include "script/interpreter.h"
 #include "script/keystore.h"
-#include "support/log.h"
+#include "support/assert.h"
 
 #include <cstring>
 #include <set>

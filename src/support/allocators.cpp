@@ -1,6 +1,6 @@
 #include "support/allocators.h"
 
-#include "support/log.h"
+#include "support/assert.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

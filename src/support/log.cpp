@@ -1,10 +1,7 @@
 #include "support/log.h"
 
-#include "common/datadir.h"
 #include "support/clock.h"
 #include "support/sync.h"
-
-#include <boost/filesystem/path.hpp>
 
 #include <algorithm>
 #include <climits>
@@ -42,16 +39,16 @@ namespace {
 const size_t LOG_TRIM_THRESHOLD = 10000000;
 const size_t LOG_TRIM_KEEP = 200000;
 
-// The log file, opened on the first write that reaches it and never closed,
-// and whether the last format written to it ended a line. A std::mutex is
+// The log file, opened on the first write that reaches it and closed only
+// when another path is given, and whether the last format written to it
+// ended a line. A std::mutex is
 // constant-initialised, so it is usable from any static initialiser.
 std::mutex mutexLogFile;
 FILE* fileLog = nullptr;
 bool fLogLineStart = true;
 
-// Set while this thread works out the log file's path: anything that path
-// lookup logs goes to standard error instead of re-entering it.
-thread_local bool fFindingLogPath = false;
+// The file's path as the start-up sequence gave it; empty until then.
+std::string strLogFilePath;
 
 // Text logged to the debugger channel after its last newline.
 CReentrantMutex& DebuggerBufferLock()
@@ -137,41 +134,16 @@ std::string FormatTranslatedV(const char* pszFormat, va_list args)
     return nLength < 0 ? std::string() : std::string(heap.get(), nLength);
 }
 
-// DataDirectory(true) joined with "debug.log"; empty when there is no data
-// directory to put it in.
-boost::filesystem::path LogFilePath()
-{
-    fFindingLogPath = true;
-    boost::filesystem::path path;
-    try {
-        const boost::filesystem::path& pathDir = DataDirectory(true);
-        if (!pathDir.empty())
-            path = pathDir / "debug.log";
-    } catch (const std::exception&) {
-        // The directory could not be created: no log file for now.
-    }
-    fFindingLogPath = false;
-    return path;
-}
-
 int WriteLogFile(const char* pszFormat, const char* pszTranslated, va_list args)
 {
-    if (fFindingLogPath)
-        return std::max(vfprintf(stderr, pszTranslated, args), 0);
-
-    std::unique_lock<std::mutex> lock(mutexLogFile);
+    std::lock_guard<std::mutex> lock(mutexLogFile);
     if (!fileLog) {
-        // Not under the lock: working out the path may log itself.
-        lock.unlock();
-        boost::filesystem::path pathLog = LogFilePath();
-        lock.lock();
-        if (!fileLog && !pathLog.empty()) {
-            fileLog = fopen(pathLog.c_str(), "a");
-            if (fileLog)
-                setvbuf(fileLog, nullptr, _IONBF, 0);
-        }
+        if (strLogFilePath.empty())
+            return 0;
+        fileLog = fopen(strLogFilePath.c_str(), "a");
         if (!fileLog)
             return 0;
+        setvbuf(fileLog, nullptr, _IONBF, 0);
     }
 
     // An empty format writes nothing, not even a time stamp.
@@ -308,23 +280,34 @@ void LogExceptionReport(const std::exception* pex, const char* pszThread)
     WriteLog("\n%s", DescribeException(pex, pszThread).c_str());
 }
 
-void FailCheck(const char* pszCheck, const char* pszFile, int nLine)
-{
-    fprintf(stderr, "Assertion failed: %s (%s:%d)\n", pszCheck, pszFile, nLine);
-    abort();
-}
-
 void LogExceptionBanner()
 {
     WriteLog("\n\n******* exception encountered *******\n");
 }
 
+void SetLogFilePath(const std::string& strPath)
+{
+    std::lock_guard<std::mutex> lock(mutexLogFile);
+    if (fileLog) {
+        fclose(fileLog);
+        fileLog = nullptr;
+        fLogLineStart = true;
+    }
+    strLogFilePath = strPath;
+}
+
+std::string LogFilePath()
+{
+    std::lock_guard<std::mutex> lock(mutexLogFile);
+    return strLogFilePath;
+}
+
 void TrimLogFile()
 {
-    boost::filesystem::path pathLog = LogFilePath();
-    if (pathLog.empty())
+    std::string strPath = LogFilePath();
+    if (strPath.empty())
         return;
-    FILE* file = fopen(pathLog.c_str(), "r");
+    FILE* file = fopen(strPath.c_str(), "r");
     if (!file)
         return;
     if (fseeko(file, 0, SEEK_END) == 0 && ftello(file) > off_t(LOG_TRIM_THRESHOLD)) {
@@ -332,7 +315,7 @@ void TrimLogFile()
         fseeko(file, -off_t(LOG_TRIM_KEEP), SEEK_END);
         size_t nRead = fread(buffer.data(), 1, buffer.size(), file);
         fclose(file);
-        file = fopen(pathLog.c_str(), "w");
+        file = fopen(strPath.c_str(), "w");
         if (file) {
             fwrite(buffer.data(), 1, nRead, file);
             fclose(file);

@@ -1,7 +1,8 @@
 // The process log and the reports of failures.
 //
-// WriteLog writes to "debug.log" in the network-specific data directory, or to
-// the console or the debugger channel as the switches below say. Validation
+// WriteLog writes to the file the start-up sequence names ("debug.log" in the
+// network-specific data directory), or to the console or the debugger channel
+// as the switches below say. Validation
 // code reports a reason and fails in one step with LogError. Thread bodies
 // report exceptions that reach their top through ReportException(AndRethrow),
 // which also stores the report as the status warning shown to the user.
@@ -64,17 +65,13 @@ void LogExceptionReport(const std::exception* pex, const char* pszThread);
 // Logs the banner that precedes a stream failure.
 void LogExceptionBanner();
 
-// Checks that hold unless the program itself is wrong. Unlike assert they
-// stay on in every build: a failed one prints "Assertion failed: <check>" with
-// its place to standard error and stops the process.
-[[noreturn]] void FailCheck(const char* pszCheck, const char* pszFile, int nLine);
-#define ALWAYS_ASSERT(cond)                           \
-    do {                                              \
-        if (!(cond))                                  \
-            FailCheck(#cond, __FILE__, __LINE__);     \
-    } while (0)
+// The log file's path, given by the start-up sequence before its first log
+// line. While it is empty no file is written. A new path closes the open
+// file; the next write opens the new one, for appending.
+void SetLogFilePath(const std::string& strPath);
+std::string LogFilePath();
 
-// Cuts a "debug.log" over 10,000,000 bytes to its last 200,000 bytes.
+// Cuts the log file when over 10,000,000 bytes to its last 200,000 bytes.
 void TrimLogFile();
 
 // The latest failure or clock warning, shown in the status bar and by the RPC

@@ -1,8 +1,7 @@
-// Start-up for the test program: every test process gets its own empty
+// Start-up for each test program: every test process gets its own empty
 // per-user data location, so no test touches the user's real data directory,
-// and the network flag and log switches keep the values the start-up sequence
-// gives them without options.
-#include "common/datadir.h"
+// a log file inside it, and the log switches the start-up sequence gives
+// them without options.
 #include "support/log.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -35,7 +34,7 @@ public:
         std::atexit(RemoveDataHome);
         setenv("XDG_DATA_HOME", strDataHome.c_str(), 1);
 
-        fTestNet = false;
+        SetLogFilePath((boost::filesystem::path(strDataHome) / "debug.log").string());
         fLogToConsole = false;
         fLogToDebugger = false;
         fStampLogLines = false;

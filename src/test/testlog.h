@@ -3,7 +3,6 @@
 #ifndef QUORVELLA_TEST_TESTLOG_H
 #define QUORVELLA_TEST_TESTLOG_H
 
-#include "common/datadir.h"
 #include "support/log.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -31,7 +30,7 @@ public:
     CLogTail()
     {
         WriteLog("");  // opens the log file when it is not open yet
-        path = DataDirectory(true) / "debug.log";
+        path = LogFilePath();
         nStart = boost::filesystem::file_size(path);
     }
     std::string Text() const { return ReadWholeFile(path).substr(nStart); }

@@ -2,6 +2,7 @@
 
 #include "common/datadir.h"
 #include "common/options.h"
+#include "support/assert.h"
 #include "support/clock.h"
 #include "support/log.h"
 #include "support/util.h"

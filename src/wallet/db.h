@@ -19,7 +19,7 @@
 #ifndef QUORVELLA_WALLET_DB_H
 #define QUORVELLA_WALLET_DB_H
 
-#include "support/log.h"
+#include "support/assert.h"
 #include "support/serialize.h"
 #include "support/sync.h"
 

@@ -200,10 +200,9 @@ TEST(DataDirectory, NoUserLocationFallsBackToTheCurrentDirectory)
         const std::string strMessage =
             "SHGetSpecialFolderPathA() failed, could not obtain requested path.\n";
         CHILD_CHECK(fs::is_directory(pathHome / "Quorvella"));
-        // The lookup made while opening the log went to standard error; the
-        // first one reached the log itself.
-        CHILD_CHECK(strStderr == strMessage);
-        CHILD_CHECK(ReadWholeFile(pathHome / "Quorvella" / "debug.log") == strMessage);
+        // Logged once, to the log file.
+        CHILD_CHECK(strStderr.empty());
+        CHILD_CHECK(ReadWholeFile(LogFilePath()) == strMessage);
         return true;
     });
 }

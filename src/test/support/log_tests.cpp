@@ -1,6 +1,5 @@
 #include "support/log.h"
 
-#include "common/datadir.h"
 #include "support/clock.h"
 #include "test/testlog.h"
 
@@ -109,6 +108,32 @@ TEST(Log, Routing)
         EXPECT_EQ(strOut, c.fToStdout ? "routed 42\n" : "");
         EXPECT_EQ(strErr, c.fToStderr ? "routed 42\n" : "");
     }
+}
+
+TEST(Log, FileIsTheGivenPath)
+{
+    EXPECT_IN_FRESH_PROCESS([] {
+        boost::filesystem::path pathDir = boost::filesystem::path(LogFilePath()).parent_path();
+        boost::filesystem::path pathFirst = pathDir / "first.log", pathSecond = pathDir / "second.log";
+        // No path: nothing is written, and nothing fails.
+        SetLogFilePath("");
+        CHILD_CHECK(WriteLog("lost\n") == 0);
+        SetLogFilePath(pathFirst.string());
+        CHILD_CHECK(WriteLog("one\n") == 4);
+        // A new path closes the first file; the next line opens the second.
+        SetLogFilePath(pathSecond.string());
+        CHILD_CHECK(LogFilePath() == pathSecond.string());
+        CHILD_CHECK(WriteLog("two\n") == 4);
+        CHILD_CHECK(ReadWholeFile(pathFirst) == "one\n");
+        CHILD_CHECK(ReadWholeFile(pathSecond) == "two\n");
+        // A path that cannot be opened writes nothing until one can.
+        SetLogFilePath((pathDir / "missing" / "x.log").string());
+        CHILD_CHECK(WriteLog("gone\n") == 0);
+        SetLogFilePath(pathFirst.string());
+        CHILD_CHECK(WriteLog("three\n") == 6);
+        CHILD_CHECK(ReadWholeFile(pathFirst) == "one\nthree\n");
+        return true;
+    });
 }
 
 TEST(Log, DebuggerChannelSendsWholeLines)
@@ -272,7 +297,7 @@ TEST(Log, TrimOnlyAboveTheLimit)
 {
     CLogSwitches switches(false, false, false);
     WriteLog("");
-    boost::filesystem::path pathLog = DataDirectory(true) / "debug.log";
+    boost::filesystem::path pathLog = LogFilePath();
     std::string strLogSaved = ReadWholeFile(pathLog);
 
     for (size_t nSize : {size_t(10000001), size_t(10000000), size_t(200000), size_t(5)}) {
@@ -316,7 +341,7 @@ TEST(Log, FirstWritesFromManyThreadsShareOneFileAndNeverInterleave)
         for (std::thread& thread : vThreads)
             thread.join();
 
-        std::istringstream stream(ReadWholeFile(DataDirectory(true) / "debug.log"));
+        std::istringstream stream(ReadWholeFile(LogFilePath()));
         std::set<std::string> setLines;
         std::string strLine;
         int nCount = 0;

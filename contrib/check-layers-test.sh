@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The layer check on small planted trees: it passes a sound one and fails an
+# upward include, an include not spelled from a folder, and an include loop.
+set -uo pipefail
+check="$(dirname "$0")/check-layers.sh"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail=0
+
+plant() {  # plant <case> <file> <include>...: a tree with one more file
+  local dir="$tmp/$1" file=$2
+  shift 2
+  mkdir -p "$dir/support" "$dir/common" "$(dirname "$dir/$file")"
+  printf '#include <string>\n' > "$dir/support/base.h"
+  printf '#include "support/base.h"\n' > "$dir/common/user.h"
+  for inc in "$@"; do printf '#include "%s"\n' "$inc" >> "$dir/$file"; done
+}
+expect() {  # expect <case> <rc> <message>
+  local out rc
+  out=$("$check" "$tmp/$1" 2>&1); rc=$?
+  if [ "$rc" -ne "$2" ] || ! grep -q -- "$3" <<< "$out"; then
+    echo "FAIL $1: rc $rc, output: $out" >&2
+    fail=1
+  else
+    echo "ok $1"
+  fi
+}
+
+plant sound common/more.cpp "common/user.h" "support/base.h"
+expect sound 0 "no include loop"
+plant upward support/low.cpp "common/user.h"
+expect upward 1 'support/low.cpp: #include "common/user.h": common is a later layer than support'
+plant flat common/flat.cpp "base.h"
+expect flat 1 'common/flat.cpp: #include "base.h" is not spelled from a layer folder'
+plant loop common/a.h "common/b.h"
+printf '#include "common/a.h"\n' > "$tmp/loop/common/b.cpp"
+expect loop 1 "include loop: common/a -> common/b -> common/a"
+exit $fail

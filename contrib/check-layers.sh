@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Checks the layering of src/: a file in a layer folder may include only its
+# own layer and the layers before it (the order below and in src/README.md),
+# spelled "folder/file.h", and no components include one another in a loop
+# (a component is a folder/name pair, its .h and .cpp together).
+# Tests are not checked: a test binary may combine layers.
+#   contrib/check-layers.sh [src-dir]     exit 1 on any finding
+set -euo pipefail
+src=${1:-"$(dirname "$0")/../src"}
+layers=(support hashes crypto ruvedize common primitives script net chain wallet node rpc qt)
+
+declare -A rank
+for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
+
+declare -A edges  # component -> included components, space separated
+status=0
+for layer in "${layers[@]}"; do
+  [ -d "$src/$layer" ] || continue
+  while IFS= read -r file; do
+    rel=${file#"$src/"}
+    comp=${rel%.*}
+    while IFS= read -r inc; do
+      [ -n "$inc" ] || continue
+      top=${inc%%/*}
+      if [ "$top" = "$inc" ] || [ -z "${rank[$top]+x}" ]; then
+        echo "$rel: #include \"$inc\" is not spelled from a layer folder" >&2
+        status=1
+      elif [ "${rank[$top]}" -gt "${rank[$layer]}" ]; then
+        echo "$rel: #include \"$inc\": $top is a later layer than $layer" >&2
+        status=1
+      fi
+      target=${inc%.*}
+      [ "$target" = "$comp" ] || edges[$comp]+=" $target"
+    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+  done < <(find "$src/$layer" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+done
+
+# Include loops: depth-first search, colouring components grey while on the path.
+declare -A colour
+path=()
+visit() {
+  local comp=$1 next
+  colour[$comp]=grey
+  path+=("$comp")
+  for next in ${edges[$comp]-}; do
+    if [ "${colour[$next]-}" = grey ]; then
+      local loop="" started="" p
+      for p in "${path[@]}"; do
+        [ "$p" = "$next" ] && started=1
+        [ -n "$started" ] && loop+="$p -> "
+      done
+      echo "include loop: $loop$next" >&2
+      status=1
+    elif [ -z "${colour[$next]-}" ]; then
+      visit "$next"
+    fi
+  done
+  unset 'path[${#path[@]}-1]'
+  colour[$comp]=black
+}
+for comp in $(printf '%s\n' "${!edges[@]}" | sort); do
+  [ -n "${colour[$comp]-}" ] || visit "$comp"
+done
+
+[ "$status" -eq 0 ] && echo "layers: every include follows the layer order, no include loop"
+exit "$status"
