@@ -10,60 +10,60 @@
 
 bool fRequireCanonical = true;
 
-bool CTransaction::CheckTransaction()
+bool CheckTransaction(CTransaction& tx)
 {
-    if (vin.empty()) {
-        nPenalty += 10;
+    if (tx.vin.empty()) {
+        tx.nPenalty += 10;
         return LogError("CTransaction::CheckTransaction() : vin empty");
     }
-    if (vout.empty()) {
-        nPenalty += 10;
+    if (tx.vout.empty()) {
+        tx.nPenalty += 10;
         return LogError("CTransaction::CheckTransaction() : vout empty");
     }
-    if (SerializedSize() > MAX_BLOCK_BYTES) {
-        nPenalty += 100;
+    if (tx.SerializedSize() > MAX_BLOCK_BYTES) {
+        tx.nPenalty += 100;
         return LogError("CTransaction::CheckTransaction() : size limits failed");
     }
 
     // Every value and every running total stays within 0..MAX_MONEY, so the
     // sum never approaches the range of int64.
-    const bool fGenerated = IsCoinBase() || IsCoinStake();
+    const bool fGenerated = tx.IsCoinBase() || tx.IsCoinStake();
     int64_t nValueOut = 0;
-    for (const CTxOut& txout : vout) {
+    for (const CTxOut& txout : tx.vout) {
         if (txout.nValue < 0) {
-            nPenalty += 100;
+            tx.nPenalty += 100;
             return LogError("CTransaction::CheckTransaction() : txout.nValue negative");
         }
         if (txout.nValue > MAX_MONEY) {
-            nPenalty += 100;
+            tx.nPenalty += 100;
             return LogError("CTransaction::CheckTransaction() : txout.nValue too high");
         }
         if (txout.IsEmpty() && !fGenerated) {
-            nPenalty += 100;
+            tx.nPenalty += 100;
             return LogError("CTransaction::CheckTransaction() : txout empty for user transaction");
         }
         nValueOut += txout.nValue;
         if (nValueOut > MAX_MONEY) {
-            nPenalty += 100;
+            tx.nPenalty += 100;
             return LogError("CTransaction::CheckTransaction() : txout total out of range");
         }
     }
 
     std::set<COutPoint> setOutPoints;
-    for (const CTxIn& txin : vin) {
+    for (const CTxIn& txin : tx.vin) {
         if (!setOutPoints.insert(txin.prevout).second)
             return false;
     }
 
-    if (IsCoinBase()) {
-        if (vin[0].scriptSig.size() < 2 || vin[0].scriptSig.size() > 100) {
-            nPenalty += 100;
+    if (tx.IsCoinBase()) {
+        if (tx.vin[0].scriptSig.size() < 2 || tx.vin[0].scriptSig.size() > 100) {
+            tx.nPenalty += 100;
             return LogError("CTransaction::CheckTransaction() : coinbase script size is invalid");
         }
     } else {
-        for (const CTxIn& txin : vin) {
+        for (const CTxIn& txin : tx.vin) {
             if (txin.prevout.IsNull()) {
-                nPenalty += 10;
+                tx.nPenalty += 10;
                 return LogError("CTransaction::CheckTransaction() : prevout is null");
             }
         }
@@ -85,11 +85,11 @@ static bool IsPushOnly(const CScript& script)
     return true;
 }
 
-bool CTransaction::IsRelayStandard() const
+bool IsRelayStandard(const CTransaction& tx)
 {
-    if (nVersion > 1)
+    if (tx.nVersion > 1)
         return false;
-    for (const CTxIn& txin : vin) {
+    for (const CTxIn& txin : tx.vin) {
         if (txin.scriptSig.size() > 500)
             return false;
         if (!IsPushOnly(txin.scriptSig))
@@ -97,7 +97,7 @@ bool CTransaction::IsRelayStandard() const
         if (fRequireCanonical && !txin.scriptSig.HasMinimalPushes())
             return false;
     }
-    for (const CTxOut& txout : vout) {
+    for (const CTxOut& txout : tx.vout) {
         if (!IsStandardOutputScript(txout.scriptPubKey))
             return false;
         if (txout.nValue == 0)
@@ -108,12 +108,12 @@ bool CTransaction::IsRelayStandard() const
     return true;
 }
 
-bool CTransaction::HasStandardInputs(const FetchedInputs& inputs) const
+bool HasStandardInputs(const CTransaction& tx, const FetchedInputs& inputs)
 {
-    if (IsCoinBase())
+    if (tx.IsCoinBase())
         return true;
-    for (unsigned int i = 0; i < vin.size(); i++) {
-        const CTxOut& prev = GetOutputFor(vin[i], inputs);
+    for (unsigned int i = 0; i < tx.vin.size(); i++) {
+        const CTxOut& prev = GetOutputFor(tx.vin[i], inputs);
 
         ScriptTemplateType type;
         ScriptTemplateItems vItems;
@@ -124,7 +124,7 @@ bool CTransaction::HasStandardInputs(const FetchedInputs& inputs) const
             return false;
 
         std::vector<StackValue> stack;
-        if (!RunScript(stack, vin[i].scriptSig, *this, i, 0))
+        if (!RunScript(stack, tx.vin[i].scriptSig, tx, i, 0))
             return false;
 
         if (type == TEMPLATE_SCRIPTHASH) {
@@ -149,22 +149,22 @@ bool CTransaction::HasStandardInputs(const FetchedInputs& inputs) const
     return true;
 }
 
-uint32_t CTransaction::CountLegacySigOps() const
+uint32_t CountLegacySigOps(const CTransaction& tx)
 {
     uint32_t nSigOps = 0;
-    for (const CTxIn& txin : vin)
+    for (const CTxIn& txin : tx.vin)
         nSigOps += txin.scriptSig.CountSigOps(false);
-    for (const CTxOut& txout : vout)
+    for (const CTxOut& txout : tx.vout)
         nSigOps += txout.scriptPubKey.CountSigOps(false);
     return nSigOps;
 }
 
-uint32_t CTransaction::CountScriptHashSigOps(const FetchedInputs& inputs) const
+uint32_t CountScriptHashSigOps(const CTransaction& tx, const FetchedInputs& inputs)
 {
-    if (IsCoinBase())
+    if (tx.IsCoinBase())
         return 0;
     uint32_t nSigOps = 0;
-    for (const CTxIn& txin : vin) {
+    for (const CTxIn& txin : tx.vin) {
         const CTxOut& prev = GetOutputFor(txin, inputs);
         if (prev.scriptPubKey.IsScriptHashTemplate())
             nSigOps += prev.scriptPubKey.CountScriptHashSigOps(txin.scriptSig);
@@ -172,7 +172,7 @@ uint32_t CTransaction::CountScriptHashSigOps(const FetchedInputs& inputs) const
     return nSigOps;
 }
 
-int64_t CTransaction::ComputeMinFee(uint32_t nBlockSize, uint32_t nBytes) const
+int64_t ComputeMinFee(uint32_t nBlockSize, uint32_t nBytes)
 {
     // Both sizes are below 2^32, so every product below stays far inside
     // int64: at most 4,294,968 kilobytes times the base fee, and a factor of

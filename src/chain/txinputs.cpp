@@ -1,8 +1,8 @@
-#include "primitives/transaction.h"
+#include "chain/txinputs.h"
 
 #include <stdexcept>
 
-const CTxOut& CTransaction::GetOutputFor(const CTxIn& input, const FetchedInputs& inputs) const
+const CTxOut& GetOutputFor(const CTxIn& input, const FetchedInputs& inputs)
 {
     auto it = inputs.find(input.prevout.hash);
     if (it == inputs.end())
@@ -13,20 +13,18 @@ const CTxOut& CTransaction::GetOutputFor(const CTxIn& input, const FetchedInputs
     return txPrev.vout[input.prevout.n];
 }
 
-int64_t CTransaction::SumInputValues(const FetchedInputs& inputs) const
+int64_t SumInputValues(const CTransaction& tx, const FetchedInputs& inputs)
 {
-    if (IsCoinBase())
+    if (tx.IsCoinBase())
         return 0;
     // Each value and each running sum is tested before the next addition,
     // so the sum cannot overflow however many inputs there are.
     int64_t nResult = 0;
-    for (const CTxIn& txin : vin) {
+    for (const CTxIn& txin : tx.vin) {
         const int64_t nValue = GetOutputFor(txin, inputs).nValue;
-        if (nValue < 0 || nValue > MAX_MONEY)
+        if (nValue < 0 || nValue > MAX_MONEY || nResult + nValue > MAX_MONEY)
             throw std::runtime_error("CTransaction::SumInputValues() : value out of range");
         nResult += nValue;
-        if (nResult > MAX_MONEY)
-            throw std::runtime_error("CTransaction::SumInputValues() : value out of range");
     }
     return nResult;
 }

@@ -19,17 +19,8 @@
 #include "support/uint256.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
-
-class CTransaction;
-class CTxIndexEntry;
-
-// The transactions that a transaction's inputs spend, by id, each with its
-// index entry; ConnectInputs marks the spent positions of these copies.
-typedef std::map<uint256, std::pair<CTxIndexEntry, CTransaction>> FetchedInputs;
 
 // The bound of every amount range test, in units (100,000,000 per coin).
 constexpr int64_t MAX_MONEY = 100000000000000000LL;
@@ -187,35 +178,6 @@ public:
     // "Coinbase", "Coinstake" or "CTransaction", the summary line, then one
     // indented line per input and per output.
     std::string ToString() const;
-
-    // The checks against the chain's rules and the relay policy, defined
-    // with the chain (chain/txcheck.cpp). Failures are logged, add their
-    // points to nPenalty and return false.
-
-    // Context-free validity, in a fixed order of tests.
-    bool CheckTransaction();
-    // Standard form of the transaction itself; policy, not consensus.
-    bool IsRelayStandard() const;
-    // Standard form of the signature scripts against the outputs they spend.
-    // Throws std::runtime_error when an input's transaction is not fetched.
-    bool HasStandardInputs(const FetchedInputs& inputs) const;
-    // Signature operations of every script, a multisig check counting 20.
-    uint32_t CountLegacySigOps() const;
-    // Signature operations of the redeem scripts of script-hash spends;
-    // throws like HasStandardInputs.
-    uint32_t CountScriptHashSigOps(const FetchedInputs& inputs) const;
-    // The minimum fee of nBytes bytes added to a block of nBlockSize bytes.
-    int64_t ComputeMinFee(uint32_t nBlockSize, uint32_t nBytes) const;
-
-    // The accessors over fetched inputs (chain/txinputs.cpp).
-
-    // The output that the input spends; throws std::runtime_error when it is
-    // not among the inputs.
-    const CTxOut& GetOutputFor(const CTxIn& input, const FetchedInputs& inputs) const;
-    // The sum of the spent values (0 for a coin generation). Throws
-    // std::runtime_error "CTransaction::SumInputValues() : value out of
-    // range" when a value or running sum leaves 0 to MAX_MONEY.
-    int64_t SumInputValues(const FetchedInputs& inputs) const;
 
     // Every serialized field equal; nPenalty is not compared.
     friend bool operator==(const CTransaction& a, const CTransaction& b)

@@ -87,7 +87,7 @@ TEST(CheckTransactionTest, RulesInOrderWithTextsAndPoints)
         SCOPED_TRACE(c.pszName);
         CTransaction tx = c.build();
         CLogTail tail;
-        EXPECT_EQ(tx.CheckTransaction(), c.fValid);
+        EXPECT_EQ(CheckTransaction(tx), c.fValid);
         EXPECT_EQ(tail.Text(), c.pszMessage[0] ? "ERROR: " + std::string(c.pszMessage) + "\n" : "");
         EXPECT_EQ(tx.nPenalty, c.nPenalty);
     }
@@ -96,8 +96,8 @@ TEST(CheckTransactionTest, RulesInOrderWithTextsAndPoints)
 TEST(CheckTransactionTest, PointsAddUpOnTheSameTransaction)
 {
     CTransaction tx = TestTx({prevA}, {-5});
-    tx.CheckTransaction();
-    tx.CheckTransaction();
+    CheckTransaction(tx);
+    CheckTransaction(tx);
     EXPECT_EQ(tx.nPenalty, 200);
 }
 
@@ -127,10 +127,9 @@ TEST(ComputeMinFeeTest, Examples)
         {260000, 0, 2 * BASE_FEE_UNITS},      // the template past 250,000 bytes
         {600000, 0, MAX_MONEY},
     };
-    CTransaction tx;
     for (const FeeCase& c : vCases) {
         SCOPED_TRACE(testing::Message() << c.nBlockSize << " + " << c.nBytes);
-        EXPECT_EQ(tx.ComputeMinFee(c.nBlockSize, c.nBytes), c.nFee);
+        EXPECT_EQ(ComputeMinFee(c.nBlockSize, c.nBytes), c.nFee);
     }
 }
 
@@ -199,9 +198,9 @@ TEST(IsRelayStandardTest, Cases)
         tx.vin[0].scriptSig = Push(72) << TestBytes(33, 2);
         c.change(tx);
         fRequireCanonical = true;
-        EXPECT_EQ(tx.IsRelayStandard(), c.fStandard);
+        EXPECT_EQ(IsRelayStandard(tx), c.fStandard);
         fRequireCanonical = false;
-        EXPECT_EQ(tx.IsRelayStandard(), c.fStandardWithoutCanonical);
+        EXPECT_EQ(IsRelayStandard(tx), c.fStandardWithoutCanonical);
         fRequireCanonical = true;
     }
 }
@@ -268,15 +267,15 @@ TEST(HasStandardInputsTest, ItemCountsAgainstTheSpentScripts)
         tx.vin[1].scriptSig = c.scriptSig;
         tx.vin[0].scriptSig = Push(72) << TestBytes(33, 2);
         const FetchedInputs inputs = InputsPaying({{prevA, KeyHashScript(1)}, {prevB, c.scriptPubKey}});
-        EXPECT_EQ(tx.HasStandardInputs(inputs), c.fStandard);
+        EXPECT_EQ(HasStandardInputs(tx, inputs), c.fStandard);
     }
 }
 
 TEST(HasStandardInputsTest, CoinGenerationAndMissingInputs)
 {
-    EXPECT_TRUE(TestCoinBase(CScript() << TestBytes(4, 1), 5).HasStandardInputs(FetchedInputs()));
+    EXPECT_TRUE(HasStandardInputs(TestCoinBase(CScript() << TestBytes(4, 1), 5), FetchedInputs()));
     CTransaction tx = TestTx({prevA}, {1});
-    EXPECT_THROW(tx.HasStandardInputs(FetchedInputs()), std::runtime_error);
+    EXPECT_THROW(HasStandardInputs(tx, FetchedInputs()), std::runtime_error);
 }
 
 TEST(SigOpCountTest, LegacyAndScriptHash)
@@ -284,13 +283,13 @@ TEST(SigOpCountTest, LegacyAndScriptHash)
     CTransaction tx = TestTx({prevA, prevB}, {1, 2});
     tx.vout[1].scriptPubKey = MultisigScript(1, 2);  // counted as 20 without looking at n
     tx.vin[0].scriptSig = CScript() << OP_CHECKSIG;   // counted although never run as code
-    EXPECT_EQ(tx.CountLegacySigOps(), 1u + 20u + 1u);
+    EXPECT_EQ(CountLegacySigOps(tx), 1u + 20u + 1u);
 
     tx.vin[0].scriptSig = Push(72) << TestBytes(33, 2);
     tx.vin[1].scriptSig = (CScript() << OP_0 << TestBytes(72, 4)) + PushScript(MultisigScript(2, 3));
     const FetchedInputs inputs = InputsPaying({{prevA, KeyHashScript(1)}, {prevB, ScriptHashScript(3)}});
-    EXPECT_EQ(tx.CountScriptHashSigOps(inputs), 3u);  // the accurate count of the 2-of-3 redeem script
-    EXPECT_EQ(TestCoinBase(CScript() << TestBytes(4, 1), 5).CountScriptHashSigOps(FetchedInputs()), 0u);
+    EXPECT_EQ(CountScriptHashSigOps(tx, inputs), 3u);  // the accurate count of the 2-of-3 redeem script
+    EXPECT_EQ(CountScriptHashSigOps(TestCoinBase(CScript() << TestBytes(4, 1), 5), FetchedInputs()), 0u);
 }
 
 }  // namespace
