@@ -1,0 +1,166 @@
+#include "chain/blockindex.h"
+
+#include "chain/blockfile.h"
+#include "chain/main.h"
+#include "common/netparams.h"
+#include "crypto/bignum.h"
+#include "support/clock.h"
+#include "support/log.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+CBlockIndexEntry::CBlockIndexEntry()
+    : phashBlock(nullptr), pprev(nullptr), pnextBest(nullptr), nFile(0), nBlockPos(0), nHeight(0),
+      nMint(0), nMoneySupply(0), nFlags(0), nStakeModifier(0), nStakeModifierChecksum(0),
+      nStakeTime(0), nVersion(0), nTime(0), nBits(0), nNonce(0)
+{
+}
+
+CBlockIndexEntry::CBlockIndexEntry(uint32_t nFileIn, uint32_t nBlockPosIn, const CBlock& block)
+    : CBlockIndexEntry()
+{
+    nFile = nFileIn;
+    nBlockPos = nBlockPosIn;
+    if (block.IsProofOfStake()) {
+        nFlags = ENTRY_PROOF_OF_STAKE;
+        std::pair<COutPoint, uint32_t> stake = block.GetProofOfStake();
+        prevoutStake = stake.first;
+        nStakeTime = stake.second;
+    }
+    nVersion = block.nVersion;
+    hashMerkleRoot = block.hashMerkleRoot;
+    nTime = block.nTime;
+    nBits = block.nBits;
+    nNonce = block.nNonce;
+}
+
+bool CBlockIndexEntry::IsInMainChain() const
+{
+    return pnextBest != nullptr || this == pBestEntry;
+}
+
+uint256 CBlockIndexEntry::ComputeTrust() const
+{
+    CBigNum bnTarget;
+    bnTarget.FromCompact(nBits);
+    if (bnTarget <= 0)
+        return uint256();
+    return ((CBigNum(1) << 256) / (bnTarget + 1)).ToUint256();
+}
+
+int64_t CBlockIndexEntry::GetMedianTimePast() const
+{
+    int64_t times[11];
+    int n = 0;
+    for (const CBlockIndexEntry* p = this; p != nullptr && n < 11; p = p->pprev)
+        times[n++] = p->GetBlockTime();
+    std::sort(times, times + n);
+    return times[n / 2];
+}
+
+CBlock CBlockIndexEntry::GetBlockHeader() const
+{
+    CBlock block;
+    block.nVersion = nVersion;
+    if (pprev != nullptr)
+        block.hashPrevBlock = pprev->GetBlockHash();
+    block.hashMerkleRoot = hashMerkleRoot;
+    block.nTime = nTime;
+    block.nBits = nBits;
+    block.nNonce = nNonce;
+    return block;
+}
+
+CBlockIndexRecord::CBlockIndexRecord(const CBlockIndexEntry& entry) : CBlockIndexEntry(entry)
+{
+    if (entry.pprev != nullptr)
+        hashPrev = entry.pprev->GetBlockHash();
+    if (entry.pnextBest != nullptr)
+        hashNext = entry.pnextBest->GetBlockHash();
+}
+
+uint256 CBlockIndexRecord::GetBlockHash()
+{
+    if (fUseFastIndex && GetBlockTime() < NetworkTime() - 86400 && blockHash != 0)
+        return blockHash;
+    CBlock header;
+    header.nVersion = nVersion;
+    header.hashPrevBlock = hashPrev;
+    header.hashMerkleRoot = hashMerkleRoot;
+    header.nTime = nTime;
+    header.nBits = nBits;
+    header.nNonce = nNonce;
+    blockHash = header.GetHash();
+    return blockHash;
+}
+
+namespace {
+
+// The previous result of FindBlockIndexEntryByHeight.
+CBlockIndexEntry* pHeightCache = nullptr;
+
+}  // namespace
+
+CBlockIndexEntry* FindBlockIndexEntryByHeight(int nHeight)
+{
+    CBlockIndexEntry* pentry = nHeight < nBestHeight / 2 ? pGenesisEntry : pBestEntry;
+    if (pHeightCache != nullptr &&
+        std::abs(nHeight - pHeightCache->nHeight) < std::abs(nHeight - pentry->nHeight))
+        pentry = pHeightCache;
+    while (pentry->nHeight > nHeight)
+        pentry = pentry->pprev;
+    while (pentry->nHeight < nHeight)
+        pentry = pentry->pnextBest;
+    pHeightCache = pentry;
+    return pentry;
+}
+
+void ClearHeightCache()
+{
+    pHeightCache = nullptr;
+}
+
+const CBlockIndexEntry* FindLastIndexEntryOfKind(const CBlockIndexEntry* pentry, bool fProofOfStake)
+{
+    while (pentry != nullptr && pentry->pprev != nullptr && pentry->IsProofOfStake() != fProofOfStake)
+        pentry = pentry->pprev;
+    return pentry;
+}
+
+CChainLocator::CChainLocator(const CBlockIndexEntry* pentry)
+{
+    // 64 bits: the step doubles once more after the walk has passed the genesis.
+    int64_t nStep = 1;
+    while (pentry != nullptr) {
+        vHave.push_back(pentry->GetBlockHash());
+        for (int64_t i = 0; pentry != nullptr && i < nStep; i++)
+            pentry = pentry->pprev;
+        if (vHave.size() > 10)
+            nStep *= 2;
+    }
+    vHave.push_back(GenesisHash());
+}
+
+CBlockIndexEntry* CChainLocator::FindBestChainEntry() const
+{
+    for (const uint256& hash : vHave) {
+        auto it = mapBlockIndex.find(hash);
+        if (it != mapBlockIndex.end() && it->second->IsInMainChain())
+            return it->second;
+    }
+    return pGenesisEntry;
+}
+
+bool ReadFromDisk(CBlock& block, const CBlockIndexEntry* pentry, bool fReadTransactions)
+{
+    if (!fReadTransactions) {
+        block = pentry->GetBlockHeader();
+        return true;
+    }
+    if (!ReadFromDisk(block, pentry->nFile, pentry->nBlockPos, true))
+        return false;
+    if (block.GetHash() != pentry->GetBlockHash())
+        return LogError("CBlock::ReadFromDisk() : GetHash() doesn't match index");
+    return true;
+}

@@ -1,0 +1,53 @@
+#include "chain/checkpoints.h"
+
+#include "common/datadir.h"
+#include "common/netparams.h"
+
+#include <string>
+
+namespace Checkpoints
+{
+
+// From the hex texts, not from hashGenesisBlock: that global may not be built
+// yet when these are.
+const MapCheckpoints mapHardCheckpoints = {
+    {0, uint256(std::string(GENESIS_HASH_HEX))},
+};
+const MapCheckpoints mapHardCheckpointsTestNet = {
+    {0, uint256(std::string(GENESIS_HASH_TESTNET_HEX))},
+};
+
+namespace
+{
+
+const MapCheckpoints& CurrentTable()
+{
+    return fTestNet ? mapHardCheckpointsTestNet : mapHardCheckpoints;
+}
+
+}  // namespace
+
+bool MatchesHardCheckpoint(int nHeight, const uint256& hash)
+{
+    const MapCheckpoints& checkpoints = CurrentTable();
+    auto it = checkpoints.find(nHeight);
+    return it == checkpoints.end() || it->second == hash;
+}
+
+int LastHardCheckpointHeight()
+{
+    return CurrentTable().rbegin()->first;
+}
+
+CBlockIndexEntry* FindLastKnownHardCheckpoint(const BlockIndexMap& mapIndex)
+{
+    const MapCheckpoints& checkpoints = CurrentTable();
+    for (auto it = checkpoints.rbegin(); it != checkpoints.rend(); ++it) {
+        auto itIndex = mapIndex.find(it->second);
+        if (itIndex != mapIndex.end())
+            return itIndex->second;
+    }
+    return nullptr;
+}
+
+}  // namespace Checkpoints

@@ -1,0 +1,26 @@
+#include "chain/main.h"
+
+CReentrantMutex cs_main;
+
+BlockIndexMap mapBlockIndex;
+CBlockIndexEntry* pGenesisEntry = nullptr;
+CBlockIndexEntry* pBestEntry = nullptr;
+uint256 hashBestChain;
+int32_t nBestHeight = -1;
+uint256 bestChainTrust;
+uint256 bnBestInvalidTrust;
+int64_t nBestReceivedTime = 0;
+uint32_t nTxUpdateCounter = 0;
+std::set<std::pair<COutPoint, uint32_t>> setSeenStakes;
+bool fUseFastIndex = false;
+
+CBlockIndexEntry* InsertBlockIndexEntry(const uint256& hash)
+{
+    auto it = mapBlockIndex.find(hash);
+    if (it != mapBlockIndex.end())
+        return it->second;
+    CBlockIndexEntry* pentry = new CBlockIndexEntry();
+    it = mapBlockIndex.emplace(hash, pentry).first;
+    pentry->phashBlock = &it->first;
+    return pentry;
+}

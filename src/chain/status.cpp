@@ -1,0 +1,6 @@
+#include "chain/status.h"
+
+bool IsInitialSync()
+{
+    return false;
+}

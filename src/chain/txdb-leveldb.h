@@ -1,0 +1,129 @@
+// The block and transaction index: one LevelDB database in "txleveldb" in the
+// network-specific data directory. Keys and values are disk-stream records;
+// a key is its type string (a length byte and the text) and, for the
+// per-item kinds, a 32-byte hash:
+//
+//   ("tx", txid)              CTxIndexEntry          35-byte key
+//   ("blockindex", hash)      CBlockIndexRecord      43-byte key
+//   "hashBestChain"           uint256
+//   "hashSyncCheckpoint"      uint256
+//   "strCheckpointPubKey"     string (hex text)
+//   "bnBestInvalidTrust"      CBigNum
+//   "version"                 int32 (TXDB_REQUIRED_VERSION)
+//
+// Keys compare bytewise, so every block record lies in one range.
+//
+// CTxDB is a short-lived accessor that a caller keeps on its stack. All
+// accessors share one handle, txIndexDb, which the first one opens (the
+// start-up's "cr+" accessor, before any other thread uses the index) and
+// which stays open for the life of the process. Writes between TxnBegin and
+// TxnCommit go to a batch that this accessor's own reads already see and no
+// other accessor sees before the commit. Nothing is synced to disk at once.
+//
+// Data errors give false; misuse that only a programming error can cause (a
+// null mode, a write through a read-only accessor, a nested batch) stops the
+// process through an assertion.
+#ifndef QUORVELLA_CHAIN_TXDB_LEVELDB_H
+#define QUORVELLA_CHAIN_TXDB_LEVELDB_H
+
+#include "chain/blockindex.h"
+#include "crypto/bignum.h"
+#include "primitives/transaction.h"
+#include "support/uint256.h"
+
+#include <string>
+
+namespace leveldb
+{
+class DB;
+class WriteBatch;
+struct Options;
+}  // namespace leveldb
+
+// The index format this program writes and requires. An index whose stored
+// version is 70507 or lower is wiped, with every block file, and rebuilt.
+constexpr int TXDB_REQUIRED_VERSION = 70508;
+
+// The shared handle; null until the first accessor opens it.
+extern leveldb::DB* txIndexDb;
+
+// Opens "txleveldb" into txIndexDb. With fRemoveOld it first deletes that
+// directory and the block files numbered 1, 2, ... up to the first one
+// missing. Throws std::runtime_error "init_blockindex(): error opening
+// database environment <status>" when LevelDB cannot open it.
+void init_blockindex(const leveldb::Options& options, bool fRemoveOld);
+
+class CTxDB
+{
+public:
+    // pszMode: letters; '+' or 'w' make the accessor writable, 'c' lets the
+    // first accessor create a missing database. The first accessor of the
+    // process opens the shared handle and applies the version rule: a
+    // readable stored version above 70507 is kept, a lower one wipes the
+    // index and the block files, an unreadable one fails the open (throws
+    // std::runtime_error, deleting nothing), and a missing one is written
+    // only in a 'c' mode. Throws what init_blockindex throws.
+    explicit CTxDB(const char* pszMode);
+    // Discards an open batch unwritten; the shared handle stays open.
+    ~CTxDB();
+    CTxDB(const CTxDB&) = delete;
+    CTxDB& operator=(const CTxDB&) = delete;
+
+    // A batch: at most one per accessor. TxnCommit writes it in one atomic
+    // step and discards it whatever the outcome.
+    bool TxnBegin();
+    bool TxnCommit();
+    void TxnAbort();
+
+    // The entry is null (null position, no spender) when there is none.
+    bool ReadTxIndex(const uint256& hash, CTxIndexEntry& txindex);
+    bool UpdateTxIndex(const uint256& hash, const CTxIndexEntry& txindex);
+    // True also when there was no entry.
+    bool EraseTxIndex(const CTransaction& tx);
+    bool HasTxIndex(const uint256& hash);
+    // The index entry, then the transaction from the block files. The
+    // transaction is in its null state when there is no entry.
+    bool ReadTxViaIndex(const uint256& hash, CTransaction& tx, CTxIndexEntry& txindex);
+    bool ReadTxViaIndex(const uint256& hash, CTransaction& tx);
+
+    // Written under the record's block hash (CBlockIndexRecord::GetBlockHash),
+    // which the stored record carries.
+    bool WriteBlockIndex(const CBlockIndexRecord& record);
+
+    bool ReadHashBestChain(uint256& hashBest);
+    bool WriteHashBestChain(const uint256& hashBest);
+    bool ReadSyncCheckpoint(uint256& hashCheckpoint);
+    bool WriteSyncCheckpoint(const uint256& hashCheckpoint);
+    bool ReadCheckpointPubKey(std::string& strPubKey);
+    bool WriteCheckpointPubKey(const std::string& strPubKey);
+    bool ReadBestInvalidTrust(CBigNum& bnTrust);
+    bool WriteBestInvalidTrust(const CBigNum& bnTrust);
+    // nVersion is 0 when there is no readable record.
+    bool ReadVersion(int& nVersion);
+    bool WriteVersion(int nVersion);
+
+    // Closes the shared handle and frees its cache and filter; the next
+    // accessor opens it again.
+    static void CloseShared();
+
+private:
+    leveldb::DB* pIndexDb;           // txIndexDb, not owned
+    leveldb::WriteBatch* activeBatch;  // owned; null outside a batch
+    bool fReadOnly;
+
+    template <typename K, typename T>
+    bool Read(const K& key, T& value);
+    template <typename K, typename T>
+    bool Write(const K& key, const T& value);
+    template <typename K>
+    bool Erase(const K& key);
+    template <typename K>
+    bool Exists(const K& key);
+
+    // Replays the open batch for the serialized key: whether it touches the
+    // key, and then whether its last operation there deletes it or puts
+    // strValue. Throws std::runtime_error on a damaged batch.
+    bool SearchActiveBatch(const std::string& strKey, std::string& strValue, bool& fDeleted);
+};
+
+#endif  // QUORVELLA_CHAIN_TXDB_LEVELDB_H

@@ -1,0 +1,82 @@
+// The chain tests' fixture: empty chain state before and after each test, and
+// small hand-built chains of index entries.
+#ifndef QUORVELLA_TEST_CHAIN_CHAINFIXTURE_H
+#define QUORVELLA_TEST_CHAIN_CHAINFIXTURE_H
+
+#include "chain/blockfile.h"
+#include "chain/blockindex.h"
+#include "chain/main.h"
+#include "common/netparams.h"
+#include "support/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+class ChainStateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ResetChainState(); }
+    void TearDown() override
+    {
+        ResetChainState();
+        SetFixedTime(0);
+    }
+
+    static void ResetChainState()
+    {
+        for (auto& item : mapBlockIndex)
+            delete item.second;
+        mapBlockIndex.clear();
+        pGenesisEntry = nullptr;
+        pBestEntry = nullptr;
+        hashBestChain = uint256();
+        nBestHeight = -1;
+        bestChainTrust = uint256();
+        setSeenStakes.clear();
+        fUseFastIndex = false;
+        nCurrentBlockFile = 1;
+        ClearHeightCache();
+    }
+
+    // A chain of nLength entries under made-up hashes (the genesis under the
+    // current network's genesis hash, entry i under uint256(nSalt + i)),
+    // linked both ways when fBest, with block times from vTimes (60 s apart
+    // when vTimes is short). The first chain made becomes the best chain.
+    static std::vector<CBlockIndexEntry*> MakeChain(int nLength, bool fBest = true,
+                                                   CBlockIndexEntry* pfork = nullptr,
+                                                   uint64_t nSalt = 1000,
+                                                   const std::vector<int64_t>& vTimes = {})
+    {
+        std::vector<CBlockIndexEntry*> vChain;
+        CBlockIndexEntry* pprev = pfork;
+        for (int i = 0; i < nLength; i++) {
+            bool fGenesis = pprev == nullptr;
+            CBlockIndexEntry* pentry = InsertBlockIndexEntry(fGenesis ? GenesisHash() : uint256(nSalt + i));
+            pentry->pprev = pprev;
+            pentry->nHeight = fGenesis ? 0 : pprev->nHeight + 1;
+            pentry->nTime = static_cast<uint32_t>(
+                size_t(i) < vTimes.size() ? vTimes[i] : 1470831818 + 60 * int64_t(pentry->nHeight));
+            pentry->nBits = 0x1e0fffff;
+            if (fBest && pprev != nullptr)
+                pprev->pnextBest = pentry;
+            if (fGenesis)
+                pGenesisEntry = pentry;
+            vChain.push_back(pentry);
+            pprev = pentry;
+        }
+        if (fBest)
+            SetBest(pprev);
+        return vChain;
+    }
+
+    static void SetBest(CBlockIndexEntry* pentry)
+    {
+        pBestEntry = pentry;
+        hashBestChain = pentry->GetBlockHash();
+        nBestHeight = pentry->nHeight;
+        ClearHeightCache();
+    }
+};
+
+#endif  // QUORVELLA_TEST_CHAIN_CHAINFIXTURE_H
