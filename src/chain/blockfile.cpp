@@ -3,6 +3,7 @@
 #include "chain/difficulty.h"
 #include "chain/main.h"
 #include "chain/status.h"
+#include "chain/txcheck.h"
 #include "common/datadir.h"
 #include "common/netparams.h"
 #include "support/autofile.h"

@@ -95,6 +95,17 @@ uint256 CBlockIndexRecord::GetBlockHash()
     return blockHash;
 }
 
+CBlockIndexEntry* InsertBlockIndexEntry(const uint256& hash)
+{
+    auto it = mapBlockIndex.find(hash);
+    if (it != mapBlockIndex.end())
+        return it->second;
+    CBlockIndexEntry* pentry = new CBlockIndexEntry();
+    it = mapBlockIndex.emplace(hash, pentry).first;
+    pentry->phashBlock = &it->first;
+    return pentry;
+}
+
 namespace {
 
 // The previous result of FindBlockIndexEntryByHeight.

@@ -139,6 +139,11 @@ public:
     }
 };
 
+// The entry of the hash in mapBlockIndex (chain/main.h), created (every
+// field zero) and inserted when absent; its phashBlock points at the map's
+// key.
+CBlockIndexEntry* InsertBlockIndexEntry(const uint256& hash);
+
 // The best-chain entry at nHeight, which the caller keeps within
 // 0..nBestHeight. Walks from the nearest of the genesis, the best entry and
 // the previous result, and remembers the result.

@@ -13,14 +13,3 @@ int64_t nBestReceivedTime = 0;
 uint32_t nTxUpdateCounter = 0;
 std::set<std::pair<COutPoint, uint32_t>> setSeenStakes;
 bool fUseFastIndex = false;
-
-CBlockIndexEntry* InsertBlockIndexEntry(const uint256& hash)
-{
-    auto it = mapBlockIndex.find(hash);
-    if (it != mapBlockIndex.end())
-        return it->second;
-    CBlockIndexEntry* pentry = new CBlockIndexEntry();
-    it = mapBlockIndex.emplace(hash, pentry).first;
-    pentry->phashBlock = &it->first;
-    return pentry;
-}

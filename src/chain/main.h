@@ -8,7 +8,6 @@
 #ifndef QUORVELLA_CHAIN_MAIN_H
 #define QUORVELLA_CHAIN_MAIN_H
 
-#include "chain/blockindex.h"
 #include "primitives/transaction.h"
 #include "support/sync.h"
 #include "support/uint256.h"
@@ -17,6 +16,8 @@
 #include <map>
 #include <set>
 #include <utility>
+
+class CBlockIndexEntry;  // chain/blockindex.h
 
 extern CReentrantMutex cs_main;
 
@@ -40,9 +41,5 @@ extern std::set<std::pair<COutPoint, uint32_t>> setSeenStakes;
 // "-fastindex": stored records of blocks older than a day may keep their
 // cached hash instead of being hashed again.
 extern bool fUseFastIndex;
-
-// The entry of the hash, created (every field zero) and inserted into
-// mapBlockIndex when absent; its phashBlock points at the map's key.
-CBlockIndexEntry* InsertBlockIndexEntry(const uint256& hash);
 
 #endif  // QUORVELLA_CHAIN_MAIN_H

@@ -3,6 +3,7 @@
 #include "chain/blockfile.h"
 #include "common/datadir.h"
 #include "common/options.h"
+#include "support/assert.h"
 #include "support/log.h"
 #include "support/serialize.h"
 
