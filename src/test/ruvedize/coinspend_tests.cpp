@@ -1,0 +1,133 @@
+#include "ruvedize/coinspend.h"
+
+#include "ruvedize/accumulator.h"
+#include "ruvedize/coin.h"
+#include "ruvedize/params.h"
+#include "support/serialize.h"
+#include "test/ruvedize/fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+const ZcPublicCoin& Coin(size_t i) { return FixtureCoin(i).GetPublicCoin(); }
+
+// Coins 0 to 2 accumulated, a witness for coin 0 and a spend of it.
+struct CSpent {
+    const ZcParams& params = FixtureParams();
+    ZcAccumulator accumulator{&params, 50};
+    ZcAccumulatorWitness witness{&params, accumulator, Coin(0)};
+    ZcSpendMetaData metadata{uint256(11), uint256(12)};
+
+    CSpent()
+    {
+        for (size_t i = 0; i < 3; i++) {
+            accumulator += Coin(i);
+            witness += Coin(i);
+        }
+    }
+    ZcCoinSpend Spend() const
+    {
+        return ZcCoinSpend(&params, FixtureCoin(0), accumulator, witness, metadata);
+    }
+};
+
+void ExpectWitnessRefused(const std::function<void()>& f)
+{
+    try {
+        f();
+        ADD_FAILURE() << "no exception";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_EQ(std::string(e.what()), "Accumulator witness does not verify");
+    }
+}
+
+}  // namespace
+
+TEST(RuvedizeCoinSpend, SpendVerifiesOnlyForItsStatement)
+{
+    CSpent f;
+    ZcCoinSpend spend = f.Spend();
+    EXPECT_EQ(spend.GetSerialNumber(), FixtureCoin(0).GetSerialNumber());
+    EXPECT_EQ(spend.GetDenomination(), 50);
+    EXPECT_TRUE(spend.Verify(f.accumulator, f.metadata));
+
+    EXPECT_FALSE(spend.Verify(f.accumulator, ZcSpendMetaData(uint256(10), uint256(12))));
+    EXPECT_FALSE(spend.Verify(f.accumulator, ZcSpendMetaData(uint256(11), uint256(13))));
+    ZcAccumulator more = f.accumulator;
+    more += Coin(3);
+    EXPECT_FALSE(spend.Verify(more, f.metadata));
+    ZcAccumulator otherDenomination = f.accumulator;
+    otherDenomination.denomination = 1;
+    EXPECT_FALSE(spend.Verify(otherDenomination, f.metadata));
+
+    // Each stored number, and a part of each proof.
+    const std::function<void(ZcCoinSpend&)> changes[] = {
+        [](ZcCoinSpend& s) { s.denomination = 1; },
+        [](ZcCoinSpend& s) { s.accCommitment += 1; },
+        [](ZcCoinSpend& s) { s.serialCommitment += 1; },
+        [](ZcCoinSpend& s) { s.serialNumber += 1; },
+        [](ZcCoinSpend& s) { s.serialNumber += s.params->coinGroup.groupOrder; },
+        [](ZcCoinSpend& s) { s.accumulatorProof.commitWitness += 1; },
+        [](ZcCoinSpend& s) { s.accumulatorProof.z11 += 1; },
+        [](ZcCoinSpend& s) { s.serialProof.blindResponses[3] += 1; },
+        [](ZcCoinSpend& s) { s.serialProof.exponentResponses.pop_back(); },
+        [](ZcCoinSpend& s) { s.equalityProof.s3 += 1; },
+        [](ZcCoinSpend& s) { s.equalityProof.challenge += 1; },
+    };
+    for (size_t i = 0; i < std::size(changes); i++) {
+        ZcCoinSpend changed = spend;
+        changes[i](changed);
+        EXPECT_FALSE(changed.Verify(f.accumulator, f.metadata)) << i;
+    }
+}
+
+TEST(RuvedizeCoinSpend, StreamForm)
+{
+    CSpent f;
+    ZcCoinSpend spend = f.Spend();
+    CDataStream ss = NetworkStream();
+    ss << spend;
+    const std::string strBytes(ss.begin(), ss.end());
+    EXPECT_EQ(strBytes.substr(0, 4), std::string("\x32\0\0\0", 4));
+
+    ZcCoinSpend read(&f.params, ss);
+    EXPECT_TRUE(ss.empty());
+    EXPECT_EQ(read.GetSerialNumber(), spend.GetSerialNumber());
+    EXPECT_EQ(read.serialProof.challengeHash, spend.serialProof.challengeHash);
+    EXPECT_EQ(read.accumulatorProof.z2, spend.accumulatorProof.z2);
+    EXPECT_EQ(read.MetadataHash(f.metadata), spend.MetadataHash(f.metadata));
+    EXPECT_TRUE(read.Verify(f.accumulator, f.metadata));
+
+    // Cut anywhere, the stream runs out.
+    for (size_t n : {size_t(0), size_t(3), size_t(4), strBytes.size() / 2, strBytes.size() - 33,
+                     strBytes.size() - 1}) {
+        CDataStream truncated(strBytes.begin(), strBytes.begin() + n, STREAM_NETWORK,
+                              PEER_PROTOCOL_NUMBER);
+        try {
+            ZcCoinSpend cut(&f.params, truncated);
+            ADD_FAILURE() << "no exception at " << n;
+        } catch (const std::ios_base::failure& e) {
+            EXPECT_EQ(std::string(e.what()), "CDataStream::read() : end of data");
+        }
+    }
+}
+
+TEST(RuvedizeCoinSpend, RefusesAWitnessThatDoesNotFit)
+{
+    CSpent f;
+    ZcAccumulatorWitness other(&f.params, ZcAccumulator(&f.params, 50), Coin(1));
+    for (size_t i = 0; i < 3; i++)
+        other += Coin(i);
+    ExpectWitnessRefused(
+        [&] { ZcCoinSpend spend(&f.params, FixtureCoin(0), f.accumulator, other, f.metadata); });
+
+    ZcAccumulator without(&f.params, 50);
+    without += Coin(1);
+    ExpectWitnessRefused(
+        [&] { ZcCoinSpend spend(&f.params, FixtureCoin(0), without, f.witness, f.metadata); });
+}
