@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The layer check on small planted trees: it passes a sound one and fails an
-# upward include, an include not spelled from a folder, and an include loop.
+# upward include, an include not spelled from a folder, a file outside the
+# layer folders, and an include loop.
 set -uo pipefail
 check="$(dirname "$0")/check-layers.sh"
 tmp=$(mktemp -d)
@@ -32,6 +33,8 @@ plant upward support/low.cpp "common/user.h"
 expect upward 1 'support/low.cpp: #include "common/user.h": common is a later layer than support'
 plant flat common/flat.cpp "base.h"
 expect flat 1 'common/flat.cpp: #include "base.h" is not spelled from a layer folder'
+plant stray misc/x.cpp "support/base.h"
+expect stray 1 "misc/x.cpp: not in a layer folder"
 plant loop common/a.h "common/b.h"
 printf '#include "common/a.h"\n' > "$tmp/loop/common/b.cpp"
 expect loop 1 "include loop: common/a -> common/b -> common/a"

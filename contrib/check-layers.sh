@@ -2,7 +2,8 @@
 # Checks the layering of src/: a file in a layer folder may include only its
 # own layer and the layers before it (the order below and in src/README.md),
 # spelled "folder/file.h", and no components include one another in a loop
-# (a component is a folder/name pair, its .h and .cpp together).
+# (a component is a folder/name pair, its .h and .cpp together), and every
+# source file sits in a layer folder.
 # Tests are not checked: a test binary may combine layers.
 #   contrib/check-layers.sh [src-dir]     exit 1 on any finding
 set -euo pipefail
@@ -34,6 +35,16 @@ for layer in "${layers[@]}"; do
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
   done < <(find "$src/$layer" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
 done
+
+# Every source file sits in a layer folder (or in the tests).
+while IFS= read -r file; do
+  rel=${file#"$src/"}
+  top=${rel%%/*}
+  if [ "$top" = "$rel" ] || { [ "$top" != test ] && [ -z "${rank[$top]+x}" ]; }; then
+    echo "$rel: not in a layer folder" >&2
+    status=1
+  fi
+done < <(find "$src" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
 
 # Include loops: depth-first search, colouring components grey while on the path.
 declare -A colour

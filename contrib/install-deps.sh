@@ -15,7 +15,7 @@ packages=(
 )
 # Test-only tools: cross-checks against code nobody here wrote.
 if [ "${1:-}" = "--test" ]; then
-  packages+=(clang)
+  packages+=(clang libclang-rt-14-dev)
   command -v node >/dev/null 2>&1 || packages+=(nodejs)
   command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi

@@ -11,7 +11,7 @@
 class CScript;
 
 // The kinds of standard output script.
-enum ScriptTemplateType {
+enum ScriptTemplateType : int {
     TEMPLATE_NONSTANDARD = 0,
     TEMPLATE_PUBKEY = 1,
     TEMPLATE_PUBKEYHASH = 2,

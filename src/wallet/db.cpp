@@ -183,6 +183,13 @@ void CDBEnv::EnvShutdown()
     if (!fEnvOpen)
         return;
     fEnvOpen = false;
+    // The shared handles first: each one holds memory of its own, and the
+    // environment must outlive them.
+    {
+        LOCK(cs_dbEnv);
+        for (auto& entry : mapOpenDb)
+            CloseDatabase(entry.first);
+    }
     FILE* fileError = nullptr;
     bdbEnv.get_errfile(&fileError);
     int ret = bdbEnv.close(0);

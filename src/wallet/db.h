@@ -97,8 +97,8 @@ public:
     // Opens the environment in memory instead; throws std::runtime_error
     // when it is already open, during shutdown, or when the open fails.
     void MakeMock();
-    // Closes the environment once and removes its region files; the data
-    // and log files stay. It is not opened again.
+    // Closes the shared handles and the environment once and removes its
+    // region files; the data and log files stay. It is not opened again.
     void EnvShutdown();
     void Close() { EnvShutdown(); }
 

@@ -2,13 +2,10 @@
 // interpreter. Whatever the bytes, a reader either fails with the stream
 // failure or gives a record that writes back to bytes that read back to the
 // same record; the interpreter answers true or false and never throws.
-#include "common/options.h"
 #include "primitives/block.h"
 #include "primitives/transaction.h"
 #include "script/interpreter.h"
 #include "support/serialize.h"
-
-#include <boost/filesystem/operations.hpp>
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,25 +15,6 @@
 #include <vector>
 
 namespace {
-
-std::string strDataDir;
-
-void RemoveDataDir()
-{
-    boost::system::error_code ec;
-    boost::filesystem::remove_all(strDataDir, ec);
-}
-
-// The encoding checks log; their lines go to a data directory of our own.
-void UseTemporaryDataDirectory()
-{
-    std::string strTemplate = (boost::filesystem::temp_directory_path() / "quorvella-fuzz-XXXXXX").string();
-    if (!mkdtemp(&strTemplate[0]))
-        abort();
-    strDataDir = strTemplate;
-    mapOptions["-datadir"] = strDataDir;
-    atexit(RemoveDataDir);
-}
 
 #define FUZZ_CHECK(cond) \
     do {                 \
@@ -163,12 +141,6 @@ void FuzzScript(const uint8_t* data, size_t size)
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    UseTemporaryDataDirectory();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

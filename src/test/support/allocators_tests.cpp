@@ -72,6 +72,22 @@ bool SystemLocksPages()
     return fLocked && LockedKiB() >= 0;
 }
 
+// The address sanitizer's runtime intercepts mlock and munlock and locks
+// nothing, so under it the kernel's count of locked memory never moves.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool fMlockIntercepted = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool fMlockIntercepted = true;
+#else
+constexpr bool fMlockIntercepted = false;
+#endif
+#else
+constexpr bool fMlockIntercepted = false;
+#endif
+const char* const pszMlockIntercepted =
+    "the sanitizer runtime intercepts mlock: the kernel's locked-memory count cannot be checked";
+
 // Keeps the compiler from dropping stores to the memory at p before it is
 // freed, or assuming what a fresh block holds.
 void MemoryBarrier(const void* p) { __asm__ __volatile__("" : : "r"(p) : "memory"); }
@@ -182,6 +198,8 @@ TEST(LockedPageRegistry, ReleasingAnUnregisteredPageStopsTheProcess)
 
 TEST(LockedPageAllocator, BlocksAreLockedInRamWhileTheyLive)
 {
+    if (fMlockIntercepted)
+        GTEST_SKIP() << pszMlockIntercepted;
     if (!SystemLocksPages())
         GTEST_SKIP() << "this process may not lock memory";
     long nBefore = LockedKiB();
@@ -227,6 +245,8 @@ TEST(LockedPageAllocator, GrowingVectorWipesItsOldBlockInFull)
 // allocator's reach; a LockedString must not.
 TEST(LockedString, ShortSecretsLiveInLockedMemory)
 {
+    if (fMlockIntercepted)
+        GTEST_SKIP() << pszMlockIntercepted;
     for (const char* psz : {"a", "hunter2", "fifteen chars!!"}) {
         SCOPED_TRACE(psz);
         long nBefore = LockedKiB();

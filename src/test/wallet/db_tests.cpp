@@ -713,6 +713,18 @@ TEST(DbEnv, FlushDetachesFreeFilesAndKeepsFilesInUse)
     EXPECT_NE(dbEnv.mapOpenDb["flush-busy.dat"], nullptr);
 }
 
+TEST(DbEnv, ShutdownClosesTheSharedHandles)
+{
+    EXPECT_IN_FRESH_PROCESS([] {
+        { CDB db("shutdown-free.dat", "cr+"); }
+        CHILD_CHECK(dbEnv.mapOpenDb["shutdown-free.dat"] != nullptr);
+        dbEnv.EnvShutdown();
+        CHILD_CHECK(!dbEnv.fEnvOpen);
+        CHILD_CHECK(dbEnv.mapOpenDb["shutdown-free.dat"] == nullptr);
+        return true;
+    });
+}
+
 TEST(DbEnv, RemovesADatabaseFile)
 {
     { CDB db("remove.dat", "cr+"); }
