@@ -17,7 +17,7 @@
 #ifndef QUORVELLA_CHAIN_TXCHECK_H
 #define QUORVELLA_CHAIN_TXCHECK_H
 
-#include "chain/txinputs.h"
+#include "chain/fetchedinputs.h"
 #include "primitives/transaction.h"
 
 #include <cstdint>

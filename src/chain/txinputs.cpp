@@ -1,30 +1,209 @@
 #include "chain/txinputs.h"
 
-#include <stdexcept>
+#include "chain/blockfile.h"
+#include "chain/blockindex.h"
+#include "chain/checkpoints.h"
+#include "chain/main.h"
+#include "chain/mempool.h"
+#include "chain/txcheck.h"
+#include "chain/txdb-leveldb.h"
+#include "primitives/amount.h"
+#include "script/sign.h"
+#include "support/log.h"
 
-const CTxOut& GetOutputFor(const CTxIn& input, const FetchedInputs& inputs)
+#include <stdexcept>
+#include <string>
+
+// The first 10 hex digits of a hash, as messages name transactions.
+static std::string ShortId(const uint256& hash)
 {
-    auto it = inputs.find(input.prevout.hash);
-    if (it == inputs.end())
-        throw std::runtime_error("CTransaction::GetOutputFor() : prevout.hash not found");
-    const CTransaction& txPrev = it->second.second;
-    if (input.prevout.n >= txPrev.vout.size())
-        throw std::runtime_error("CTransaction::GetOutputFor() : prevout.n out of range");
-    return txPrev.vout[input.prevout.n];
+    return hash.ToHex().substr(0, 10);
 }
 
-int64_t SumInputValues(const CTransaction& tx, const FetchedInputs& inputs)
+bool FetchInputs(CTransaction& tx, CTxDB& txdb, const PendingIndexMap& mapPendingIndex, bool fConnectingBlock,
+                 bool fBuildingTemplate, FetchedInputs& inputs, bool& fMalformed)
+{
+    fMalformed = false;
+    if (tx.IsCoinBase())
+        return true;
+
+    const std::string strId = ShortId(tx.GetHash());
+    const bool fBlockOrTemplate = fConnectingBlock || fBuildingTemplate;
+    for (const CTxIn& txin : tx.vin) {
+        const uint256 hashPrev = txin.prevout.hash;
+        if (inputs.count(hashPrev))
+            continue;  // fetched once however many inputs spend from it
+        CTxIndexEntry& txindex = inputs[hashPrev].first;
+        CTransaction& txPrev = inputs[hashPrev].second;
+
+        bool fFound;
+        auto itPending = mapPendingIndex.find(hashPrev);
+        if (fBlockOrTemplate && itPending != mapPendingIndex.end()) {
+            txindex = itPending->second;
+            fFound = true;
+        } else {
+            fFound = txdb.ReadTxIndex(hashPrev, txindex);
+        }
+
+        if (!fFound && fBlockOrTemplate) {
+            if (fBuildingTemplate)
+                return false;
+            return LogError("FetchInputs() : %s prev tx %s index entry not found", strId.c_str(),
+                            ShortId(hashPrev).c_str());
+        }
+
+        if (!fFound || txindex.pos == posInMemPool) {
+            {
+                LOCK(mempool.cs);
+                auto itPool = mempool.mapPoolTx.find(hashPrev);
+                if (itPool == mempool.mapPoolTx.end())
+                    return LogError("FetchInputs() : %s mempool Tx prev not found %s", strId.c_str(),
+                                    ShortId(hashPrev).c_str());
+                txPrev = itPool->second;
+            }
+            if (!fFound)
+                txindex.vSpent.resize(txPrev.vout.size());
+        } else if (!ReadFromDisk(txPrev, txindex.pos)) {
+            return LogError("FetchInputs() : %s ReadFromDisk prev tx %s failed", strId.c_str(),
+                            ShortId(hashPrev).c_str());
+        }
+    }
+
+    for (const CTxIn& txin : tx.vin) {
+        const COutPoint& prevout = txin.prevout;
+        const CTxIndexEntry& txindex = inputs[prevout.hash].first;
+        const CTransaction& txPrev = inputs[prevout.hash].second;
+        if (prevout.n >= txPrev.vout.size() || prevout.n >= txindex.vSpent.size()) {
+            fMalformed = true;
+            tx.nPenalty += 100;
+            return LogError("FetchInputs() : %s prevout.n out of range %d %zu %zu prev tx %s\n%s", strId.c_str(),
+                            static_cast<int>(prevout.n), txPrev.vout.size(), txindex.vSpent.size(),
+                            ShortId(prevout.hash).c_str(), txPrev.ToString().c_str());
+        }
+    }
+    return true;
+}
+
+bool ConnectInputs(CTransaction& tx, FetchedInputs& inputs, PendingIndexMap& mapPendingIndex,
+                   const CDiskTxPos& posThisTx, const CBlockIndexEntry* pindexBlock, bool fConnectingBlock,
+                   bool fBuildingTemplate)
 {
     if (tx.IsCoinBase())
-        return 0;
-    // Each value and each running sum is tested before the next addition,
-    // so the sum cannot overflow however many inputs there are.
-    int64_t nResult = 0;
+        return true;
+    const std::string strId = ShortId(tx.GetHash());
+
+    // The cheap tests of every input first, so that no signature is
+    // verified for a transaction that fails one of them. Each value and each
+    // running sum is tested before the next addition.
+    int64_t nValueIn = 0;
     for (const CTxIn& txin : tx.vin) {
-        const int64_t nValue = GetOutputFor(txin, inputs).nValue;
-        if (nValue < 0 || nValue > MAX_MONEY || nResult + nValue > MAX_MONEY)
-            throw std::runtime_error("CTransaction::SumInputValues() : value out of range");
-        nResult += nValue;
+        const COutPoint& prevout = txin.prevout;
+        const CTxIndexEntry& txindex = inputs.at(prevout.hash).first;
+        const CTransaction& txPrev = inputs.at(prevout.hash).second;
+
+        if (prevout.n >= txPrev.vout.size() || prevout.n >= txindex.vSpent.size()) {
+            tx.nPenalty += 100;
+            return LogError("ConnectInputs() : %s prevout.n out of range %d %zu %zu prev tx %s\n%s", strId.c_str(),
+                            static_cast<int>(prevout.n), txPrev.vout.size(), txindex.vSpent.size(),
+                            ShortId(prevout.hash).c_str(), txPrev.ToString().c_str());
+        }
+
+        if (pindexBlock && (txPrev.IsCoinBase() || txPrev.IsCoinStake())) {
+            for (const CBlockIndexEntry* pindex = pindexBlock;
+                 pindex && pindexBlock->nHeight - pindex->nHeight < nGenerationMaturity; pindex = pindex->pprev) {
+                if (pindex->nFile == txindex.pos.nFile && pindex->nBlockPos == txindex.pos.nBlockPos)
+                    return LogError("ConnectInputs() : tried to spend %s at depth %d",
+                                    txPrev.IsCoinBase() ? "coinbase" : "coinstake",
+                                    pindexBlock->nHeight - pindex->nHeight);
+            }
+        }
+
+        if (txPrev.nTime > tx.nTime) {
+            tx.nPenalty += 100;
+            return LogError("ConnectInputs() : transaction timestamp earlier than input transaction");
+        }
+
+        const int64_t nValue = txPrev.vout[prevout.n].nValue;
+        if (nValue < 0 || nValue > MAX_MONEY || nValueIn + nValue > MAX_MONEY) {
+            tx.nPenalty += 100;
+            return LogError("ConnectInputs() : txin values out of range");
+        }
+        nValueIn += nValue;
     }
-    return nResult;
+
+    const bool fSkipSignatures = fConnectingBlock && nBestHeight < Checkpoints::LastHardCheckpointHeight();
+    for (unsigned int i = 0; i < tx.vin.size(); i++) {
+        const COutPoint& prevout = tx.vin[i].prevout;
+        CTxIndexEntry& txindex = inputs.at(prevout.hash).first;
+        const CTransaction& txPrev = inputs.at(prevout.hash).second;
+
+        if (!txindex.vSpent[prevout.n].IsNull()) {
+            if (fBuildingTemplate)
+                return false;
+            return LogError("ConnectInputs() : %s prev tx already used at %s", strId.c_str(),
+                            txindex.vSpent[prevout.n].ToString().c_str());
+        }
+
+        if (!fSkipSignatures && !VerifySignature(txPrev, tx, i, 0)) {
+            tx.nPenalty += 100;
+            return LogError("ConnectInputs() : %s VerifySignature failed", strId.c_str());
+        }
+
+        txindex.vSpent[prevout.n] = posThisTx;
+        if (fConnectingBlock || fBuildingTemplate)
+            mapPendingIndex[prevout.hash] = txindex;
+    }
+
+    // A coinstake's reward is tested by the block connection.
+    if (!tx.IsCoinStake()) {
+        const int64_t nValueOut = tx.GetValueOut();
+        if (nValueIn < nValueOut) {
+            tx.nPenalty += 100;
+            return LogError("ConnectInputs() : %s value in < value out", strId.c_str());
+        }
+        const int64_t nFee = nValueIn - nValueOut;
+        const int64_t nRequiredFee = ComputeMinFee(1, 0);
+        if (nFee < nRequiredFee) {
+            if (!fConnectingBlock)
+                return false;
+            tx.nPenalty += 100;
+            return LogError("ConnectInputs() : %s not paying required fee=%s, paid=%s", strId.c_str(),
+                            AmountToText(nRequiredFee).c_str(), AmountToText(nFee).c_str());
+        }
+    }
+    return true;
+}
+
+bool DisconnectInputs(const CTransaction& tx, CTxDB& txdb)
+{
+    if (!tx.IsCoinBase()) {
+        for (const CTxIn& txin : tx.vin) {
+            const COutPoint& prevout = txin.prevout;
+            CTxIndexEntry txindex;
+            if (!txdb.ReadTxIndex(prevout.hash, txindex))
+                return LogError("DisconnectInputs() : ReadTxIndex failed");
+            if (prevout.n >= txindex.vSpent.size())
+                return LogError("DisconnectInputs() : prevout.n out of range");
+            txindex.vSpent[prevout.n].SetNull();
+            if (!txdb.UpdateTxIndex(prevout.hash, txindex))
+                return LogError("DisconnectInputs() : UpdateTxIndex failed");
+        }
+    }
+    // A duplicate of this transaction may already have removed the record.
+    txdb.EraseTxIndex(tx);
+    return true;
+}
+
+bool ReadFromDisk(CTransaction& tx, CTxDB& txdb, const COutPoint& prevout, CTxIndexEntry& txindexRet)
+{
+    tx.SetNull();
+    if (!txdb.ReadTxIndex(prevout.hash, txindexRet))
+        return false;
+    if (!ReadFromDisk(tx, txindexRet.pos))
+        return false;
+    if (prevout.n >= tx.vout.size()) {
+        tx.SetNull();
+        return false;
+    }
+    return true;
 }

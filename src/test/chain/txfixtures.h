@@ -2,8 +2,10 @@
 #ifndef QUORVELLA_TEST_CHAIN_TXFIXTURES_H
 #define QUORVELLA_TEST_CHAIN_TXFIXTURES_H
 
+#include "crypto/key.h"
 #include "primitives/script.h"
 #include "primitives/transaction.h"
+#include "script/interpreter.h"
 #include "support/uint256.h"
 
 #include <cstdint>
@@ -72,6 +74,22 @@ inline CTransaction TestCoinStake(const COutPoint& prevout, int64_t nValue)
     tx.vout.push_back(CTxOut());
     tx.vout.push_back(CTxOut(nValue, KeyHashScript(1)));
     return tx;
+}
+
+// <public key> OP_CHECKSIG
+inline CScript KeyScript(const CKey& key)
+{
+    return CScript() << key.GetPubKey().Raw() << OP_CHECKSIG;
+}
+
+// Signs input nIn of tx, which spends an output locked by KeyScript(key).
+inline void SignKeyInput(CTransaction& tx, unsigned int nIn, const CKey& key)
+{
+    const uint256 hash = SignatureHash(KeyScript(key), tx, nIn, HASHTYPE_ALL);
+    std::vector<unsigned char> vchSig;
+    key.SignDer(hash, vchSig);
+    vchSig.push_back(HASHTYPE_ALL);
+    tx.vin[nIn].scriptSig = CScript() << vchSig;
 }
 
 // Grows the script of the last output until the transaction is nSize bytes
