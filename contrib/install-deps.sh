@@ -9,7 +9,7 @@ packages=(
   libboost1.81-dev libboost-filesystem1.81-dev libboost-system1.81-dev libboost-thread1.81-dev
   libboost-chrono1.81-dev libboost-iostreams1.81-dev libboost-program-options1.81-dev
   libboost-date-time1.81-dev libboost-json1.81-dev
-  libssl-dev openssl libdb5.3++-dev db5.3-util libleveldb-dev libsnappy-dev
+  libssl-dev openssl libsecp256k1-dev libdb5.3++-dev db5.3-util libleveldb-dev libsnappy-dev
   libminiupnpc-dev libqrencode-dev rapidjson-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
 )

@@ -1,11 +1,14 @@
 #include "crypto/key.h"
 
+#include "crypto/ecverify.h"
 #include "crypto/hash.h"
 
 #include <openssl/bn.h>
 #include <openssl/ec.h>
 #include <openssl/ecdsa.h>
 #include <openssl/obj_mac.h>
+
+#include <cstring>
 
 const std::string strMessageMagic = "Quorvella Signed Message:\n";
 
@@ -151,21 +154,68 @@ bool MakeLowS(const EC_KEY* eckey, ECDSA_SIG* sig)
     return fOk;
 }
 
+// secp256k1's group, built once (a function-local static, whose set-up C++
+// makes thread-safe) and only read afterwards. A key object takes a copy of
+// it, which costs far less than building the curve anew for every key.
+const EC_GROUP* Secp256k1Group()
+{
+    static const EC_GROUP* const group = EC_GROUP_new_by_curve_name(NID_secp256k1);
+    return group;
+}
+
+// A fresh, empty secp256k1 key object, or null.
+EC_KEY* NewKeyObject()
+{
+    const EC_GROUP* group = Secp256k1Group();
+    EC_KEY* eckey = group ? EC_KEY_new() : nullptr;
+    if (eckey && !EC_KEY_set_group(eckey, group)) {
+        EC_KEY_free(eckey);
+        eckey = nullptr;
+    }
+    return eckey;
+}
+
 // Whether the group is secp256k1, however it was given: by name, or by
 // explicit parameters equal to the curve's, generator and cofactor included.
 bool IsSecp256k1(const EC_GROUP* group)
 {
-    EC_GROUP* groupSecp256k1 = EC_GROUP_new_by_curve_name(NID_secp256k1);
-    bool fSame = group && groupSecp256k1 && EC_GROUP_cmp(group, groupSecp256k1, nullptr) == 0;
-    EC_GROUP_free(groupSecp256k1);
-    return fSame;
+    const EC_GROUP* groupSecp256k1 = Secp256k1Group();
+    return group && groupSecp256k1 && EC_GROUP_cmp(group, groupSecp256k1, nullptr) == 0;
+}
+
+// The key object's public point, for the verification engine. False when
+// it has none, or holds the point at infinity.
+bool GetPublicPoint(const EC_KEY* eckey, PublicPointXY& point)
+{
+    const EC_GROUP* group = EC_KEY_get0_group(eckey);
+    const EC_POINT* pubKey = EC_KEY_get0_public_key(eckey);
+    unsigned char buf[65];
+    if (!group || !pubKey ||
+        EC_POINT_point2oct(group, pubKey, POINT_CONVERSION_UNCOMPRESSED, buf, sizeof(buf), nullptr) != 65)
+        return false;
+    memcpy(point.data(), buf + 1, 64);
+    return true;
+}
+
+// Stores a point from the engine as the key object's public point; the point
+// encoding is left as it was.
+bool SetPublicPoint(EC_KEY* eckey, const PublicPointXY& point)
+{
+    unsigned char buf[65] = {0x04};
+    memcpy(buf + 1, point.data(), 64);
+    const EC_GROUP* group = EC_KEY_get0_group(eckey);
+    EC_POINT* pubKey = group ? EC_POINT_new(group) : nullptr;
+    bool fOk = pubKey && EC_POINT_oct2point(group, pubKey, buf, sizeof(buf), nullptr) &&
+               EC_KEY_set_public_key(eckey, pubKey);
+    EC_POINT_free(pubKey);
+    return fOk;
 }
 
 }  // namespace
 
 CKey::CKey() : fSet(false), fCompressedPubKey(false)
 {
-    pkey = EC_KEY_new_by_curve_name(NID_secp256k1);
+    pkey = NewKeyObject();
     if (!pkey)
         throw key_error("CKey::CKey() : EC_KEY_new_by_curve_name failed");
 }
@@ -202,7 +252,7 @@ CKey::~CKey()
 
 bool CKey::ReplaceKeyObject()
 {
-    EC_KEY* pkeyNew = EC_KEY_new_by_curve_name(NID_secp256k1);
+    EC_KEY* pkeyNew = NewKeyObject();
     if (!pkeyNew)
         return false;
     EC_KEY_free(pkey);
@@ -311,6 +361,25 @@ bool CKey::ImportPubKey(const CPublicKey& vchPubKey)
     fCompressedPubKey = false;
     if (!ReplaceKeyObject())
         return false;
+    PublicPointXY point;
+    if (ParsePublicPoint(vchPubKey.Raw().data(), vchPubKey.size(), point) && SetPublicPoint(pkey, point)) {
+        fSet = true;
+        // The encoding of the form read, as OpenSSL's decoding sets it.
+        if (vchPubKey.size() == 33)
+            UseCompressedEncoding();
+        else if (vchPubKey.Raw()[0] != 0x04)
+            EC_KEY_set_conv_form(pkey, POINT_CONVERSION_HYBRID);
+        return true;
+    }
+    ResetToEmpty();
+    return false;
+}
+
+bool CKey::ImportPubKeyOpenSSL(const CPublicKey& vchPubKey)
+{
+    fCompressedPubKey = false;
+    if (!ReplaceKeyObject())
+        return false;
     const unsigned char* p = vchPubKey.Raw().data();
     if (o2i_ECPublicKey(&pkey, &p, static_cast<long>(vchPubKey.size())) &&
         !EC_POINT_is_at_infinity(EC_KEY_get0_group(pkey), EC_KEY_get0_public_key(pkey))) {
@@ -342,6 +411,15 @@ bool CKey::SignDer(const uint256& hash, std::vector<unsigned char>& vchSig) cons
 }
 
 bool CKey::VerifyDer(const uint256& hash, const std::vector<unsigned char>& vchSig) const
+{
+    // A key without a public point verifies nothing. Nor does the point at
+    // infinity, which only a secret of 0 modulo n gives: OpenSSL would accept
+    // signatures for it that no key made.
+    PublicPointXY point;
+    return GetPublicPoint(pkey, point) && VerifyDerSignature(point, hash, vchSig);
+}
+
+bool CKey::VerifyDerOpenSSL(const uint256& hash, const std::vector<unsigned char>& vchSig) const
 {
     // 1 is valid; 0 is invalid and -1 an error, such as a malformed encoding.
     return ECDSA_verify(0, hash.begin(), hash.size(), vchSig.data(), static_cast<int>(vchSig.size()),
@@ -387,6 +465,28 @@ bool CKey::SignCompact(const uint256& hash, std::vector<unsigned char>& vchSig) 
 }
 
 bool CKey::RecoverFromCompact(const uint256& hash, const std::vector<unsigned char>& vchSig)
+{
+    if (vchSig.size() != 65)
+        return false;
+    int nHeader = vchSig[0];
+    if (nHeader < 27 || nHeader > 34)
+        return false;
+    const bool fCompressed = nHeader >= 31;
+    if (fCompressed)
+        nHeader -= 4;
+
+    fCompressedPubKey = false;
+    PublicPointXY point;
+    if (!ReplaceKeyObject() || !RecoverPublicPoint(hash, &vchSig[1], nHeader - 27, point) ||
+        !SetPublicPoint(pkey, point))
+        return false;
+    if (fCompressed)
+        UseCompressedEncoding();
+    fSet = true;
+    return true;
+}
+
+bool CKey::RecoverFromCompactOpenSSL(const uint256& hash, const std::vector<unsigned char>& vchSig)
 {
     if (vchSig.size() != 65)
         return false;

@@ -69,6 +69,8 @@ private:
 };
 
 // A secp256k1 key pair, or a public key alone, on an OpenSSL EC key.
+// Public-key import, DER verification and public-key recovery run on
+// libsecp256k1 (crypto/ecverify.h); the rest on OpenSSL.
 //
 // Signatures are made over 32-byte hashes given by the caller, whose bytes
 // are used in their stored order. DER signatures made here always carry a low
@@ -126,7 +128,7 @@ public:
     bool SignDer(const uint256& hash, std::vector<unsigned char>& vchSig) const;
     // Whether vchSig is a valid DER signature of the hash by this key. The
     // encoding must be exactly the canonical DER of its (r, s); a high s is
-    // accepted.
+    // accepted. A key whose point is the point at infinity verifies nothing.
     bool VerifyDer(const uint256& hash, const std::vector<unsigned char>& vchSig) const;
 
     // A 65-byte compact signature of the hash from which the public key can
@@ -138,6 +140,14 @@ public:
     bool RecoverFromCompact(const uint256& hash, const std::vector<unsigned char>& vchSig);
     // Whether a compact signature of the hash recovers this key's public key.
     bool CheckCompactSignature(const uint256& hash, const std::vector<unsigned char>& vchSig) const;
+
+    // The OpenSSL code that public-key import, verification and recovery ran
+    // on before libsecp256k1 (with the import refusing the point at infinity
+    // and replacing the whole key): the reference that the tests, the
+    // benchmarks and the fuzz targets hold the three operations above to.
+    bool ImportPubKeyOpenSSL(const CPublicKey& vchPubKey);
+    bool VerifyDerOpenSSL(const uint256& hash, const std::vector<unsigned char>& vchSig) const;
+    bool RecoverFromCompactOpenSSL(const uint256& hash, const std::vector<unsigned char>& vchSig);
 
     // Whether the key is set, passes the library's key check, and its secret
     // rebuilds the same public key. Throws, as GetSecret does, for a public
