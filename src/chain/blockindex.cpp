@@ -4,6 +4,7 @@
 #include "chain/main.h"
 #include "common/netparams.h"
 #include "crypto/bignum.h"
+#include "net/net.h"
 #include "support/clock.h"
 #include "support/log.h"
 
@@ -151,6 +152,11 @@ CChainLocator::CChainLocator(const CBlockIndexEntry* pentry)
             nStep *= 2;
     }
     vHave.push_back(GenesisHash());
+}
+
+void SendGetBlocks(CPeer& peer, const CBlockIndexEntry* pentry, const uint256& hashStop)
+{
+    peer.SendGetBlocks(pentry ? pentry->GetBlockHash() : uint256(), CChainLocator(pentry), hashStop);
 }
 
 CBlockIndexEntry* CChainLocator::FindBestChainEntry() const

@@ -185,6 +185,12 @@ public:
     }
 };
 
+class CPeer;  // net/net.h
+
+// CPeer::SendGetBlocks from an entry (null: from none): the entry's locator
+// and the stop hash, unless they repeat the last such request to the peer.
+void SendGetBlocks(CPeer& peer, const CBlockIndexEntry* pentry, const uint256& hashStop);
+
 // Reads the entry's block. Without transactions the block is the entry's
 // header and the block files are not touched. With them it is read from the
 // entry's position and must hash to the entry's hash ("CBlock::ReadFromDisk()

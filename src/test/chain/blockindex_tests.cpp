@@ -2,6 +2,7 @@
 
 #include "chain/main.h"
 #include "common/netparams.h"
+#include "net/net.h"
 #include "support/clock.h"
 #include "support/serialize.h"
 #include "support/util.h"
@@ -294,4 +295,20 @@ TEST_F(BlockIndexChain, EntryFromBlockAndBackToItsHeader)
     block.vtx.pop_back();
     EXPECT_TRUE(CBlockIndexEntry(1, 8, block).IsProofOfWork());
     EXPECT_TRUE(CBlockIndexEntry(1, 8, block).prevoutStake.IsNull());
+}
+
+TEST_F(BlockIndexChain, GetBlocksCarriesTheLocator)
+{
+    std::vector<CBlockIndexEntry*> v = MakeChain(3);
+    CPeer peer("peer");
+    SendGetBlocks(peer, v[2], uint256());
+    CDataStream ssPayload(STREAM_NETWORK, 209);
+    ssPayload << CChainLocator(v[2]) << uint256();
+    const size_t nMessage = CMessageHeader::HEADER_SIZE + ssPayload.size();
+    ASSERT_EQ(peer.vSend.size(), nMessage);
+    EXPECT_EQ(std::string(peer.vSend.begin() + CMessageHeader::HEADER_SIZE, peer.vSend.end()), ssPayload.str());
+    SendGetBlocks(peer, v[2], uint256());  // the same request again: not sent
+    EXPECT_EQ(peer.vSend.size(), nMessage);
+    SendGetBlocks(peer, nullptr, uint256());
+    EXPECT_EQ(peer.vSend.size(), nMessage + CMessageHeader::HEADER_SIZE + 4 + 1 + 32 + 32);
 }

@@ -1,0 +1,171 @@
+#include "net/net.h"
+
+#include "common/options.h"
+#include "crypto/hash.h"
+#include "crypto/random.h"
+#include "support/assert.h"
+#include "support/clock.h"
+#include "support/log.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+std::vector<CPeer*> vNodes;
+CReentrantMutex cs_vNodes;
+MedianWindow<int> peerHeightWindow(5, 0);
+std::map<CInv, int64_t> lastAskedForTime;
+int64_t nLastScheduledTime = 0;
+std::map<CInv, CDataStream> mapRelay;
+std::deque<std::pair<int64_t, CInv>> relayExpiryQueue;
+CReentrantMutex cs_mapRelay;
+
+bool CRecentInvSet::Insert(const CInv& inv)
+{
+    if (!setItems.insert(inv).second)
+        return false;
+    if (nMaxSize != 0 && queueItems.size() == nMaxSize) {
+        setItems.erase(queueItems.front());
+        queueItems.pop_front();
+    }
+    queueItems.push_back(inv);
+    return true;
+}
+
+void CRecentInvSet::SetMaxSize(size_t nMaxSizeIn)
+{
+    nMaxSize = nMaxSizeIn;
+    while (nMaxSize != 0 && queueItems.size() > nMaxSize) {
+        setItems.erase(queueItems.front());
+        queueItems.pop_front();
+    }
+}
+
+CPeer::CPeer(const std::string& addrNameIn, bool fInboundIn)
+    : vSend(STREAM_NETWORK, 209), nHeaderStart(-1), nMessageStart(-1), addrName(addrNameIn),
+      fInbound(fInboundIn), fDisconnectRequested(false), nBanScore(0), nStartingHeight(-1)
+{
+    uint32_t nMaxSendBuffer = static_cast<uint32_t>(OptionInt64("-maxsendbuffer", 1000));
+    setKnownInventory.SetMaxSize((1000u * nMaxSendBuffer) / 1000u);
+}
+
+CPeer::~CPeer() {}
+
+bool CPeer::Misbehaving(int nHowMuch)
+{
+    const int nOld = nBanScore;
+    // Kept within int: the points only ever add up.
+    nBanScore = static_cast<int>(std::clamp<int64_t>(int64_t(nOld) + nHowMuch, INT_MIN, INT_MAX));
+    if (nBanScore < OptionInt64("-banscore", 100)) {
+        WriteLog("Misbehaving: %s (%d -> %d)\n", addrName.c_str(), nOld, nBanScore);
+        return false;
+    }
+    WriteLog("Misbehaving: %s (%d -> %d) DISCONNECTING\n", addrName.c_str(), nOld, nBanScore);
+    fDisconnectRequested = true;
+    return true;
+}
+
+void CPeer::StartMessage(const char* pszCommand)
+{
+    cs_vSend.lock();
+    if (nHeaderStart != -1)
+        CancelMessage();
+    nHeaderStart = static_cast<int>(vSend.size());
+    vSend << CMessageHeader(pszCommand, 0);
+    nMessageStart = static_cast<int>(vSend.size());
+    if (fDebugOutput)
+        WriteLog("sending: %s ", pszCommand);
+}
+
+void CPeer::FinishMessage()
+{
+    if (mapOptions.count("-dropmessagestest") &&
+        RandomBelow(static_cast<uint64_t>(OptionInt64("-dropmessagestest", 0))) == 0) {
+        WriteLog("dropmessages DROPPING SEND MESSAGE\n");
+        CancelMessage();
+        return;
+    }
+    if (nHeaderStart < 0)
+        return;
+
+    uint32_t nSize = static_cast<uint32_t>(vSend.size() - nMessageStart);
+    memcpy(&vSend[nHeaderStart + 16], &nSize, sizeof(nSize));
+    ALWAYS_ASSERT(nMessageStart - nHeaderStart >= int(CMessageHeader::CHECKSUM_OFFSET + sizeof(uint32_t)));
+    uint256 hash = DoubleSha256(vSend.begin() + nMessageStart, vSend.end());
+    memcpy(&vSend[nHeaderStart + CMessageHeader::CHECKSUM_OFFSET], hash.begin(), sizeof(uint32_t));
+    if (fDebugOutput)
+        WriteLog("(%d bytes)\n", nSize);
+
+    nHeaderStart = -1;
+    nMessageStart = -1;
+    cs_vSend.unlock();
+}
+
+void CPeer::CancelMessage()
+{
+    if (nHeaderStart < 0)
+        return;
+    vSend.erase(vSend.begin() + nHeaderStart, vSend.end());
+    nHeaderStart = -1;
+    nMessageStart = -1;
+    cs_vSend.unlock();
+    if (fDebugOutput)
+        WriteLog("(aborted)\n");
+}
+
+void CPeer::QueueInventory(const CInv& inv)
+{
+    LOCK(cs_inventory);
+    if (!setKnownInventory.count(inv))
+        vInventoryQueue.push_back(inv);
+}
+
+void CPeer::AddKnownInventory(const CInv& inv)
+{
+    LOCK(cs_inventory);
+    setKnownInventory.Insert(inv);
+}
+
+void CPeer::ScheduleGetData(const CInv& inv)
+{
+    int64_t& nRequestTime = lastAskedForTime[inv];
+    if (fDebugNetOutput)
+        WriteLog("askfor %s   %lld (%s)\n", inv.ToString().c_str(), static_cast<long long>(nRequestTime),
+                 FormatUtcTime("%H:%M:%S", nRequestTime / 1000000).c_str());
+    int64_t nNow = (CurrentTime() - 1) * 1000000;
+    nLastScheduledTime = std::max(nLastScheduledTime + 1, nNow);
+    nNow = nLastScheduledTime;
+    nRequestTime = std::max(nRequestTime + 120000000, nNow);
+    mapGetDataSchedule.insert(std::make_pair(nRequestTime, inv));
+}
+
+void RelayInventoryToAll(const CInv& inv)
+{
+    LOCK(cs_vNodes);
+    for (CPeer* ppeer : vNodes)
+        ppeer->QueueInventory(inv);
+}
+
+void CacheAndRelayInventory(const uint256& hash, const CDataStream& ss)
+{
+    CInv inv(MSG_TX, hash);
+    {
+        LOCK(cs_mapRelay);
+        const int64_t nNow = CurrentTime();
+        while (!relayExpiryQueue.empty() && relayExpiryQueue.front().first < nNow) {
+            mapRelay.erase(relayExpiryQueue.front().second);
+            relayExpiryQueue.pop_front();
+        }
+        mapRelay.insert(std::make_pair(inv, ss));
+        relayExpiryQueue.push_back(std::make_pair(nNow + 900, inv));
+    }
+    RelayInventoryToAll(inv);
+}
+
+void BroadcastTransaction(const CTransaction& tx, const uint256& hash)
+{
+    CDataStream ss(STREAM_NETWORK, PEER_PROTOCOL_NUMBER);
+    ss.reserve(10000);
+    ss << tx;
+    CacheAndRelayInventory(hash, ss);
+}

@@ -1,0 +1,162 @@
+// The peers: the record of one connected peer with its send stream, its
+// misbehaviour score and what it knows, is owed and is to be asked for; the
+// peer list; relaying to every peer.
+//
+// A message is written into the peer's send stream between StartMessage
+// and FinishMessage (or CancelMessage), under the peer's cs_vSend, which the
+// writing thread holds for the whole message. The socket side that moves
+// vSend's bytes is not here yet: what is written stays in vSend, and queued
+// inventory stays in vInventoryQueue, for the caller to look at.
+//
+// Lock order: cs_vNodes before any peer's own locks.
+#ifndef QUORVELLA_NET_NET_H
+#define QUORVELLA_NET_NET_H
+
+#include "common/timedata.h"
+#include "net/protocol.h"
+#include "primitives/transaction.h"
+#include "support/serialize.h"
+#include "support/sync.h"
+#include "support/uint256.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A set that forgets its oldest members beyond a bound (0: unbounded).
+class CRecentInvSet
+{
+public:
+    explicit CRecentInvSet(size_t nMaxSizeIn = 0) : nMaxSize(nMaxSizeIn) {}
+
+    // Inserts the item unless present, dropping the oldest member when full;
+    // whether it was inserted.
+    bool Insert(const CInv& inv);
+    size_t count(const CInv& inv) const { return setItems.count(inv); }
+    size_t size() const { return setItems.size(); }
+    // Changes the bound, dropping the oldest members beyond it.
+    void SetMaxSize(size_t nMaxSizeIn);
+
+private:
+    std::set<CInv> setItems;
+    std::deque<CInv> queueItems;  // the same items, oldest first
+    size_t nMaxSize;
+};
+
+class CPeer
+{
+public:
+    CDataStream vSend;  // bytes waiting to be sent; under cs_vSend
+    CReentrantMutex cs_vSend;
+    int nHeaderStart;   // offset in vSend of the open message's header; -1 when none
+    int nMessageStart;  // offset of its payload
+
+    std::string addrName;  // the peer's name in logs
+    bool fInbound;
+    bool fDisconnectRequested;
+    int nBanScore;  // misbehaviour points
+
+    uint256 hashLastGetBlocksStart;  // the last "getblocks" we sent: start and stop
+    uint256 hashLastGetBlocksStop;
+    int nStartingHeight;  // best height from the peer's "version"; -1 until then
+    uint256 hashKnownCheckpoint;  // the last sync checkpoint sent to or received from it
+
+    CRecentInvSet setKnownInventory;  // under cs_inventory
+    std::vector<CInv> vInventoryQueue;  // to announce in the next "inv"; under cs_inventory
+    CReentrantMutex cs_inventory;
+    // Items to request, keyed by the earliest time of the request in
+    // microseconds; equal keys keep their order. Used under cs_main.
+    std::multimap<int64_t, CInv> mapGetDataSchedule;
+
+    // The known-inventory bound is (1000 * "-maxsendbuffer") / 1000 in
+    // unsigned 32-bit arithmetic (1000 items by default; 0: unbounded).
+    explicit CPeer(const std::string& addrNameIn, bool fInboundIn = false);
+    ~CPeer();
+    CPeer(const CPeer&) = delete;
+    CPeer& operator=(const CPeer&) = delete;
+
+    // Adds the points; at "-banscore" (default 100) or more the peer is to
+    // be disconnected, and the result is true.
+    bool Misbehaving(int nHowMuch);
+
+    // Enters cs_vSend (until FinishMessage or CancelMessage), drops a
+    // message left open, and writes the header of the command with size 0.
+    void StartMessage(const char* pszCommand);
+    // Fills in the open message's size and checksum and leaves cs_vSend;
+    // with "-dropmessagestest" n set, drops it instead one time in n.
+    void FinishMessage();
+    // Cuts the open message off vSend and leaves cs_vSend.
+    void CancelMessage();
+
+    // One message of the command with the fields as its payload; if writing
+    // throws, nothing of it stays.
+    template <typename... Args>
+    void SendMessage(const char* pszCommand, const Args&... args)
+    {
+        StartMessage(pszCommand);
+        try {
+            ((vSend << args), ...);
+        } catch (...) {
+            CancelMessage();
+            throw;
+        }
+        FinishMessage();
+    }
+
+    // Queues the item for the next "inv" unless the peer knows it.
+    void QueueInventory(const CInv& inv);
+    // Records that the peer knows the item.
+    void AddKnownInventory(const CInv& inv);
+    // Schedules a "getdata" of the item from this peer: at least two minutes
+    // after the last request of it to any peer, request times strictly
+    // increasing. Callers hold cs_main.
+    void ScheduleGetData(const CInv& inv);
+
+    // Sends "getblocks" with the locator (any record serialized as the
+    // chain's locator is) and the stop hash, unless the start (the hash the
+    // locator begins from, 0 for none) and the stop equal those of the last
+    // "getblocks" to this peer.
+    template <typename Locator>
+    void SendGetBlocks(const uint256& hashStart, const Locator& locator, const uint256& hashStop)
+    {
+        if (hashStart == hashLastGetBlocksStart && hashStop == hashLastGetBlocksStop)
+            return;
+        hashLastGetBlocksStart = hashStart;
+        hashLastGetBlocksStop = hashStop;
+        SendMessage("getblocks", locator, hashStop);
+    }
+};
+
+// The connected peers, under cs_vNodes.
+extern std::vector<CPeer*> vNodes;
+extern CReentrantMutex cs_vNodes;
+
+// The starting heights of the last five peers' "version" messages; one
+// sample 0 at start. Filled by the message handler.
+extern MedianWindow<int> peerHeightWindow;
+
+// When each item was last asked of any peer (microseconds), and the last
+// request time handed out; used under cs_main.
+extern std::map<CInv, int64_t> lastAskedForTime;
+extern int64_t nLastScheduledTime;
+
+// Transactions relayed in the last 15 minutes, by item, for peers that ask
+// for them; under cs_mapRelay. An entry lives until the first relay after
+// its expiry time.
+extern std::map<CInv, CDataStream> mapRelay;
+extern std::deque<std::pair<int64_t, CInv>> relayExpiryQueue;
+extern CReentrantMutex cs_mapRelay;
+
+// Queues the item for every connected peer that does not know it.
+void RelayInventoryToAll(const CInv& inv);
+// Keeps the bytes of transaction hash for 900 seconds (an item already kept
+// keeps its first bytes) and announces it to every peer.
+void CacheAndRelayInventory(const uint256& hash, const CDataStream& ss);
+// The same with the transaction serialized in a network stream.
+void BroadcastTransaction(const CTransaction& tx, const uint256& hash);
+
+#endif  // QUORVELLA_NET_NET_H

@@ -1,0 +1,248 @@
+#include "net/net.h"
+
+#include "common/options.h"
+#include "crypto/hash.h"
+#include "support/clock.h"
+#include "support/util.h"
+#include "test/fixtures.h"
+#include "test/testlog.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string Hex(const CDataStream& ss)
+{
+    return BytesToHex(ss.begin(), ss.end());
+}
+
+// Whether another thread can take the peer's send lock now.
+bool SendLockFree(CPeer& peer)
+{
+    bool fTaken = false;
+    std::thread thread([&] {
+        TRY_LOCK(peer.cs_vSend, lockSend);
+        fTaken = lockSend.Owns();
+    });
+    thread.join();
+    return fTaken;
+}
+
+// A payload whose writing fails halfway.
+struct CFailingPayload {
+    template <typename Stream, typename Fields>
+    void SerializeFields(Stream& s, Fields& field)
+    {
+        uint32_t n = 7;
+        field(n);
+        (void)s;
+        throw std::runtime_error("payload failed");
+    }
+};
+
+// The header of a message with the payload bytes, as hex.
+std::string MessageHex(const char* pszCommand, const std::string& strPayload)
+{
+    CDataStream ss(STREAM_NETWORK, 209);
+    CMessageHeader header(pszCommand, static_cast<uint32_t>(strPayload.size()));
+    uint256 hash = DoubleSha256(strPayload.begin(), strPayload.end());
+    memcpy(&header.nChecksum, hash.begin(), 4);
+    ss << header;
+    return Hex(ss) + BytesToHex(strPayload.begin(), strPayload.end());
+}
+
+class PeerTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        mapOptions.clear();
+        vNodes.clear();
+        lastAskedForTime.clear();
+        nLastScheduledTime = 0;
+        mapRelay.clear();
+        relayExpiryQueue.clear();
+        SetFixedTime(0);
+    }
+};
+
+}  // namespace
+
+TEST_F(PeerTest, MisbehaviourPointsAddUpToABan)
+{
+    CPeer peer("198.51.100.7:3530");
+    peer.nBanScore = 95;
+    CLogTail tail;
+    EXPECT_FALSE(peer.Misbehaving(4));
+    EXPECT_EQ(tail.Text(), "Misbehaving: 198.51.100.7:3530 (95 -> 99)\n");
+    EXPECT_FALSE(peer.fDisconnectRequested);
+    CLogTail tailBan;
+    EXPECT_TRUE(peer.Misbehaving(6));
+    EXPECT_EQ(tailBan.Text(), "Misbehaving: 198.51.100.7:3530 (99 -> 105) DISCONNECTING\n");
+    EXPECT_TRUE(peer.fDisconnectRequested);
+
+    mapOptions["-banscore"] = "10";
+    CPeer peerStrict("peer");
+    EXPECT_FALSE(peerStrict.Misbehaving(9));
+    EXPECT_TRUE(peerStrict.Misbehaving(1));
+}
+
+TEST_F(PeerTest, MessagesFramedWithSizeAndChecksum)
+{
+    CPeer peer("peer");
+    peer.SendMessage("verack");
+    // The empty payload: size 0 and the checksum of the empty input.
+    EXPECT_EQ(Hex(peer.vSend), "b2c4d1a3" "76657261636b000000000000" "00000000" "5df6e0e2");
+
+    peer.vSend.erase(peer.vSend.begin(), peer.vSend.end());
+    peer.SendMessage("ping", uint64_t(0x0102030405060708));
+    EXPECT_EQ(Hex(peer.vSend), MessageHex("ping", std::string("\x08\x07\x06\x05\x04\x03\x02\x01", 8)));
+    EXPECT_TRUE(SendLockFree(peer));
+}
+
+TEST_F(PeerTest, OpenMessagesAreDroppedWhole)
+{
+    CPeer peer("peer");
+    peer.SendMessage("verack");
+    const std::string strBefore = Hex(peer.vSend);
+
+    // A second start drops the first open message; the second goes whole.
+    peer.StartMessage("inv");
+    peer.vSend << uint32_t(5);
+    peer.StartMessage("getaddr");
+    EXPECT_FALSE(SendLockFree(peer));
+    peer.FinishMessage();
+    EXPECT_TRUE(SendLockFree(peer));
+    EXPECT_EQ(Hex(peer.vSend), strBefore + MessageHex("getaddr", ""));
+
+    // A payload that throws leaves nothing of its message.
+    const std::string strGood = Hex(peer.vSend);
+    EXPECT_THROW(peer.SendMessage("tx", CFailingPayload()), std::runtime_error);
+    EXPECT_EQ(Hex(peer.vSend), strGood);
+    EXPECT_TRUE(SendLockFree(peer));
+
+    // Finishing or cancelling with nothing open does nothing.
+    peer.FinishMessage();
+    peer.CancelMessage();
+    EXPECT_EQ(Hex(peer.vSend), strGood);
+
+    mapOptions["-dropmessagestest"] = "1";
+    CLogTail tail;
+    peer.SendMessage("verack");
+    EXPECT_EQ(Hex(peer.vSend), strGood);
+    EXPECT_EQ(tail.Text(), "dropmessages DROPPING SEND MESSAGE\n");
+    EXPECT_TRUE(SendLockFree(peer));
+}
+
+TEST_F(PeerTest, KnownInventoryForgetsItsOldest)
+{
+    CPeer peer("peer");
+    for (int i = 0; i < 1001; i++)
+        peer.AddKnownInventory(CInv(MSG_TX, uint256(uint64_t(i))));
+    EXPECT_EQ(peer.setKnownInventory.size(), 1000u);
+    peer.QueueInventory(CInv(MSG_TX, uint256(uint64_t(1))));  // known: not queued
+    peer.QueueInventory(CInv(MSG_TX, uint256(uint64_t(0))));  // evicted: queued again
+    ASSERT_EQ(peer.vInventoryQueue.size(), 1u);
+    EXPECT_EQ(peer.vInventoryQueue[0], CInv(MSG_TX, uint256(uint64_t(0))));
+
+    mapOptions["-maxsendbuffer"] = "0";
+    CPeer peerUnbounded("peer");
+    for (int i = 0; i < 1500; i++)
+        peerUnbounded.AddKnownInventory(CInv(MSG_BLOCK, uint256(uint64_t(i))));
+    EXPECT_EQ(peerUnbounded.setKnownInventory.size(), 1500u);
+}
+
+TEST_F(PeerTest, RepeatRequestsWaitTwoMinutes)
+{
+    SetFixedTime(1700000000);
+    CPeer a("a"), b("b"), c("c");
+    CInv inv(MSG_BLOCK, FilledHash(0x42));
+    a.ScheduleGetData(inv);
+    b.ScheduleGetData(inv);
+    c.ScheduleGetData(inv);
+    const int64_t t = (1700000000 - 1) * int64_t(1000000);
+    ASSERT_EQ(a.mapGetDataSchedule.size(), 1u);
+    EXPECT_EQ(a.mapGetDataSchedule.begin()->first, t);
+    EXPECT_EQ(b.mapGetDataSchedule.begin()->first, t + 120000000);
+    EXPECT_EQ(c.mapGetDataSchedule.begin()->first, t + 240000000);
+
+    // Other items in the same second still get strictly increasing times.
+    a.ScheduleGetData(CInv(MSG_TX, FilledHash(0x01)));
+    a.ScheduleGetData(CInv(MSG_TX, FilledHash(0x02)));
+    auto it = a.mapGetDataSchedule.begin();
+    EXPECT_EQ((it++)->first, t);
+    EXPECT_EQ((it++)->first, t + 3);
+    EXPECT_EQ((it++)->first, t + 4);
+}
+
+namespace {
+struct CTestLocator {
+    std::vector<uint256> vHave;
+    template <typename Stream, typename Fields>
+    void SerializeFields(Stream& s, Fields& field)
+    {
+        int32_t nVersion = s.nVersion;
+        field(nVersion);
+        field(vHave);
+    }
+};
+}  // namespace
+
+TEST_F(PeerTest, RepeatedGetBlocksIsSentOnce)
+{
+    CPeer peer("peer");
+    CTestLocator locator{{FilledHash(0x05)}};
+    peer.SendGetBlocks(FilledHash(0x05), locator, uint256());
+    const std::string strPayload = "d1000000" "01" + FilledHash(0x05).ToHex() +
+                                   std::string(64, '0');
+    std::vector<unsigned char> vPayload = HexToBytes(strPayload);
+    const std::string strOnce = MessageHex("getblocks", std::string(vPayload.begin(), vPayload.end()));
+    EXPECT_EQ(Hex(peer.vSend), strOnce);
+    peer.SendGetBlocks(FilledHash(0x05), locator, uint256());
+    EXPECT_EQ(Hex(peer.vSend), strOnce);
+    peer.SendGetBlocks(FilledHash(0x05), locator, FilledHash(0x09));  // another stop
+    EXPECT_GT(Hex(peer.vSend).size(), strOnce.size());
+}
+
+TEST_F(PeerTest, BroadcastKeepsTheBytesAndAnnounces)
+{
+    SetFixedTime(1700000000);
+    CPeer a("a"), b("b");
+    vNodes = {&a, &b};
+    CTransaction tx;
+    tx.vout.resize(1);
+    const uint256 hash = tx.GetHash();
+    b.AddKnownInventory(CInv(MSG_TX, hash));
+
+    BroadcastTransaction(tx, hash);
+    ASSERT_EQ(a.vInventoryQueue.size(), 1u);
+    EXPECT_EQ(a.vInventoryQueue[0], CInv(MSG_TX, hash));
+    EXPECT_TRUE(b.vInventoryQueue.empty());
+    CDataStream ss(STREAM_NETWORK, PEER_PROTOCOL_NUMBER);
+    ss << tx;
+    ASSERT_EQ(mapRelay.count(CInv(MSG_TX, hash)), 1u);
+    EXPECT_EQ(mapRelay.at(CInv(MSG_TX, hash)).str(), ss.str());
+
+    // A second relay keeps the first bytes; the first expiry removes them
+    // although a second expiry follows.
+    CDataStream ssOther(STREAM_NETWORK, PEER_PROTOCOL_NUMBER);
+    ssOther << uint32_t(1);
+    CacheAndRelayInventory(hash, ssOther);
+    EXPECT_EQ(mapRelay.at(CInv(MSG_TX, hash)).str(), ss.str());
+    EXPECT_EQ(relayExpiryQueue.size(), 2u);
+    SetFixedTime(1700000000 + 901);
+    CacheAndRelayInventory(FilledHash(0x07), ssOther);
+    EXPECT_EQ(mapRelay.count(CInv(MSG_TX, hash)), 0u);
+    EXPECT_EQ(mapRelay.size(), 1u);
+}
+
+TEST(PeerHeights, WindowStartsAtZero)
+{
+    EXPECT_EQ(peerHeightWindow.Median(), 0);
+    EXPECT_EQ(peerHeightWindow.Size(), 1);
+}
