@@ -1,0 +1,157 @@
+// Chain storage: appending blocks to the block files and writing block index
+// records, each beside the bare file and LevelDB operations underneath.
+#include "chain/blockfile.h"
+#include "chain/blockindex.h"
+#include "chain/main.h"
+#include "chain/txdb-leveldb.h"
+#include "common/datadir.h"
+#include "common/options.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <benchmark/benchmark.h>
+#include <leveldb/db.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A scratch data directory for the whole run, removed at exit.
+const boost::filesystem::path& ScratchDataDirectory()
+{
+    static const boost::filesystem::path path = [] {
+        std::string strTemplate = (boost::filesystem::temp_directory_path() / "quorvella-bench-XXXXXX").string();
+        if (mkdtemp(&strTemplate[0]) == nullptr)
+            abort();
+        mapOptions["-datadir"] = strTemplate;
+        std::atexit([] { boost::filesystem::remove_all(mapOptions["-datadir"]); });
+        return boost::filesystem::path(strTemplate);
+    }();
+    return path;
+}
+
+// A block of about nBytes: a coin generation and one-input payments.
+CBlock BlockOfSize(size_t nBytes)
+{
+    CBlock block;
+    block.nTime = 1470831818;
+    block.nBits = 0x1e0fffff;
+    CTransaction coinbase;
+    coinbase.vin.resize(1);
+    coinbase.vout.resize(1);
+    block.vtx.push_back(coinbase);
+    const std::vector<unsigned char> vchSig(107, 1), vchOut(25, 2);
+    while (SerializedSize(block, STREAM_DISK, CLIENT_NUMBER) < nBytes) {
+        CTransaction tx;
+        tx.vin.push_back(CTxIn(block.vtx.back().GetHash(), 0, CScript(vchSig.data(), vchSig.data() + vchSig.size())));
+        tx.vout.push_back(CTxOut(1000, CScript(vchOut.data(), vchOut.data() + vchOut.size())));
+        block.vtx.push_back(tx);
+    }
+    block.hashMerkleRoot = block.BuildMerkleTree();
+    return block;
+}
+
+void RemoveBlockFiles()
+{
+    for (uint32_t n = 1; boost::filesystem::exists(BlockFilePath(n)); n++)
+        boost::filesystem::remove(BlockFilePath(n));
+    nCurrentBlockFile = 1;
+}
+
+}  // namespace
+
+// CBlock::WriteToDisk outside the initial sync: append, flush, force to disk.
+static void BM_BlockFileAppend(benchmark::State& state)
+{
+    ScratchDataDirectory();
+    RemoveBlockFiles();
+    const CBlock block = BlockOfSize(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        uint32_t nFile = 0, nPos = 0;
+        if (!WriteToDisk(block, nFile, nPos))
+            state.SkipWithError("WriteToDisk failed");
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetBytesProcessed(state.iterations() * int64_t(SerializedSize(block, STREAM_DISK, CLIENT_NUMBER)));
+    RemoveBlockFiles();
+}
+BENCHMARK(BM_BlockFileAppend)->Arg(300)->Arg(100000)->UseRealTime();
+
+// The floor under it: the same record bytes opened, written, flushed,
+// synced and closed with the C library alone.
+static void BM_BareFileAppendSync(benchmark::State& state)
+{
+    const boost::filesystem::path path = ScratchDataDirectory() / "bare.dat";
+    const CBlock block = BlockOfSize(static_cast<size_t>(state.range(0)));
+    CDataStream ss(STREAM_DISK, CLIENT_NUMBER);
+    ss << uint64_t(0) << block;
+    for (auto _ : state) {
+        FILE* file = fopen(path.c_str(), "ab");
+        fwrite(&ss[0], 1, ss.size(), file);
+        fflush(file);
+        fsync(fileno(file));
+        fclose(file);
+    }
+    state.SetItemsProcessed(state.iterations());
+    boost::filesystem::remove(path);
+}
+BENCHMARK(BM_BareFileAppendSync)->Arg(300)->Arg(100000)->UseRealTime();
+
+// CTxDB::WriteBlockIndex, each record on its own (range 0) or 1000 to a batch
+// (range 1000); the header is hashed for every record's key.
+static void BM_IndexEntryWrite(benchmark::State& state)
+{
+    ScratchDataDirectory();
+    const int nBatch = static_cast<int>(state.range(0));
+    CTxDB txdb("cr+");
+    CBlockIndexEntry entry;
+    entry.nFile = 1;
+    entry.nBits = 0x1e0fffff;
+    entry.nTime = 1470831818;
+    uint32_t nNonce = 0;
+    for (auto _ : state) {
+        if (nBatch == 0) {
+            entry.nNonce = nNonce++;
+            txdb.WriteBlockIndex(CBlockIndexRecord(entry));
+        } else {
+            txdb.TxnBegin();
+            for (int i = 0; i < nBatch; i++) {
+                entry.nNonce = nNonce++;
+                txdb.WriteBlockIndex(CBlockIndexRecord(entry));
+            }
+            txdb.TxnCommit();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * (nBatch == 0 ? 1 : nBatch));
+}
+BENCHMARK(BM_IndexEntryWrite)->Arg(0)->Arg(1000)->UseRealTime();
+
+// The floor under it: LevelDB's own put of a 43-byte key and a 188-byte value.
+static void BM_BareLevelDBPut(benchmark::State& state)
+{
+    const boost::filesystem::path path = ScratchDataDirectory() / "bare-leveldb";
+    leveldb::Options options;
+    options.create_if_missing = true;
+    leveldb::DB* pdb = nullptr;
+    if (!leveldb::DB::Open(options, path.string(), &pdb).ok()) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    std::unique_ptr<leveldb::DB> db(pdb);
+    std::string strKey(43, 'k'), strValue(188, 'v');
+    uint64_t n = 0;
+    for (auto _ : state) {
+        memcpy(&strKey[11], &n, sizeof(n));
+        n++;
+        db->Put(leveldb::WriteOptions(), strKey, strValue);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BareLevelDBPut)->UseRealTime();
