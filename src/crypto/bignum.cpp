@@ -351,10 +351,10 @@ CBigNum CBigNum::inverse(const CBigNum& m) const
     return r;
 }
 
-bool CBigNum::isPrime(int nChecks) const
+bool CBigNum::isPrime(int nChecks, bool fTrialDivision) const
 {
     CAutoBN_CTX pctx;
-    int nResult = BN_is_prime_ex(pbn, nChecks, pctx, nullptr);
+    int nResult = BN_is_prime_fasttest_ex(pbn, nChecks, pctx, fTrialDivision, nullptr);
     if (nResult < 0)
         throw bignum_error("CBigNum::isPrime :BN_is_prime");
     return nResult == 1;

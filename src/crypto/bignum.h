@@ -109,7 +109,9 @@ public:
     // The inverse modulo m; throws when there is none.
     CBigNum inverse(const CBigNum& m) const;
     // Probabilistic test with nChecks rounds; 0 lets the library choose.
-    bool isPrime(int nChecks) const;
+    // fTrialDivision first divides by small primes, which rejects most
+    // composites at once: the same answers, faster for random candidates.
+    bool isPrime(int nChecks, bool fTrialDivision = false) const;
     CBigNum mul_mod(const CBigNum& b, const CBigNum& m) const;
     // this^e mod m; a negative e raises the inverse modulo m to -e.
     CBigNum pow_mod(const CBigNum& e, const CBigNum& m) const;

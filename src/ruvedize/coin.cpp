@@ -45,7 +45,8 @@ ZcPrivateCoin::ZcPrivateCoin(const ZcParams* paramsIn, int32_t denomination)
 bool ZcPrivateCoin::IsMintable(const CBigNum& C) const
 {
     const ZcAccumulatorParams& acc = params->accumulatorParams;
-    return C >= acc.minCoinValue && C <= acc.maxCoinValue && C.isPrime(20);
+    // Most candidates have a small factor: trial division spares their tests.
+    return C >= acc.minCoinValue && C <= acc.maxCoinValue && C.isPrime(20, true);
 }
 
 void ZcPrivateCoin::MintFast(int32_t denomination)

@@ -120,7 +120,7 @@ ZcIntegerGroupParams ZcGroupFromOrder(const CBigNum& groupOrder)
         ZcIntegerGroupParams group;
         group.groupOrder = groupOrder;
         group.modulus = groupOrder * CBigNum(2 * i) + 1;
-        if (!group.modulus.isPrime(256))
+        if (!group.modulus.isPrime(256, true))
             continue;
         // The seeds depend on the order alone, at the fixed level 128.
         uint256 seed = ZcLabelSeed(groupOrder, "", 128, "");

@@ -244,10 +244,24 @@ TEST(BigNum, TextInABase)
 
 TEST(BigNum, PrimesAndRandomValues)
 {
-    EXPECT_TRUE((Power2(127) - CBigNum(1)).isPrime(0));
-    EXPECT_FALSE((Power2(127) + CBigNum(1)).isPrime(0));
-    EXPECT_TRUE(CBigNum(7919).isPrime(20));
-    EXPECT_FALSE(CBigNum(7917).isPrime(20));
+    // With and without trial division: small primes of the division table,
+    // composites with and without small factors.
+    const CBigNum bnMersenne = Power2(127) - CBigNum(1);
+    const struct {
+        CBigNum bn;
+        bool fPrime;
+    } primes[] = {
+        {bnMersenne, true},         {Power2(127) + CBigNum(1), false},
+        {CBigNum(7919), true},      {CBigNum(7917), false},
+        {CBigNum(2), true},         {CBigNum(3), true},
+        {CBigNum(1), false},        {CBigNum(0), false},
+        {CBigNum(561), false},      {bnMersenne * CBigNum(3), false},
+        {bnMersenne * bnMersenne, false}, {Power2(89) - CBigNum(1), true},
+    };
+    for (const auto& c : primes) {
+        EXPECT_EQ(c.bn.isPrime(20), c.fPrime) << c.bn.ToString();
+        EXPECT_EQ(c.bn.isPrime(20, true), c.fPrime) << c.bn.ToString();
+    }
 
     CBigNum p = CBigNum::generatePrime(64);
     EXPECT_EQ(p.bitSize(), 64);
