@@ -134,6 +134,45 @@ TEST(RuvedizeParams, PrimesPassAnIndependentTest)
     EXPECT_NE(strOut.find(" is not prime"), std::string::npos) << strOut;
 }
 
+// A second derivation, in JavaScript on BigInt: the seeded primes, and the
+// coin, internal and QR_N groups with the serial group's generators.
+TEST(RuvedizeParams, AgreesWithAnIndependentDerivation)
+{
+    XCHECK_REQUIRE_NODE();
+    struct Case {
+        uint32_t nBits;
+        uint64_t nSeed;
+    };
+    const Case cases[] = {{2, 0}, {32, 1}, {33, 2193}, {100, 5}, {257, 7}, {513, 9}};
+    std::vector<std::string> vRequests, vExpected;
+    for (const Case& c : cases) {
+        uint256 seed(c.nSeed), outSeed;
+        uint32_t nCounter;
+        CBigNum p = ZcSeededPrime(c.nBits, seed, outSeed, nCounter);
+        vRequests.push_back("prime " + std::to_string(c.nBits) + " " + BytesToHex(seed));
+        vExpected.push_back(p.ToString(16) + " " + BytesToHex(outSeed) + " " +
+                            std::to_string(nCounter));
+    }
+    const ZcParams& params = FixtureParams();
+    const ZcAccumulatorParams& acc = params.accumulatorParams;
+    vRequests.push_back("params " + FixtureModulus().ToString(16) + " 1 80 " +
+                        params.serialGroup.modulus.ToString(16));
+    std::string strParams;
+    for (const CBigNum* pbn :
+         {&params.coinGroup.modulus, &params.coinGroup.groupOrder, &params.coinGroup.g,
+          &params.coinGroup.h, &acc.internalGroup.modulus, &acc.internalGroup.groupOrder,
+          &acc.internalGroup.g, &acc.internalGroup.h, &acc.qrnGroup.g, &acc.qrnGroup.h,
+          &params.serialGroup.g, &params.serialGroup.h})
+        strParams += (strParams.empty() ? "" : " ") + pbn->ToString(16);
+    vExpected.push_back(strParams);
+
+    std::vector<std::string> vAnswers;
+    ASSERT_TRUE(xcheck::RunNode("ruvedize.mjs", vRequests, vAnswers));
+    ASSERT_GE(vAnswers.size(), vExpected.size());
+    for (size_t i = 0; i < vExpected.size(); i++)
+        EXPECT_EQ(vAnswers[i], vExpected[i]) << vRequests[i];
+}
+
 // Our own regression digest of the fixture's parameter set: no published
 // values exist for this derivation.
 TEST(RuvedizeParams, DerivationIsDeterministic)
