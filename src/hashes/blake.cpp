@@ -1,5 +1,6 @@
 #include "hashes/blake.h"
 
+#include "hashes/blockfeed.h"
 #include "hashes/hashcommon.h"
 
 #include <cstring>
@@ -162,39 +163,25 @@ template <class Context>
 void Update(Context& ctx, const void* data, size_t nLen)
 {
     using Word = typename std::remove_reference<decltype(ctx.h[0])>::type;
-    constexpr size_t nBlock = sizeof(Context::buf);
-    constexpr Word nStep = Word(8 * nBlock);
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    size_t nFill = ctx.nFill;
-    if (nLen < nBlock - nFill) {
-        if (nLen != 0)  // the data pointer may be null then
-            std::memcpy(ctx.buf + nFill, p, nLen);
-        ctx.nFill = nFill + nLen;
+    constexpr Word nStep = Word(8 * sizeof ctx.buf);
+    CBlockFeed<> feed(ctx.buf, sizeof ctx.buf, ctx.nFill, data, nLen);
+    if (feed.BufferShort()) {
+        ctx.nFill = feed.Fill();
         return;
     }
     Word h[8];
     std::memcpy(h, ctx.h, sizeof h);
     Word t0 = ctx.nT0, t1 = ctx.nT1;
-    while (nLen > 0) {
-        size_t n = nBlock - nFill;
-        if (n > nLen)
-            n = nLen;
-        std::memcpy(ctx.buf + nFill, p, n);
-        p += n;
-        nFill += n;
-        nLen -= n;
-        if (nFill == nBlock) {
-            t0 = Word(t0 + nStep);
-            if (t0 < nStep)
-                ++t1;
-            Compress(h, ctx.salt, t0, t1, ctx.buf);
-            nFill = 0;
-        }
+    while (const unsigned char* block = feed.Next()) {
+        t0 = Word(t0 + nStep);
+        if (t0 < nStep)
+            ++t1;
+        Compress(h, ctx.salt, t0, t1, block);
     }
     std::memcpy(ctx.h, h, sizeof h);
     ctx.nT0 = t0;
     ctx.nT1 = t1;
-    ctx.nFill = nFill;
+    ctx.nFill = feed.Fill();
 }
 
 // The padding runs through Update, so the counter is first set back by one
@@ -245,6 +232,18 @@ void Finish(Context& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t
         StoreWord(out + i * sizeof(Word), ctx.h[i]);
 }
 
+// An output size: its initial value and the words of its digest.
+template <class Context, const auto& iv, size_t nOutWords>
+struct CBlakeSize {
+    static void Init(Context& ctx) { ::Init(ctx, iv); }
+    static void Update(Context& ctx, const void* data, size_t nLen) { ::Update(ctx, data, nLen); }
+    static void FinishBits(Context& ctx, unsigned chExtra, unsigned nBits, void* digest)
+    {
+        Finish(ctx, chExtra, nBits, digest, nOutWords);
+        Init(ctx);
+    }
+};
+
 }  // namespace
 
 void BlakeBigInit(BlakeBigContext& ctx, const uint64_t iv[8]) { Init(ctx, iv); }
@@ -263,38 +262,7 @@ void BlakeSmallFinish(BlakeSmallContext& ctx, unsigned chExtra, unsigned nBits, 
     Finish(ctx, chExtra, nBits, digest, nOutWords);
 }
 
-void Blake224Init(BlakeSmallContext& ctx) { BlakeSmallInit(ctx, kIv224); }
-void Blake224Update(BlakeSmallContext& ctx, const void* data, size_t nLen) { BlakeSmallUpdate(ctx, data, nLen); }
-void Blake224Finish(BlakeSmallContext& ctx, void* digest) { Blake224FinishBits(ctx, 0, 0, digest); }
-void Blake224FinishBits(BlakeSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    BlakeSmallFinish(ctx, chExtra, nBits, digest, 7);
-    BlakeSmallInit(ctx, kIv224);
-}
-
-void Blake256Init(BlakeSmallContext& ctx) { BlakeSmallInit(ctx, kIv256); }
-void Blake256Update(BlakeSmallContext& ctx, const void* data, size_t nLen) { BlakeSmallUpdate(ctx, data, nLen); }
-void Blake256Finish(BlakeSmallContext& ctx, void* digest) { Blake256FinishBits(ctx, 0, 0, digest); }
-void Blake256FinishBits(BlakeSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    BlakeSmallFinish(ctx, chExtra, nBits, digest, 8);
-    BlakeSmallInit(ctx, kIv256);
-}
-
-void Blake384Init(BlakeBigContext& ctx) { BlakeBigInit(ctx, kIv384); }
-void Blake384Update(BlakeBigContext& ctx, const void* data, size_t nLen) { BlakeBigUpdate(ctx, data, nLen); }
-void Blake384Finish(BlakeBigContext& ctx, void* digest) { Blake384FinishBits(ctx, 0, 0, digest); }
-void Blake384FinishBits(BlakeBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    BlakeBigFinish(ctx, chExtra, nBits, digest, 6);
-    BlakeBigInit(ctx, kIv384);
-}
-
-void Blake512Init(BlakeBigContext& ctx) { BlakeBigInit(ctx, kIv512); }
-void Blake512Update(BlakeBigContext& ctx, const void* data, size_t nLen) { BlakeBigUpdate(ctx, data, nLen); }
-void Blake512Finish(BlakeBigContext& ctx, void* digest) { Blake512FinishBits(ctx, 0, 0, digest); }
-void Blake512FinishBits(BlakeBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    BlakeBigFinish(ctx, chExtra, nBits, digest, 8);
-    BlakeBigInit(ctx, kIv512);
-}
+HASH_MEMBERS_ON(Blake, 224, BlakeSmallContext, CBlakeSize<BlakeSmallContext, kIv224, 7>)
+HASH_MEMBERS_ON(Blake, 256, BlakeSmallContext, CBlakeSize<BlakeSmallContext, kIv256, 8>)
+HASH_MEMBERS_ON(Blake, 384, BlakeBigContext, CBlakeSize<BlakeBigContext, kIv384, 6>)
+HASH_MEMBERS_ON(Blake, 512, BlakeBigContext, CBlakeSize<BlakeBigContext, kIv512, 8>)

@@ -4,12 +4,10 @@
 // 16 rounds); BLAKE-224 and BLAKE-256 share the small core (32-bit words,
 // 64-byte blocks, 14 rounds). Message words, the length field and the digest
 // are big-endian.
-//
-// Every member follows hashes/hashcommon.h: Init sets a context up, Update
-// absorbs bytes, Finish writes the digest and sets the context up again, and
-// FinishBits first appends the top nBits (0 to 7) bits of chExtra.
 #ifndef QUORVELLA_HASHES_BLAKE_H
 #define QUORVELLA_HASHES_BLAKE_H
+
+#include "hashes/hashmembers.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,25 +30,12 @@ struct BlakeSmallContext {
     uint32_t nT1;
 };
 
-void Blake224Init(BlakeSmallContext& ctx);
-void Blake224Update(BlakeSmallContext& ctx, const void* data, size_t nLen);
-void Blake224Finish(BlakeSmallContext& ctx, void* digest);  // 28 bytes
-void Blake224FinishBits(BlakeSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Blake256Init(BlakeSmallContext& ctx);
-void Blake256Update(BlakeSmallContext& ctx, const void* data, size_t nLen);
-void Blake256Finish(BlakeSmallContext& ctx, void* digest);  // 32 bytes
-void Blake256FinishBits(BlakeSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Blake384Init(BlakeBigContext& ctx);
-void Blake384Update(BlakeBigContext& ctx, const void* data, size_t nLen);
-void Blake384Finish(BlakeBigContext& ctx, void* digest);  // 48 bytes
-void Blake384FinishBits(BlakeBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Blake512Init(BlakeBigContext& ctx);
-void Blake512Update(BlakeBigContext& ctx, const void* data, size_t nLen);
-void Blake512Finish(BlakeBigContext& ctx, void* digest);  // 64 bytes
-void Blake512FinishBits(BlakeBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
+// The members (hashes/hashmembers.h): Blake224Init, Blake224Update,
+// Blake224Finish, Blake224FinishBits and the same for 256, 384 and 512.
+HASH_MEMBERS(Blake, 224, BlakeSmallContext);
+HASH_MEMBERS(Blake, 256, BlakeSmallContext);
+HASH_MEMBERS(Blake, 384, BlakeBigContext);
+HASH_MEMBERS(Blake, 512, BlakeBigContext);
 
 // The cores. A finish writes nOutWords words of the chaining value and leaves
 // the context to be set up again by the caller. An output of eight words

@@ -1,5 +1,6 @@
 #include "hashes/bmw.h"
 
+#include "hashes/blockfeed.h"
 #include "hashes/hashcommon.h"
 
 #include <cstring>
@@ -45,27 +46,28 @@ inline Word S(Word x)
     return (x >> P::s[i][0]) ^ (x << P::s[i][1]) ^ Rotl(x, P::s[i][2]) ^ Rotl(x, P::s[i][3]);
 }
 
-// The published initial values, by their rule: the words count up in bytes.
-struct CBmwIvs {
-    uint64_t iv512[16], iv384[16], kFinalBig[16];
-    uint32_t iv256[16], iv224[16], kFinalSmall[16];
+// The published initial values and the constant chaining values of the
+// last compression, by their rule: the words count up in bytes.
+template <class Word>
+struct CBmwWords {
+    Word w[16];
 };
 
-constexpr CBmwIvs MakeIvs()
+template <class Word>
+constexpr CBmwWords<Word> CountUp(Word nFirst, Word nStep)
 {
-    CBmwIvs t{};
-    for (int i = 0; i < 16; ++i) {
-        t.iv512[i] = 0x8081828384858687 + uint64_t(i) * 0x0808080808080808;
-        t.iv384[i] = 0x0001020304050607 + uint64_t(i) * 0x0808080808080808;
-        t.kFinalBig[i] = 0xAAAAAAAAAAAAAAA0 + uint64_t(i);
-        t.iv256[i] = 0x40414243 + uint32_t(i) * 0x04040404;
-        t.iv224[i] = 0x00010203 + uint32_t(i) * 0x04040404;
-        t.kFinalSmall[i] = 0xAAAAAAA0 + uint32_t(i);
-    }
+    CBmwWords<Word> t{};
+    for (int i = 0; i < 16; ++i)
+        t.w[i] = Word(nFirst + Word(i) * nStep);
     return t;
 }
 
-constexpr CBmwIvs kTables = MakeIvs();
+constexpr CBmwWords<uint64_t> kIv512 = CountUp<uint64_t>(0x8081828384858687, 0x0808080808080808);
+constexpr CBmwWords<uint64_t> kIv384 = CountUp<uint64_t>(0x0001020304050607, 0x0808080808080808);
+constexpr CBmwWords<uint64_t> kFinalBig = CountUp<uint64_t>(0xAAAAAAAAAAAAAAA0, 1);
+constexpr CBmwWords<uint32_t> kIv256 = CountUp<uint32_t>(0x40414243, 0x04040404);
+constexpr CBmwWords<uint32_t> kIv224 = CountUp<uint32_t>(0x00010203, 0x04040404);
+constexpr CBmwWords<uint32_t> kFinalSmall = CountUp<uint32_t>(0xAAAAAAA0, 1);
 
 template <class Word>
 inline void Compress(const unsigned char* block, const Word* h, Word* hOut)
@@ -168,32 +170,22 @@ template <class Context>
 void Update(Context& ctx, const void* data, size_t nLen)
 {
     using Word = typename std::remove_reference<decltype(ctx.h[0])>::type;
-    constexpr size_t nBlock = sizeof(Context::buf);
-    const unsigned char* p = static_cast<const unsigned char*>(data);
     ctx.nBitCount += uint64_t(nLen) << 3;
-    if (nLen == 0)
+    CBlockFeed<> feed(ctx.buf, sizeof ctx.buf, ctx.nFill, data, nLen);
+    if (feed.BufferShort()) {
+        ctx.nFill = feed.Fill();
         return;
+    }
     Word local[16];
     Word* h = ctx.h;
     Word* other = local;
-    size_t nFill = ctx.nFill;
-    while (nLen > 0) {
-        size_t n = nBlock - nFill;
-        if (n > nLen)
-            n = nLen;
-        std::memcpy(ctx.buf + nFill, p, n);
-        p += n;
-        nFill += n;
-        nLen -= n;
-        if (nFill == nBlock) {
-            Compress(ctx.buf, h, other);
-            Word* t = h;
-            h = other;
-            other = t;
-            nFill = 0;
-        }
+    while (const unsigned char* block = feed.Next()) {
+        Compress(block, h, other);
+        Word* t = h;
+        h = other;
+        other = t;
     }
-    ctx.nFill = nFill;
+    ctx.nFill = feed.Fill();
     if (h != ctx.h)
         std::memcpy(ctx.h, h, sizeof ctx.h);
 }
@@ -224,6 +216,22 @@ void Finish(Context& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t
         StoreWord(out + i * sizeof(Word), f[16 - nOutWords + i]);
 }
 
+// The constant chaining value of the last compression of each core.
+inline const uint64_t* FinalValue(const BmwBigContext&) { return kFinalBig.w; }
+inline const uint32_t* FinalValue(const BmwSmallContext&) { return kFinalSmall.w; }
+
+// An output size: its initial value and the words of its digest.
+template <class Context, const auto& iv, size_t nOutWords>
+struct CBmwSize {
+    static void Init(Context& ctx) { ::Init(ctx, iv.w); }
+    static void Update(Context& ctx, const void* data, size_t nLen) { ::Update(ctx, data, nLen); }
+    static void FinishBits(Context& ctx, unsigned chExtra, unsigned nBits, void* digest)
+    {
+        Finish(ctx, chExtra, nBits, digest, nOutWords, FinalValue(ctx));
+        Init(ctx);
+    }
+};
+
 }  // namespace
 
 void BmwBigCompress(const unsigned char block[128], const uint64_t hIn[16], uint64_t hOut[16])
@@ -236,7 +244,7 @@ void BmwBigUpdate(BmwBigContext& ctx, const void* data, size_t nLen) { Update(ct
 void BmwBigFinish(BmwBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest,
                   size_t nOutWords)
 {
-    Finish(ctx, chExtra, nBits, digest, nOutWords, kTables.kFinalBig);
+    Finish(ctx, chExtra, nBits, digest, nOutWords, FinalValue(ctx));
 }
 
 void BmwSmallCompress(const unsigned char block[64], const uint32_t hIn[16], uint32_t hOut[16])
@@ -249,41 +257,10 @@ void BmwSmallUpdate(BmwSmallContext& ctx, const void* data, size_t nLen) { Updat
 void BmwSmallFinish(BmwSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest,
                     size_t nOutWords)
 {
-    Finish(ctx, chExtra, nBits, digest, nOutWords, kTables.kFinalSmall);
+    Finish(ctx, chExtra, nBits, digest, nOutWords, FinalValue(ctx));
 }
 
-void Bmw224Init(BmwSmallContext& ctx) { Init(ctx, kTables.iv224); }
-void Bmw224Update(BmwSmallContext& ctx, const void* data, size_t nLen) { BmwSmallUpdate(ctx, data, nLen); }
-void Bmw224Finish(BmwSmallContext& ctx, void* digest) { Bmw224FinishBits(ctx, 0, 0, digest); }
-void Bmw224FinishBits(BmwSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    BmwSmallFinish(ctx, chExtra, nBits, digest, 7);
-    Init(ctx, kTables.iv224);
-}
-
-void Bmw256Init(BmwSmallContext& ctx) { Init(ctx, kTables.iv256); }
-void Bmw256Update(BmwSmallContext& ctx, const void* data, size_t nLen) { BmwSmallUpdate(ctx, data, nLen); }
-void Bmw256Finish(BmwSmallContext& ctx, void* digest) { Bmw256FinishBits(ctx, 0, 0, digest); }
-void Bmw256FinishBits(BmwSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    BmwSmallFinish(ctx, chExtra, nBits, digest, 8);
-    Init(ctx, kTables.iv256);
-}
-
-void Bmw384Init(BmwBigContext& ctx) { Init(ctx, kTables.iv384); }
-void Bmw384Update(BmwBigContext& ctx, const void* data, size_t nLen) { BmwBigUpdate(ctx, data, nLen); }
-void Bmw384Finish(BmwBigContext& ctx, void* digest) { Bmw384FinishBits(ctx, 0, 0, digest); }
-void Bmw384FinishBits(BmwBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    BmwBigFinish(ctx, chExtra, nBits, digest, 6);
-    Init(ctx, kTables.iv384);
-}
-
-void Bmw512Init(BmwBigContext& ctx) { Init(ctx, kTables.iv512); }
-void Bmw512Update(BmwBigContext& ctx, const void* data, size_t nLen) { BmwBigUpdate(ctx, data, nLen); }
-void Bmw512Finish(BmwBigContext& ctx, void* digest) { Bmw512FinishBits(ctx, 0, 0, digest); }
-void Bmw512FinishBits(BmwBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    BmwBigFinish(ctx, chExtra, nBits, digest, 8);
-    Init(ctx, kTables.iv512);
-}
+HASH_MEMBERS_ON(Bmw, 224, BmwSmallContext, CBmwSize<BmwSmallContext, kIv224, 7>)
+HASH_MEMBERS_ON(Bmw, 256, BmwSmallContext, CBmwSize<BmwSmallContext, kIv256, 8>)
+HASH_MEMBERS_ON(Bmw, 384, BmwBigContext, CBmwSize<BmwBigContext, kIv384, 6>)
+HASH_MEMBERS_ON(Bmw, 512, BmwBigContext, CBmwSize<BmwBigContext, kIv512, 8>)

@@ -5,12 +5,10 @@
 // BMW-384 and BMW-512 share the big core (64-bit words, 128-byte blocks);
 // BMW-224 and BMW-256 share the small core (32-bit words, 64-byte blocks).
 // Everything is little-endian.
-//
-// Every member follows hashes/hashcommon.h: Init sets a context up, Update
-// absorbs bytes, Finish writes the digest and sets the context up again, and
-// FinishBits first appends the top nBits (0 to 7) bits of chExtra.
 #ifndef QUORVELLA_HASHES_BMW_H
 #define QUORVELLA_HASHES_BMW_H
+
+#include "hashes/hashmembers.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,25 +27,12 @@ struct BmwSmallContext {
     uint64_t nBitCount;
 };
 
-void Bmw224Init(BmwSmallContext& ctx);
-void Bmw224Update(BmwSmallContext& ctx, const void* data, size_t nLen);
-void Bmw224Finish(BmwSmallContext& ctx, void* digest);  // 28 bytes
-void Bmw224FinishBits(BmwSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Bmw256Init(BmwSmallContext& ctx);
-void Bmw256Update(BmwSmallContext& ctx, const void* data, size_t nLen);
-void Bmw256Finish(BmwSmallContext& ctx, void* digest);  // 32 bytes
-void Bmw256FinishBits(BmwSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Bmw384Init(BmwBigContext& ctx);
-void Bmw384Update(BmwBigContext& ctx, const void* data, size_t nLen);
-void Bmw384Finish(BmwBigContext& ctx, void* digest);  // 48 bytes
-void Bmw384FinishBits(BmwBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Bmw512Init(BmwBigContext& ctx);
-void Bmw512Update(BmwBigContext& ctx, const void* data, size_t nLen);
-void Bmw512Finish(BmwBigContext& ctx, void* digest);  // 64 bytes
-void Bmw512FinishBits(BmwBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
+// The members (hashes/hashmembers.h): Bmw224Init, Bmw224Update,
+// Bmw224Finish, Bmw224FinishBits and the same for 256, 384 and 512.
+HASH_MEMBERS(Bmw, 224, BmwSmallContext);
+HASH_MEMBERS(Bmw, 256, BmwSmallContext);
+HASH_MEMBERS(Bmw, 384, BmwBigContext);
+HASH_MEMBERS(Bmw, 512, BmwBigContext);
 
 // The cores. A compression maps one block and a chaining value to the next
 // chaining value (hIn and hOut may not overlap). A finish writes the last

@@ -1,5 +1,6 @@
 #include "hashes/cubehash.h"
 
+#include "hashes/blockfeed.h"
 #include "hashes/hashcommon.h"
 #include "hashes/vectorcode.h"
 
@@ -7,8 +8,6 @@
 
 // The wide state passes by value between inlined functions of this file only.
 #pragma GCC diagnostic ignored "-Wpsabi"
-
-#define ALWAYS_INLINE inline __attribute__((always_inline))
 
 namespace {
 
@@ -279,26 +278,13 @@ ALWAYS_INLINE void FlipLastWord(CWideState& s)
 
 // The update's block loop and the finish, on the state held as State.
 template <class State>
-ALWAYS_INLINE void AbsorbBlocks(CubeHashContext& ctx, const unsigned char* p, size_t nLen)
+ALWAYS_INLINE void AbsorbBlocks(CubeHashContext& ctx, CBlockFeed<>& feed)
 {
-    size_t nFill = ctx.nFill;
     State s;
     Load(s, ctx.x);
-    while (nLen > 0) {
-        size_t n = sizeof ctx.buf - nFill;
-        if (n > nLen)
-            n = nLen;
-        std::memcpy(ctx.buf + nFill, p, n);
-        p += n;
-        nFill += n;
-        nLen -= n;
-        if (nFill == sizeof ctx.buf) {
-            Absorb(s, ctx.buf);
-            nFill = 0;
-        }
-    }
+    while (const unsigned char* block = feed.Next())
+        Absorb(s, block);
     Store(s, ctx.x);
-    ctx.nFill = nFill;
 }
 
 template <class State>
@@ -317,9 +303,9 @@ ALWAYS_INLINE void AbsorbLast(CubeHashContext& ctx, unsigned chExtra, unsigned n
 }
 
 #ifdef QUORVELLA_HAVE_VECTOR_CODE
-QUORVELLA_AVX2_CODE void AbsorbBlocksAvx2(CubeHashContext& ctx, const unsigned char* p, size_t nLen)
+QUORVELLA_AVX2_CODE void AbsorbBlocksAvx2(CubeHashContext& ctx, CBlockFeed<>& feed)
 {
-    AbsorbBlocks<CWideState>(ctx, p, nLen);
+    AbsorbBlocks<CWideState>(ctx, feed);
 }
 
 QUORVELLA_AVX2_CODE void AbsorbLastAvx2(CubeHashContext& ctx, unsigned chExtra, unsigned nBits)
@@ -327,9 +313,9 @@ QUORVELLA_AVX2_CODE void AbsorbLastAvx2(CubeHashContext& ctx, unsigned chExtra, 
     AbsorbLast<CWideState>(ctx, chExtra, nBits);
 }
 
-QUORVELLA_AVX512_CODE void AbsorbBlocksAvx512(CubeHashContext& ctx, const unsigned char* p, size_t nLen)
+QUORVELLA_AVX512_CODE void AbsorbBlocksAvx512(CubeHashContext& ctx, CBlockFeed<>& feed)
 {
-    AbsorbBlocks<CWideState>(ctx, p, nLen);
+    AbsorbBlocks<CWideState>(ctx, feed);
 }
 
 QUORVELLA_AVX512_CODE void AbsorbLastAvx512(CubeHashContext& ctx, unsigned chExtra, unsigned nBits)
@@ -348,24 +334,22 @@ void Init(CubeHashContext& ctx, const uint32_t iv[32])
 
 void CubeHashUpdate(CubeHashContext& ctx, const void* data, size_t nLen)
 {
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    size_t nFill = ctx.nFill;
-    if (nLen < sizeof ctx.buf - nFill) {
-        if (nLen != 0)  // the data pointer may be null then
-            std::memcpy(ctx.buf + nFill, p, nLen);
-        ctx.nFill = nFill + nLen;
-        return;
-    }
-    switch (ActiveVectorCode()) {
+    CBlockFeed<> feed(ctx.buf, sizeof ctx.buf, ctx.nFill, data, nLen);
+    if (!feed.BufferShort()) {
+        switch (ActiveVectorCode()) {
 #ifdef QUORVELLA_HAVE_VECTOR_CODE
-    case VECTOR_CODE_AVX512:
-        return AbsorbBlocksAvx512(ctx, p, nLen);
-    case VECTOR_CODE_AVX2:
-        return AbsorbBlocksAvx2(ctx, p, nLen);
+        case VECTOR_CODE_AVX512:
+            AbsorbBlocksAvx512(ctx, feed);
+            break;
+        case VECTOR_CODE_AVX2:
+            AbsorbBlocksAvx2(ctx, feed);
+            break;
 #endif
-    default:
-        return AbsorbBlocks<CState>(ctx, p, nLen);
+        default:
+            AbsorbBlocks<CState>(ctx, feed);
+        }
     }
+    ctx.nFill = feed.Fill();
 }
 
 void CubeHashFinish(CubeHashContext& ctx, unsigned chExtra, unsigned nBits, void* digest,
@@ -388,38 +372,23 @@ void CubeHashFinish(CubeHashContext& ctx, unsigned chExtra, unsigned nBits, void
         EncodeLe32(out + 4 * i, ctx.x[i]);
 }
 
-void CubeHash224Init(CubeHashContext& ctx) { Init(ctx, kIv224); }
-void CubeHash224Update(CubeHashContext& ctx, const void* data, size_t nLen) { CubeHashUpdate(ctx, data, nLen); }
-void CubeHash224Finish(CubeHashContext& ctx, void* digest) { CubeHash224FinishBits(ctx, 0, 0, digest); }
-void CubeHash224FinishBits(CubeHashContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    CubeHashFinish(ctx, chExtra, nBits, digest, 7);
-    Init(ctx, kIv224);
-}
+namespace {
 
-void CubeHash256Init(CubeHashContext& ctx) { Init(ctx, kIv256); }
-void CubeHash256Update(CubeHashContext& ctx, const void* data, size_t nLen) { CubeHashUpdate(ctx, data, nLen); }
-void CubeHash256Finish(CubeHashContext& ctx, void* digest) { CubeHash256FinishBits(ctx, 0, 0, digest); }
-void CubeHash256FinishBits(CubeHashContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    CubeHashFinish(ctx, chExtra, nBits, digest, 8);
-    Init(ctx, kIv256);
-}
+// An output size: its initial state and the 32-bit words of its digest.
+template <const uint32_t (&iv)[32], size_t nOutWords>
+struct CCubeHashSize {
+    static void Init(CubeHashContext& ctx) { ::Init(ctx, iv); }
+    static void Update(CubeHashContext& ctx, const void* data, size_t nLen) { CubeHashUpdate(ctx, data, nLen); }
+    static void FinishBits(CubeHashContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
+    {
+        CubeHashFinish(ctx, chExtra, nBits, digest, nOutWords);
+        Init(ctx);
+    }
+};
 
-void CubeHash384Init(CubeHashContext& ctx) { Init(ctx, kIv384); }
-void CubeHash384Update(CubeHashContext& ctx, const void* data, size_t nLen) { CubeHashUpdate(ctx, data, nLen); }
-void CubeHash384Finish(CubeHashContext& ctx, void* digest) { CubeHash384FinishBits(ctx, 0, 0, digest); }
-void CubeHash384FinishBits(CubeHashContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    CubeHashFinish(ctx, chExtra, nBits, digest, 12);
-    Init(ctx, kIv384);
-}
+}  // namespace
 
-void CubeHash512Init(CubeHashContext& ctx) { Init(ctx, kIv512); }
-void CubeHash512Update(CubeHashContext& ctx, const void* data, size_t nLen) { CubeHashUpdate(ctx, data, nLen); }
-void CubeHash512Finish(CubeHashContext& ctx, void* digest) { CubeHash512FinishBits(ctx, 0, 0, digest); }
-void CubeHash512FinishBits(CubeHashContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    CubeHashFinish(ctx, chExtra, nBits, digest, 16);
-    Init(ctx, kIv512);
-}
+HASH_MEMBERS_ON(CubeHash, 224, CubeHashContext, CCubeHashSize<kIv224, 7>)
+HASH_MEMBERS_ON(CubeHash, 256, CubeHashContext, CCubeHashSize<kIv256, 8>)
+HASH_MEMBERS_ON(CubeHash, 384, CubeHashContext, CCubeHashSize<kIv384, 12>)
+HASH_MEMBERS_ON(CubeHash, 512, CubeHashContext, CCubeHashSize<kIv512, 16>)

@@ -1,6 +1,7 @@
 #include "hashes/echo.h"
 
 #include "hashes/aes.h"
+#include "hashes/blockfeed.h"
 #include "hashes/hashcommon.h"
 
 #include <cstring>
@@ -147,8 +148,8 @@ void CompressChain(uint32_t* v, const uint32_t* count, const unsigned char* bloc
 template <class Context>
 constexpr size_t Block = sizeof(Context::buf);
 
-inline void Compress(EchoSmallContext& ctx) { EchoSmallCompress(ctx); }
-inline void Compress(EchoBigContext& ctx) { EchoBigCompress(ctx); }
+inline void Compress(EchoSmallContext& ctx, const unsigned char* block) { CompressChain<4, 8>(ctx.v, ctx.count, block); }
+inline void Compress(EchoBigContext& ctx, const unsigned char* block) { CompressChain<8, 10>(ctx.v, ctx.count, block); }
 
 // Every chaining word := the digest size in bits as a 128-bit little-endian number.
 template <class Context>
@@ -173,21 +174,12 @@ template <class Context>
 void EchoUpdate(Context& ctx, const void* data, size_t nLen)
 {
     constexpr size_t nBlock = Block<Context>;
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    size_t nFill = ctx.nFill;
-    while (nLen > 0) {
-        size_t n = nBlock - nFill < nLen ? nBlock - nFill : nLen;
-        std::memcpy(ctx.buf + nFill, p, n);
-        p += n;
-        nLen -= n;
-        nFill += n;
-        if (nFill == nBlock) {
-            AddBits(ctx.count, 8 * nBlock);
-            Compress(ctx);
-            nFill = 0;
-        }
+    CBlockFeed<> feed(ctx.buf, nBlock, ctx.nFill, data, nLen);
+    while (const unsigned char* block = feed.Next()) {
+        AddBits(ctx.count, 8 * nBlock);
+        Compress(ctx, block);
     }
-    ctx.nFill = nFill;
+    ctx.nFill = feed.Fill();
 }
 
 // Pads with a 1 bit and zeros, then the digest size in 16 bits and the
@@ -210,7 +202,7 @@ void EchoFinish(Context& ctx, unsigned chExtra, unsigned nBits, void* digest, si
     ctx.buf[nFill] = FirstPadByte(chExtra, nBits);
     std::memset(ctx.buf + nFill + 1, 0, nBlock - nFill - 1);
     if (nFill + 1 > nTrailerPos) {
-        Compress(ctx);
+        Compress(ctx, ctx.buf);
         std::memset(ctx.count, 0, sizeof(ctx.count));
         std::memset(ctx.buf, 0, nBlock);
     }
@@ -218,7 +210,7 @@ void EchoFinish(Context& ctx, unsigned chExtra, unsigned nBits, void* digest, si
     ctx.buf[nTrailerPos + 1] = static_cast<unsigned char>(32 * nOutWords >> 8);
     for (unsigned i = 0; i < 4; ++i)
         EncodeLe32(ctx.buf + nTrailerPos + 2 + 4 * i, total[i]);
-    Compress(ctx);
+    Compress(ctx, ctx.buf);
 
     unsigned char* out = static_cast<unsigned char*>(digest);
     for (size_t i = 0; i < nOutWords; ++i)
@@ -230,8 +222,8 @@ void EchoFinish(Context& ctx, unsigned chExtra, unsigned nBits, void* digest, si
 
 void EchoBigInit(EchoBigContext& ctx, unsigned nDigestBits) { EchoInit(ctx, nDigestBits); }
 
-void EchoSmallCompress(EchoSmallContext& ctx) { CompressChain<4, 8>(ctx.v, ctx.count, ctx.buf); }
-void EchoBigCompress(EchoBigContext& ctx) { CompressChain<8, 10>(ctx.v, ctx.count, ctx.buf); }
+void EchoSmallCompress(EchoSmallContext& ctx) { Compress(ctx, ctx.buf); }
+void EchoBigCompress(EchoBigContext& ctx) { Compress(ctx, ctx.buf); }
 
 void EchoSmallUpdate(EchoSmallContext& ctx, const void* data, size_t nLen) { EchoUpdate(ctx, data, nLen); }
 void EchoBigUpdate(EchoBigContext& ctx, const void* data, size_t nLen) { EchoUpdate(ctx, data, nLen); }
@@ -246,34 +238,23 @@ void EchoBigFinish(EchoBigContext& ctx, unsigned chExtra, unsigned nBits, void* 
     EchoFinish(ctx, chExtra, nBits, digest, nOutWords);
 }
 
-void Echo224Init(EchoSmallContext& ctx) { EchoInit(ctx, 224); }
-void Echo224Update(EchoSmallContext& ctx, const void* data, size_t nLen) { EchoSmallUpdate(ctx, data, nLen); }
-void Echo224Finish(EchoSmallContext& ctx, void* digest) { EchoSmallFinish(ctx, 0, 0, digest, 7); }
-void Echo224FinishBits(EchoSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    EchoSmallFinish(ctx, chExtra, nBits, digest, 7);
-}
+namespace {
 
-void Echo256Init(EchoSmallContext& ctx) { EchoInit(ctx, 256); }
-void Echo256Update(EchoSmallContext& ctx, const void* data, size_t nLen) { EchoSmallUpdate(ctx, data, nLen); }
-void Echo256Finish(EchoSmallContext& ctx, void* digest) { EchoSmallFinish(ctx, 0, 0, digest, 8); }
-void Echo256FinishBits(EchoSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    EchoSmallFinish(ctx, chExtra, nBits, digest, 8);
-}
+// An output size: the 32-bit words of its digest; the finish core sets the
+// context up again.
+template <class Context, size_t nOutWords>
+struct CEchoSize {
+    static void Init(Context& ctx) { EchoInit(ctx, unsigned(32 * nOutWords)); }
+    static void Update(Context& ctx, const void* data, size_t nLen) { EchoUpdate(ctx, data, nLen); }
+    static void FinishBits(Context& ctx, unsigned chExtra, unsigned nBits, void* digest)
+    {
+        EchoFinish(ctx, chExtra, nBits, digest, nOutWords);
+    }
+};
 
-void Echo384Init(EchoBigContext& ctx) { EchoBigInit(ctx, 384); }
-void Echo384Update(EchoBigContext& ctx, const void* data, size_t nLen) { EchoBigUpdate(ctx, data, nLen); }
-void Echo384Finish(EchoBigContext& ctx, void* digest) { EchoBigFinish(ctx, 0, 0, digest, 12); }
-void Echo384FinishBits(EchoBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    EchoBigFinish(ctx, chExtra, nBits, digest, 12);
-}
+}  // namespace
 
-void Echo512Init(EchoBigContext& ctx) { EchoBigInit(ctx, 512); }
-void Echo512Update(EchoBigContext& ctx, const void* data, size_t nLen) { EchoBigUpdate(ctx, data, nLen); }
-void Echo512Finish(EchoBigContext& ctx, void* digest) { EchoBigFinish(ctx, 0, 0, digest, 16); }
-void Echo512FinishBits(EchoBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    EchoBigFinish(ctx, chExtra, nBits, digest, 16);
-}
+HASH_MEMBERS_ON(Echo, 224, EchoSmallContext, CEchoSize<EchoSmallContext, 7>)
+HASH_MEMBERS_ON(Echo, 256, EchoSmallContext, CEchoSize<EchoSmallContext, 8>)
+HASH_MEMBERS_ON(Echo, 384, EchoBigContext, CEchoSize<EchoBigContext, 12>)
+HASH_MEMBERS_ON(Echo, 512, EchoBigContext, CEchoSize<EchoBigContext, 16>)

@@ -6,12 +6,10 @@
 // 192-byte blocks, 8 rounds). The compression works on sixteen 128-bit
 // words, each an AES state keyed by a counter of message bits;
 // hashes/aes.h chooses between the table code and AES-NI.
-//
-// Every member follows hashes/hashcommon.h: Init sets a context up, Update
-// absorbs bytes, Finish writes the digest and sets the context up again, and
-// FinishBits first appends the top nBits (0 to 7) bits of chExtra.
 #ifndef QUORVELLA_HASHES_ECHO_H
 #define QUORVELLA_HASHES_ECHO_H
+
+#include "hashes/hashmembers.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,25 +28,12 @@ struct EchoBigContext {
     uint32_t count[4];
 };
 
-void Echo224Init(EchoSmallContext& ctx);
-void Echo224Update(EchoSmallContext& ctx, const void* data, size_t nLen);
-void Echo224Finish(EchoSmallContext& ctx, void* digest);  // 28 bytes
-void Echo224FinishBits(EchoSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Echo256Init(EchoSmallContext& ctx);
-void Echo256Update(EchoSmallContext& ctx, const void* data, size_t nLen);
-void Echo256Finish(EchoSmallContext& ctx, void* digest);  // 32 bytes
-void Echo256FinishBits(EchoSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Echo384Init(EchoBigContext& ctx);
-void Echo384Update(EchoBigContext& ctx, const void* data, size_t nLen);
-void Echo384Finish(EchoBigContext& ctx, void* digest);  // 48 bytes
-void Echo384FinishBits(EchoBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Echo512Init(EchoBigContext& ctx);
-void Echo512Update(EchoBigContext& ctx, const void* data, size_t nLen);
-void Echo512Finish(EchoBigContext& ctx, void* digest);  // 64 bytes
-void Echo512FinishBits(EchoBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
+// The members (hashes/hashmembers.h): Echo224Init, Echo224Update,
+// Echo224Finish, Echo224FinishBits and the same for 256, 384 and 512.
+HASH_MEMBERS(Echo, 224, EchoSmallContext);
+HASH_MEMBERS(Echo, 256, EchoSmallContext);
+HASH_MEMBERS(Echo, 384, EchoBigContext);
+HASH_MEMBERS(Echo, 512, EchoBigContext);
 
 // The cores. A compression absorbs the buffer into v with the context's
 // counter as it stands, and leaves the counter alone. A finish writes

@@ -1,6 +1,7 @@
 #include "hashes/groestl.h"
 
 #include "hashes/aes.h"
+#include "hashes/blockfeed.h"
 #include "hashes/hashcommon.h"
 
 #include <cstring>
@@ -432,31 +433,19 @@ template <class Context>
 void GroestlUpdate(Context& ctx, const void* data, size_t nLen)
 {
     constexpr unsigned N = Columns<Context>;
-    constexpr size_t nBlock = sizeof(ctx.buf);
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    size_t nFill = ctx.nFill;
-    if (nLen < nBlock - nFill) {
-        if (nLen != 0)
-            std::memcpy(ctx.buf + nFill, p, nLen);
-        ctx.nFill = nFill + nLen;
+    CBlockFeed<> feed(ctx.buf, sizeof ctx.buf, ctx.nFill, data, nLen);
+    if (feed.BufferShort()) {
+        ctx.nFill = feed.Fill();
         return;
     }
     uint64_t h[N];
     std::memcpy(h, ctx.state, sizeof(h));
-    while (nLen > 0) {
-        size_t n = nBlock - nFill < nLen ? nBlock - nFill : nLen;
-        std::memcpy(ctx.buf + nFill, p, n);
-        p += n;
-        nLen -= n;
-        nFill += n;
-        if (nFill == nBlock) {
-            GroestlCompress<N>(h, ctx.buf);
-            ++ctx.nBlocks;
-            nFill = 0;
-        }
+    while (const unsigned char* block = feed.Next()) {
+        GroestlCompress<N>(h, block);
+        ++ctx.nBlocks;
     }
     std::memcpy(ctx.state, h, sizeof(h));
-    ctx.nFill = nFill;
+    ctx.nFill = feed.Fill();
 }
 
 // Pads with a 1 bit, zeros and the number of blocks of the padded message
@@ -492,6 +481,17 @@ void GroestlFinish(Context& ctx, unsigned chExtra, unsigned nBits, void* digest,
     GroestlInit(ctx, unsigned(8 * nOutLen));
 }
 
+// An output size: its digest bits; the finish core sets the context up again.
+template <class Context, unsigned nDigestBits>
+struct CGroestlSize {
+    static void Init(Context& ctx) { GroestlInit(ctx, nDigestBits); }
+    static void Update(Context& ctx, const void* data, size_t nLen) { GroestlUpdate(ctx, data, nLen); }
+    static void FinishBits(Context& ctx, unsigned chExtra, unsigned nBits, void* digest)
+    {
+        GroestlFinish(ctx, chExtra, nBits, digest, nDigestBits / 8);
+    }
+};
+
 }  // namespace
 
 void GroestlSmallUpdate(GroestlSmallContext& ctx, const void* data, size_t nLen) { GroestlUpdate(ctx, data, nLen); }
@@ -507,34 +507,7 @@ void GroestlBigFinish(GroestlBigContext& ctx, unsigned chExtra, unsigned nBits, 
     GroestlFinish(ctx, chExtra, nBits, digest, nOutLen);
 }
 
-void Groestl224Init(GroestlSmallContext& ctx) { GroestlInit(ctx, 224); }
-void Groestl224Update(GroestlSmallContext& ctx, const void* data, size_t nLen) { GroestlSmallUpdate(ctx, data, nLen); }
-void Groestl224Finish(GroestlSmallContext& ctx, void* digest) { GroestlSmallFinish(ctx, 0, 0, digest, 28); }
-void Groestl224FinishBits(GroestlSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    GroestlSmallFinish(ctx, chExtra, nBits, digest, 28);
-}
-
-void Groestl256Init(GroestlSmallContext& ctx) { GroestlInit(ctx, 256); }
-void Groestl256Update(GroestlSmallContext& ctx, const void* data, size_t nLen) { GroestlSmallUpdate(ctx, data, nLen); }
-void Groestl256Finish(GroestlSmallContext& ctx, void* digest) { GroestlSmallFinish(ctx, 0, 0, digest, 32); }
-void Groestl256FinishBits(GroestlSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    GroestlSmallFinish(ctx, chExtra, nBits, digest, 32);
-}
-
-void Groestl384Init(GroestlBigContext& ctx) { GroestlInit(ctx, 384); }
-void Groestl384Update(GroestlBigContext& ctx, const void* data, size_t nLen) { GroestlBigUpdate(ctx, data, nLen); }
-void Groestl384Finish(GroestlBigContext& ctx, void* digest) { GroestlBigFinish(ctx, 0, 0, digest, 48); }
-void Groestl384FinishBits(GroestlBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    GroestlBigFinish(ctx, chExtra, nBits, digest, 48);
-}
-
-void Groestl512Init(GroestlBigContext& ctx) { GroestlInit(ctx, 512); }
-void Groestl512Update(GroestlBigContext& ctx, const void* data, size_t nLen) { GroestlBigUpdate(ctx, data, nLen); }
-void Groestl512Finish(GroestlBigContext& ctx, void* digest) { GroestlBigFinish(ctx, 0, 0, digest, 64); }
-void Groestl512FinishBits(GroestlBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    GroestlBigFinish(ctx, chExtra, nBits, digest, 64);
-}
+HASH_MEMBERS_ON(Groestl, 224, GroestlSmallContext, CGroestlSize<GroestlSmallContext, 224>)
+HASH_MEMBERS_ON(Groestl, 256, GroestlSmallContext, CGroestlSize<GroestlSmallContext, 256>)
+HASH_MEMBERS_ON(Groestl, 384, GroestlBigContext, CGroestlSize<GroestlBigContext, 384>)
+HASH_MEMBERS_ON(Groestl, 512, GroestlBigContext, CGroestlSize<GroestlBigContext, 512>)

@@ -4,12 +4,10 @@
 // 14 rounds); Groestl-224 and Groestl-256 share the 512-bit core (64-byte
 // blocks, 10 rounds). Each column of the state is a 64-bit word read
 // little-endian from its eight bytes, so row i is byte i of the word.
-//
-// Every member follows hashes/hashcommon.h: Init sets a context up, Update
-// absorbs bytes, Finish writes the digest and sets the context up again, and
-// FinishBits first appends the top nBits (0 to 7) bits of chExtra.
 #ifndef QUORVELLA_HASHES_GROESTL_H
 #define QUORVELLA_HASHES_GROESTL_H
+
+#include "hashes/hashmembers.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,25 +26,12 @@ struct GroestlBigContext {
     uint64_t nBlocks;
 };
 
-void Groestl224Init(GroestlSmallContext& ctx);
-void Groestl224Update(GroestlSmallContext& ctx, const void* data, size_t nLen);
-void Groestl224Finish(GroestlSmallContext& ctx, void* digest);  // 28 bytes
-void Groestl224FinishBits(GroestlSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Groestl256Init(GroestlSmallContext& ctx);
-void Groestl256Update(GroestlSmallContext& ctx, const void* data, size_t nLen);
-void Groestl256Finish(GroestlSmallContext& ctx, void* digest);  // 32 bytes
-void Groestl256FinishBits(GroestlSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Groestl384Init(GroestlBigContext& ctx);
-void Groestl384Update(GroestlBigContext& ctx, const void* data, size_t nLen);
-void Groestl384Finish(GroestlBigContext& ctx, void* digest);  // 48 bytes
-void Groestl384FinishBits(GroestlBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Groestl512Init(GroestlBigContext& ctx);
-void Groestl512Update(GroestlBigContext& ctx, const void* data, size_t nLen);
-void Groestl512Finish(GroestlBigContext& ctx, void* digest);  // 64 bytes
-void Groestl512FinishBits(GroestlBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
+// The members (hashes/hashmembers.h): Groestl224Init, Groestl224Update,
+// Groestl224Finish, Groestl224FinishBits and the same for 256, 384 and 512.
+HASH_MEMBERS(Groestl, 224, GroestlSmallContext);
+HASH_MEMBERS(Groestl, 256, GroestlSmallContext);
+HASH_MEMBERS(Groestl, 384, GroestlBigContext);
+HASH_MEMBERS(Groestl, 512, GroestlBigContext);
 
 // The cores. A finish writes nOutLen digest bytes and sets the context up
 // again for an output of 8 * nOutLen bits.

@@ -1,9 +1,7 @@
 // Byte-order and rotation helpers shared by the block hash modules.
 //
-// Every module is a set of plain functions over a caller-owned context
-// record: Init, Update, Finish and FinishBits for each output size. None of
-// them allocates, fails or keeps state outside the context, and a finish
-// leaves the context set up again for the same size.
+// The members every module has are in hashes/hashmembers.h, the buffered
+// update its cores share in hashes/blockfeed.h.
 //
 // The helpers read and write through byte pointers of any alignment and give
 // the same bytes on any host.
@@ -12,6 +10,10 @@
 
 #include <cstddef>
 #include <cstdint>
+
+// A helper that must be inlined, also into the cores compiled for wider
+// instruction sets (hashes/vectorcode.h), whose code it then takes.
+#define ALWAYS_INLINE inline __attribute__((always_inline))
 
 inline uint32_t DecodeLe32(const void* src)
 {

@@ -1,6 +1,7 @@
 // JH-224, -256, -384 and -512: one core, four initial values.
 #include "hashes/jh.h"
 
+#include "hashes/blockfeed.h"
 #include "hashes/hashcommon.h"
 #include "hashes/vectorcode.h"
 
@@ -140,7 +141,6 @@ const unsigned char JH_ROUND_CONSTANTS[42][32] = {
 // 128-bit words pass by value between inlined functions of this file only.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-#define ALWAYS_INLINE inline __attribute__((always_inline))
 #define UNROLL_8 _Pragma("GCC unroll 8")
 
 namespace {
@@ -263,10 +263,9 @@ ALWAYS_INLINE void Compress(U64x2 (&x)[8], const unsigned char* block)
         x[4 + i] ^= m[i];
 }
 
-// Compresses the blocks of a run: whole blocks straight from the input, the
-// last partial one into the buffer. Returns the new fill position.
+// Compresses the blocks the feed gives out.
 template <bool fByteShuffle>
-ALWAYS_INLINE size_t Absorb(JhContext& ctx, const unsigned char* p, size_t nLen, size_t nFill)
+ALWAYS_INLINE void Absorb(JhContext& ctx, CBlockFeed<>& feed)
 {
     U64x2 x[8];
     UNROLL_8
@@ -274,22 +273,8 @@ ALWAYS_INLINE size_t Absorb(JhContext& ctx, const unsigned char* p, size_t nLen,
         x[i] = U64x2{uint64_t(ctx.state[4 * i]) | uint64_t(ctx.state[4 * i + 1]) << 32,
                      uint64_t(ctx.state[4 * i + 2]) | uint64_t(ctx.state[4 * i + 3]) << 32};
     uint64_t nBlocks = ctx.nBlocks;
-    while (nLen > 0) {
-        size_t n = sizeof(ctx.buf) - nFill;
-        if (n > nLen)
-            n = nLen;
-        const unsigned char* block = p;  // a whole block straight from the input
-        if (n < sizeof(ctx.buf)) {
-            memcpy(ctx.buf + nFill, p, n);
-            nFill += n;
-            if (nFill < sizeof(ctx.buf))
-                break;
-            block = ctx.buf;
-        }
+    while (const unsigned char* block = feed.Next()) {
         Compress<fByteShuffle>(x, block);
-        p += n;
-        nLen -= n;
-        nFill = 0;
         nBlocks++;
     }
     UNROLL_8
@@ -299,24 +284,13 @@ ALWAYS_INLINE size_t Absorb(JhContext& ctx, const unsigned char* p, size_t nLen,
             ctx.state[4 * i + 2 * l + 1] = uint32_t(x[i][l] >> 32);
         }
     ctx.nBlocks = nBlocks;
-    return nFill;
 }
 
-size_t AbsorbPlain(JhContext& ctx, const unsigned char* p, size_t nLen, size_t nFill)
-{
-    return Absorb<false>(ctx, p, nLen, nFill);
-}
+void AbsorbPlain(JhContext& ctx, CBlockFeed<>& feed) { Absorb<false>(ctx, feed); }
 
 #ifdef QUORVELLA_HAVE_VECTOR_CODE
-QUORVELLA_AVX2_CODE size_t AbsorbAvx2(JhContext& ctx, const unsigned char* p, size_t nLen, size_t nFill)
-{
-    return Absorb<true>(ctx, p, nLen, nFill);
-}
-
-QUORVELLA_AVX512_CODE size_t AbsorbAvx512(JhContext& ctx, const unsigned char* p, size_t nLen, size_t nFill)
-{
-    return Absorb<true>(ctx, p, nLen, nFill);
-}
+QUORVELLA_AVX2_CODE void AbsorbAvx2(JhContext& ctx, CBlockFeed<>& feed) { Absorb<true>(ctx, feed); }
+QUORVELLA_AVX512_CODE void AbsorbAvx512(JhContext& ctx, CBlockFeed<>& feed) { Absorb<true>(ctx, feed); }
 #endif
 
 void SetUp(JhContext& ctx, const unsigned char* iv)
@@ -331,25 +305,22 @@ void SetUp(JhContext& ctx, const unsigned char* iv)
 
 void JhUpdate(JhContext& ctx, const void* data, size_t nLen)
 {
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    size_t nFill = ctx.nFill;
-    if (nLen < sizeof(ctx.buf) - nFill) {
-        memcpy(ctx.buf + nFill, p, nLen);
-        ctx.nFill = nFill + nLen;
-        return;
-    }
-    switch (ActiveVectorCode()) {
+    CBlockFeed<> feed(ctx.buf, sizeof(ctx.buf), ctx.nFill, data, nLen);
+    if (!feed.BufferShort()) {
+        switch (ActiveVectorCode()) {
 #ifdef QUORVELLA_HAVE_VECTOR_CODE
-    case VECTOR_CODE_AVX512:
-        ctx.nFill = AbsorbAvx512(ctx, p, nLen, nFill);
-        return;
-    case VECTOR_CODE_AVX2:
-        ctx.nFill = AbsorbAvx2(ctx, p, nLen, nFill);
-        return;
+        case VECTOR_CODE_AVX512:
+            AbsorbAvx512(ctx, feed);
+            break;
+        case VECTOR_CODE_AVX2:
+            AbsorbAvx2(ctx, feed);
+            break;
 #endif
-    default:
-        ctx.nFill = AbsorbPlain(ctx, p, nLen, nFill);
+        default:
+            AbsorbPlain(ctx, feed);
+        }
     }
+    ctx.nFill = feed.Fill();
 }
 
 void JhFinish(JhContext& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t nOutWords,
@@ -371,34 +342,23 @@ void JhFinish(JhContext& ctx, unsigned chExtra, unsigned nBits, void* digest, si
     SetUp(ctx, iv);
 }
 
-void Jh224Init(JhContext& ctx) { SetUp(ctx, JH224_IV); }
-void Jh224Update(JhContext& ctx, const void* data, size_t nLen) { JhUpdate(ctx, data, nLen); }
-void Jh224Finish(JhContext& ctx, void* digest) { JhFinish(ctx, 0, 0, digest, 7, JH224_IV); }
-void Jh224FinishBits(JhContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    JhFinish(ctx, chExtra, nBits, digest, 7, JH224_IV);
-}
+namespace {
 
-void Jh256Init(JhContext& ctx) { SetUp(ctx, JH256_IV); }
-void Jh256Update(JhContext& ctx, const void* data, size_t nLen) { JhUpdate(ctx, data, nLen); }
-void Jh256Finish(JhContext& ctx, void* digest) { JhFinish(ctx, 0, 0, digest, 8, JH256_IV); }
-void Jh256FinishBits(JhContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    JhFinish(ctx, chExtra, nBits, digest, 8, JH256_IV);
-}
+// An output size: its initial value and the 32-bit words of its digest; the
+// finish core sets the context up again.
+template <const unsigned char (&iv)[128], size_t nOutWords>
+struct CJhSize {
+    static void Init(JhContext& ctx) { SetUp(ctx, iv); }
+    static void Update(JhContext& ctx, const void* data, size_t nLen) { JhUpdate(ctx, data, nLen); }
+    static void FinishBits(JhContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
+    {
+        JhFinish(ctx, chExtra, nBits, digest, nOutWords, iv);
+    }
+};
 
-void Jh384Init(JhContext& ctx) { SetUp(ctx, JH384_IV); }
-void Jh384Update(JhContext& ctx, const void* data, size_t nLen) { JhUpdate(ctx, data, nLen); }
-void Jh384Finish(JhContext& ctx, void* digest) { JhFinish(ctx, 0, 0, digest, 12, JH384_IV); }
-void Jh384FinishBits(JhContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    JhFinish(ctx, chExtra, nBits, digest, 12, JH384_IV);
-}
+}  // namespace
 
-void Jh512Init(JhContext& ctx) { SetUp(ctx, JH512_IV); }
-void Jh512Update(JhContext& ctx, const void* data, size_t nLen) { JhUpdate(ctx, data, nLen); }
-void Jh512Finish(JhContext& ctx, void* digest) { JhFinish(ctx, 0, 0, digest, 16, JH512_IV); }
-void Jh512FinishBits(JhContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    JhFinish(ctx, chExtra, nBits, digest, 16, JH512_IV);
-}
+HASH_MEMBERS_ON(Jh, 224, JhContext, CJhSize<JH224_IV, 7>)
+HASH_MEMBERS_ON(Jh, 256, JhContext, CJhSize<JH256_IV, 8>)
+HASH_MEMBERS_ON(Jh, 384, JhContext, CJhSize<JH384_IV, 12>)
+HASH_MEMBERS_ON(Jh, 512, JhContext, CJhSize<JH512_IV, 16>)

@@ -5,12 +5,10 @@
 // 1024-bit state and the 512-bit message blocks are read as little-endian
 // words, so every message byte meets the state byte of the same position;
 // the length at the end is written big-endian.
-//
-// Every member follows hashes/hashcommon.h: Init sets a context up, Update
-// absorbs bytes, Finish writes the digest and sets the context up again, and
-// FinishBits first appends the top nBits (0 to 7) bits of chExtra.
 #ifndef QUORVELLA_HASHES_JH_H
 #define QUORVELLA_HASHES_JH_H
+
+#include "hashes/hashmembers.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,25 +20,12 @@ struct JhContext {
     uint64_t nBlocks;       // blocks compressed since the set-up, padding included
 };
 
-void Jh224Init(JhContext& ctx);
-void Jh224Update(JhContext& ctx, const void* data, size_t nLen);
-void Jh224Finish(JhContext& ctx, void* digest);  // 28 bytes
-void Jh224FinishBits(JhContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Jh256Init(JhContext& ctx);
-void Jh256Update(JhContext& ctx, const void* data, size_t nLen);
-void Jh256Finish(JhContext& ctx, void* digest);  // 32 bytes
-void Jh256FinishBits(JhContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Jh384Init(JhContext& ctx);
-void Jh384Update(JhContext& ctx, const void* data, size_t nLen);
-void Jh384Finish(JhContext& ctx, void* digest);  // 48 bytes
-void Jh384FinishBits(JhContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Jh512Init(JhContext& ctx);
-void Jh512Update(JhContext& ctx, const void* data, size_t nLen);
-void Jh512Finish(JhContext& ctx, void* digest);  // 64 bytes
-void Jh512FinishBits(JhContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
+// The members (hashes/hashmembers.h): Jh224Init, Jh224Update,
+// Jh224Finish, Jh224FinishBits and the same for 256, 384 and 512.
+HASH_MEMBERS(Jh, 224, JhContext);
+HASH_MEMBERS(Jh, 256, JhContext);
+HASH_MEMBERS(Jh, 384, JhContext);
+HASH_MEMBERS(Jh, 512, JhContext);
 
 // The cores. JhFinish writes the last nOutWords 32-bit words of the state and
 // sets the context up again with the 128-byte initial value iv.

@@ -1,5 +1,6 @@
 #include "hashes/keccak.h"
 
+#include "hashes/blockfeed.h"
 #include "hashes/hashcommon.h"
 #include "hashes/vectorcode.h"
 
@@ -9,8 +10,6 @@
 
 // Lane vectors pass by value between inlined functions of this file only.
 #pragma GCC diagnostic ignored "-Wpsabi"
-
-#define ALWAYS_INLINE inline __attribute__((always_inline))
 
 namespace {
 
@@ -387,51 +386,38 @@ ALWAYS_INLINE void KeccakPermuteLanes(uint64_t* lanes)
     Unroll<25>([&](auto i) { lanes[i] = FirstElement(a.lane[i]); });
 }
 
-
-// KeccakUpdate's block loop on lanes, for an input that fills the buffer at
-// least once; leaves the state in lanes, not stored back.
+// KeccakUpdate's block loop on lanes, over the blocks the feed gives out;
+// leaves the state in lanes, not stored back.
 template <class W>
-ALWAYS_INLINE void AbsorbLanes(KeccakContext& ctx, const unsigned char* p, size_t nLen, size_t nRate,
-                               uint64_t* lanes)
+ALWAYS_INLINE void AbsorbLanes(KeccakContext& ctx, CBlockFeed<>& feed, size_t nRate, uint64_t* lanes)
 {
     LoadLanes(ctx.state, lanes);
-    size_t nFill = ctx.nFill;
-    while (nLen > 0) {
-        size_t n = nRate - nFill < nLen ? nRate - nFill : nLen;
-        std::memcpy(ctx.buf + nFill, p, n);
-        p += n;
-        nLen -= n;
-        nFill += n;
-        if (nFill == nRate) {
-            for (size_t i = 0; i < nRate / 8; ++i)
-                lanes[i] ^= DecodeLe64(ctx.buf + 8 * i);
-            KeccakPermuteLanes<W>(lanes);
-            nFill = 0;
-        }
+    while (const unsigned char* block = feed.Next()) {
+        for (size_t i = 0; i < nRate / 8; ++i)
+            lanes[i] ^= DecodeLe64(block + 8 * i);
+        KeccakPermuteLanes<W>(lanes);
     }
-    ctx.nFill = nFill;
 }
 
-void AbsorbLanesPlain(KeccakContext& ctx, const unsigned char* p, size_t nLen, size_t nRate, uint64_t* lanes)
+void AbsorbLanesPlain(KeccakContext& ctx, CBlockFeed<>& feed, size_t nRate, uint64_t* lanes)
 {
-    AbsorbLanes<uint64_t>(ctx, p, nLen, nRate, lanes);
+    AbsorbLanes<uint64_t>(ctx, feed, nRate, lanes);
 }
 
 #ifdef QUORVELLA_HAVE_VECTOR_CODE
-QUORVELLA_AVX512_CODE void AbsorbLanesAvx512(KeccakContext& ctx, const unsigned char* p, size_t nLen, size_t nRate,
-                                             uint64_t* lanes)
+QUORVELLA_AVX512_CODE void AbsorbLanesAvx512(KeccakContext& ctx, CBlockFeed<>& feed, size_t nRate, uint64_t* lanes)
 {
-    AbsorbLanes<CLaneVector>(ctx, p, nLen, nRate, lanes);
+    AbsorbLanes<CLaneVector>(ctx, feed, nRate, lanes);
 }
 #endif
 
-void AbsorbLanes64(KeccakContext& ctx, const unsigned char* p, size_t nLen, size_t nRate, uint64_t* lanes)
+void AbsorbLanes64(KeccakContext& ctx, CBlockFeed<>& feed, size_t nRate, uint64_t* lanes)
 {
 #ifdef QUORVELLA_HAVE_VECTOR_CODE
     if (ActiveVectorCode() == VECTOR_CODE_AVX512)
-        return AbsorbLanesAvx512(ctx, p, nLen, nRate, lanes);
+        return AbsorbLanesAvx512(ctx, feed, nRate, lanes);
 #endif
-    AbsorbLanesPlain(ctx, p, nLen, nRate, lanes);
+    AbsorbLanesPlain(ctx, feed, nRate, lanes);
 }
 
 // Hosts with 64-bit registers: 64-bit pointers, or x86-64 with 32-bit ones.
@@ -495,7 +481,8 @@ void KeccakFinish(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* di
     unsigned char out[(nOutLen + 7) / 8 * 8];
     if (KeccakLanes64Enabled()) {
         uint64_t lanes[25];
-        AbsorbLanes64(ctx, pad, nPad, R, lanes);
+        CBlockFeed<> feed(ctx.buf, R, ctx.nFill, pad, nPad);
+        AbsorbLanes64(ctx, feed, R, lanes);
         for (unsigned i = 0; i < sizeof(out) / 8; ++i)
             EncodeLe64(out + 8 * i, IsComplemented(i) ? ~lanes[i] : lanes[i]);
     } else {
@@ -516,37 +503,26 @@ void EnableKeccakLanes64(bool fEnable) { fLanes64.store(fEnable, std::memory_ord
 
 void KeccakUpdate(KeccakContext& ctx, const void* data, size_t nLen, size_t nRate)
 {
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    size_t nFill = ctx.nFill;
-    if (nLen < nRate - nFill) {
-        if (nLen != 0)
-            std::memcpy(ctx.buf + nFill, p, nLen);
-        ctx.nFill = nFill + nLen;
+    CBlockFeed<> feed(ctx.buf, nRate, ctx.nFill, data, nLen);
+    if (feed.BufferShort()) {
+        ctx.nFill = feed.Fill();
         return;
     }
     if (KeccakLanes64Enabled()) {
         uint64_t lanes[25];
-        AbsorbLanes64(ctx, p, nLen, nRate, lanes);
+        AbsorbLanes64(ctx, feed, nRate, lanes);
         StoreLanes(lanes, ctx.state);
-        return;
-    }
-    while (nLen > 0) {
-        size_t n = nRate - nFill < nLen ? nRate - nFill : nLen;
-        std::memcpy(ctx.buf + nFill, p, n);
-        p += n;
-        nLen -= n;
-        nFill += n;
-        if (nFill == nRate) {
+    } else {
+        while (const unsigned char* block = feed.Next()) {
             for (size_t i = 0; i < nRate / 8; ++i) {
-                uint64_t nLane = DecodeLe64(ctx.buf + 8 * i);
+                uint64_t nLane = DecodeLe64(block + 8 * i);
                 ctx.state[2 * i] ^= EvenBits(nLane);
                 ctx.state[2 * i + 1] ^= OddBits(nLane);
             }
             KeccakPermute(ctx.state);
-            nFill = 0;
         }
     }
-    ctx.nFill = nFill;
+    ctx.nFill = feed.Fill();
 }
 
 void Keccak224FinishCore(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
@@ -569,34 +545,22 @@ void Keccak512FinishCore(KeccakContext& ctx, unsigned chExtra, unsigned nBits, v
     KeccakFinish<72, 64>(ctx, chExtra, nBits, digest);
 }
 
-void Keccak224Init(KeccakContext& ctx) { KeccakInit(ctx, 144); }
-void Keccak224Update(KeccakContext& ctx, const void* data, size_t nLen) { KeccakUpdate(ctx, data, nLen, 144); }
-void Keccak224Finish(KeccakContext& ctx, void* digest) { Keccak224FinishCore(ctx, 0, 0, digest); }
-void Keccak224FinishBits(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    Keccak224FinishCore(ctx, chExtra, nBits, digest);
-}
+namespace {
 
-void Keccak256Init(KeccakContext& ctx) { KeccakInit(ctx, 136); }
-void Keccak256Update(KeccakContext& ctx, const void* data, size_t nLen) { KeccakUpdate(ctx, data, nLen, 136); }
-void Keccak256Finish(KeccakContext& ctx, void* digest) { Keccak256FinishCore(ctx, 0, 0, digest); }
-void Keccak256FinishBits(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    Keccak256FinishCore(ctx, chExtra, nBits, digest);
-}
+// An output size: its rate and finish core, which sets the context up again.
+template <size_t nRate, void (*finish)(KeccakContext&, unsigned, unsigned, void*)>
+struct CKeccakSize {
+    static void Init(KeccakContext& ctx) { KeccakInit(ctx, nRate); }
+    static void Update(KeccakContext& ctx, const void* data, size_t nLen) { KeccakUpdate(ctx, data, nLen, nRate); }
+    static void FinishBits(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
+    {
+        finish(ctx, chExtra, nBits, digest);
+    }
+};
 
-void Keccak384Init(KeccakContext& ctx) { KeccakInit(ctx, 104); }
-void Keccak384Update(KeccakContext& ctx, const void* data, size_t nLen) { KeccakUpdate(ctx, data, nLen, 104); }
-void Keccak384Finish(KeccakContext& ctx, void* digest) { Keccak384FinishCore(ctx, 0, 0, digest); }
-void Keccak384FinishBits(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    Keccak384FinishCore(ctx, chExtra, nBits, digest);
-}
+}  // namespace
 
-void Keccak512Init(KeccakContext& ctx) { KeccakInit(ctx, 72); }
-void Keccak512Update(KeccakContext& ctx, const void* data, size_t nLen) { KeccakUpdate(ctx, data, nLen, 72); }
-void Keccak512Finish(KeccakContext& ctx, void* digest) { Keccak512FinishCore(ctx, 0, 0, digest); }
-void Keccak512FinishBits(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    Keccak512FinishCore(ctx, chExtra, nBits, digest);
-}
+HASH_MEMBERS_ON(Keccak, 224, KeccakContext, CKeccakSize<144, Keccak224FinishCore>)
+HASH_MEMBERS_ON(Keccak, 256, KeccakContext, CKeccakSize<136, Keccak256FinishCore>)
+HASH_MEMBERS_ON(Keccak, 384, KeccakContext, CKeccakSize<104, Keccak384FinishCore>)
+HASH_MEMBERS_ON(Keccak, 512, KeccakContext, CKeccakSize<72, Keccak512FinishCore>)

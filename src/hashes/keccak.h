@@ -7,12 +7,10 @@
 // bit-interleaved (each 64-bit lane as a word of its even bits and a word of
 // its odd bits) with lanes 1, 2, 8, 12, 17 and 20 complemented, so that the
 // permutation is all 32-bit operations with few complements.
-//
-// Every member follows hashes/hashcommon.h: Init sets a context up, Update
-// absorbs bytes, Finish writes the digest and sets the context up again, and
-// FinishBits first appends the top nBits (0 to 7) bits of chExtra.
 #ifndef QUORVELLA_HASHES_KECCAK_H
 #define QUORVELLA_HASHES_KECCAK_H
+
+#include "hashes/hashmembers.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,25 +22,12 @@ struct KeccakContext {
     uint32_t state[50];      // lane i: even-bit word state[2i], odd-bit word state[2i+1]
 };
 
-void Keccak224Init(KeccakContext& ctx);
-void Keccak224Update(KeccakContext& ctx, const void* data, size_t nLen);
-void Keccak224Finish(KeccakContext& ctx, void* digest);  // 28 bytes
-void Keccak224FinishBits(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Keccak256Init(KeccakContext& ctx);
-void Keccak256Update(KeccakContext& ctx, const void* data, size_t nLen);
-void Keccak256Finish(KeccakContext& ctx, void* digest);  // 32 bytes
-void Keccak256FinishBits(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Keccak384Init(KeccakContext& ctx);
-void Keccak384Update(KeccakContext& ctx, const void* data, size_t nLen);
-void Keccak384Finish(KeccakContext& ctx, void* digest);  // 48 bytes
-void Keccak384FinishBits(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Keccak512Init(KeccakContext& ctx);
-void Keccak512Update(KeccakContext& ctx, const void* data, size_t nLen);
-void Keccak512Finish(KeccakContext& ctx, void* digest);  // 64 bytes
-void Keccak512FinishBits(KeccakContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
+// The members (hashes/hashmembers.h): Keccak224Init, Keccak224Update,
+// Keccak224Finish, Keccak224FinishBits and the same for 256, 384 and 512.
+HASH_MEMBERS(Keccak, 224, KeccakContext);
+HASH_MEMBERS(Keccak, 256, KeccakContext);
+HASH_MEMBERS(Keccak, 384, KeccakContext);
+HASH_MEMBERS(Keccak, 512, KeccakContext);
 
 // Which core runs. The interleaved core above is the portable one; the
 // 64-bit-lane core runs the same permutation on plain 64-bit lanes, converting

@@ -1,6 +1,7 @@
 // Luffa-224, -256 (three lanes), -384 (four) and -512 (five).
 #include "hashes/luffa.h"
 
+#include "hashes/blockfeed.h"
 #include "hashes/hashcommon.h"
 #include "hashes/vectorcode.h"
 
@@ -9,7 +10,6 @@
 // Rows of lanes pass by value between inlined functions of this file only.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-#define ALWAYS_INLINE inline __attribute__((always_inline))
 #define UNROLL_8 _Pragma("GCC unroll 8")
 
 namespace {
@@ -317,37 +317,15 @@ void SetUp(Context& ctx)
     ctx.nFill = 0;
 }
 
+// Runs the blocks the feed gives out through the rounds.
 template <int W, bool fHalves, class Context>
-ALWAYS_INLINE void Absorb(Context& ctx, const void* data, size_t nLen)
+ALWAYS_INLINE void Absorb(Context& ctx, CBlockFeed<>& feed)
 {
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    size_t nFill = ctx.nFill;
-    if (nLen < sizeof(ctx.buf) - nFill) {
-        memcpy(ctx.buf + nFill, p, nLen);
-        ctx.nFill = nFill + nLen;
-        return;
-    }
     typename CLaneRow<W>::type x[8];
     LoadLanes<W>(x, ctx.v);
-    while (nLen > 0) {
-        size_t n = sizeof(ctx.buf) - nFill;
-        if (n > nLen)
-            n = nLen;
-        const unsigned char* block = p;  // a whole block straight from the input
-        if (n < sizeof(ctx.buf)) {
-            memcpy(ctx.buf + nFill, p, n);
-            nFill += n;
-            if (nFill < sizeof(ctx.buf))
-                break;
-            block = ctx.buf;
-        }
+    while (const unsigned char* block = feed.Next())
         Round<W, fHalves>(x, block);
-        p += n;
-        nLen -= n;
-        nFill = 0;
-    }
     StoreLanes<W>(ctx.v, x);
-    ctx.nFill = nFill;
 }
 
 // Pads and processes the last block, then runs the blank rounds and writes
@@ -375,9 +353,9 @@ ALWAYS_INLINE void Close(Context& ctx, unsigned chExtra, unsigned nBits, void* d
 
 // The cores for each lane count, on each level of vector code.
 template <int W, class Context>
-void UpdatePlain(Context& ctx, const void* data, size_t nLen)
+void UpdatePlain(Context& ctx, CBlockFeed<>& feed)
 {
-    Absorb<W, true>(ctx, data, nLen);
+    Absorb<W, true>(ctx, feed);
 }
 
 template <int W, class Context>
@@ -388,9 +366,9 @@ void FinishPlain(Context& ctx, unsigned chExtra, unsigned nBits, void* digest, s
 
 #ifdef QUORVELLA_HAVE_VECTOR_CODE
 template <int W, class Context>
-QUORVELLA_AVX2_CODE void UpdateAvx2(Context& ctx, const void* data, size_t nLen)
+QUORVELLA_AVX2_CODE void UpdateAvx2(Context& ctx, CBlockFeed<>& feed)
 {
-    Absorb<W, false>(ctx, data, nLen);
+    Absorb<W, false>(ctx, feed);
 }
 
 template <int W, class Context>
@@ -401,9 +379,9 @@ QUORVELLA_AVX2_CODE void FinishAvx2(Context& ctx, unsigned chExtra, unsigned nBi
 }
 
 template <int W, class Context>
-QUORVELLA_AVX512_CODE void UpdateAvx512(Context& ctx, const void* data, size_t nLen)
+QUORVELLA_AVX512_CODE void UpdateAvx512(Context& ctx, CBlockFeed<>& feed)
 {
-    Absorb<W, false>(ctx, data, nLen);
+    Absorb<W, false>(ctx, feed);
 }
 
 template <int W, class Context>
@@ -417,16 +395,22 @@ QUORVELLA_AVX512_CODE void FinishAvx512(Context& ctx, unsigned chExtra, unsigned
 template <int W, class Context>
 void Dispatch(Context& ctx, const void* data, size_t nLen)
 {
-    switch (ActiveVectorCode()) {
+    CBlockFeed<> feed(ctx.buf, sizeof(ctx.buf), ctx.nFill, data, nLen);
+    if (!feed.BufferShort()) {
+        switch (ActiveVectorCode()) {
 #ifdef QUORVELLA_HAVE_VECTOR_CODE
-    case VECTOR_CODE_AVX512:
-        return UpdateAvx512<W>(ctx, data, nLen);
-    case VECTOR_CODE_AVX2:
-        return UpdateAvx2<W>(ctx, data, nLen);
+        case VECTOR_CODE_AVX512:
+            UpdateAvx512<W>(ctx, feed);
+            break;
+        case VECTOR_CODE_AVX2:
+            UpdateAvx2<W>(ctx, feed);
+            break;
 #endif
-    default:
-        return UpdatePlain<W>(ctx, data, nLen);
+        default:
+            UpdatePlain<W>(ctx, feed);
+        }
     }
+    ctx.nFill = feed.Fill();
 }
 
 template <int W, class Context>
@@ -454,38 +438,23 @@ void LuffaSmallFinish(LuffaSmallContext& ctx, unsigned chExtra, unsigned nBits, 
     Dispatch<3>(ctx, chExtra, nBits, digest, nOutWords);
 }
 
-void Luffa224Init(LuffaSmallContext& ctx) { SetUp(ctx); }
-void Luffa224Update(LuffaSmallContext& ctx, const void* data, size_t nLen) { LuffaSmallUpdate(ctx, data, nLen); }
-void Luffa224Finish(LuffaSmallContext& ctx, void* digest) { Luffa224FinishBits(ctx, 0, 0, digest); }
-void Luffa224FinishBits(LuffaSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    LuffaSmallFinish(ctx, chExtra, nBits, digest, 7);
-    Luffa224Init(ctx);
-}
+namespace {
 
-void Luffa256Init(LuffaSmallContext& ctx) { SetUp(ctx); }
-void Luffa256Update(LuffaSmallContext& ctx, const void* data, size_t nLen) { LuffaSmallUpdate(ctx, data, nLen); }
-void Luffa256Finish(LuffaSmallContext& ctx, void* digest) { Luffa256FinishBits(ctx, 0, 0, digest); }
-void Luffa256FinishBits(LuffaSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    LuffaSmallFinish(ctx, chExtra, nBits, digest, 8);
-    Luffa256Init(ctx);
-}
+// An output size: its lanes and the 32-bit words of its digest.
+template <class Context, int W, size_t nOutWords>
+struct CLuffaSize {
+    static void Init(Context& ctx) { SetUp(ctx); }
+    static void Update(Context& ctx, const void* data, size_t nLen) { Dispatch<W>(ctx, data, nLen); }
+    static void FinishBits(Context& ctx, unsigned chExtra, unsigned nBits, void* digest)
+    {
+        Dispatch<W>(ctx, chExtra, nBits, digest, nOutWords);
+        SetUp(ctx);
+    }
+};
 
-void Luffa384Init(Luffa384Context& ctx) { SetUp(ctx); }
-void Luffa384Update(Luffa384Context& ctx, const void* data, size_t nLen) { Dispatch<4>(ctx, data, nLen); }
-void Luffa384Finish(Luffa384Context& ctx, void* digest) { Luffa384FinishBits(ctx, 0, 0, digest); }
-void Luffa384FinishBits(Luffa384Context& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    Dispatch<4>(ctx, chExtra, nBits, digest, 12);
-    Luffa384Init(ctx);
-}
+}  // namespace
 
-void Luffa512Init(Luffa512Context& ctx) { SetUp(ctx); }
-void Luffa512Update(Luffa512Context& ctx, const void* data, size_t nLen) { Dispatch<5>(ctx, data, nLen); }
-void Luffa512Finish(Luffa512Context& ctx, void* digest) { Luffa512FinishBits(ctx, 0, 0, digest); }
-void Luffa512FinishBits(Luffa512Context& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    Dispatch<5>(ctx, chExtra, nBits, digest, 16);
-    Luffa512Init(ctx);
-}
+HASH_MEMBERS_ON(Luffa, 224, LuffaSmallContext, CLuffaSize<LuffaSmallContext, 3, 7>)
+HASH_MEMBERS_ON(Luffa, 256, LuffaSmallContext, CLuffaSize<LuffaSmallContext, 3, 8>)
+HASH_MEMBERS_ON(Luffa, 384, Luffa384Context, CLuffaSize<Luffa384Context, 4, 12>)
+HASH_MEMBERS_ON(Luffa, 512, Luffa512Context, CLuffaSize<Luffa512Context, 5, 16>)

@@ -5,12 +5,10 @@
 // Luffa-512. Message blocks are 32 bytes read as big-endian words; there is
 // no length counter, the padding alone ends the message, and the digest comes
 // from one or two blank rounds, written big-endian.
-//
-// Every member follows hashes/hashcommon.h: Init sets a context up, Update
-// absorbs bytes, Finish writes the digest and sets the context up again, and
-// FinishBits first appends the top nBits (0 to 7) bits of chExtra.
 #ifndef QUORVELLA_HASHES_LUFFA_H
 #define QUORVELLA_HASHES_LUFFA_H
+
+#include "hashes/hashmembers.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,25 +31,12 @@ struct Luffa512Context {
     uint32_t v[5][8];
 };
 
-void Luffa224Init(LuffaSmallContext& ctx);
-void Luffa224Update(LuffaSmallContext& ctx, const void* data, size_t nLen);
-void Luffa224Finish(LuffaSmallContext& ctx, void* digest);  // 28 bytes
-void Luffa224FinishBits(LuffaSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Luffa256Init(LuffaSmallContext& ctx);
-void Luffa256Update(LuffaSmallContext& ctx, const void* data, size_t nLen);
-void Luffa256Finish(LuffaSmallContext& ctx, void* digest);  // 32 bytes
-void Luffa256FinishBits(LuffaSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Luffa384Init(Luffa384Context& ctx);
-void Luffa384Update(Luffa384Context& ctx, const void* data, size_t nLen);
-void Luffa384Finish(Luffa384Context& ctx, void* digest);  // 48 bytes
-void Luffa384FinishBits(Luffa384Context& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Luffa512Init(Luffa512Context& ctx);
-void Luffa512Update(Luffa512Context& ctx, const void* data, size_t nLen);
-void Luffa512Finish(Luffa512Context& ctx, void* digest);  // 64 bytes
-void Luffa512FinishBits(Luffa512Context& ctx, unsigned chExtra, unsigned nBits, void* digest);
+// The members (hashes/hashmembers.h): Luffa224Init, Luffa224Update,
+// Luffa224Finish, Luffa224FinishBits and the same for 256, 384 and 512.
+HASH_MEMBERS(Luffa, 224, LuffaSmallContext);
+HASH_MEMBERS(Luffa, 256, LuffaSmallContext);
+HASH_MEMBERS(Luffa, 384, Luffa384Context);
+HASH_MEMBERS(Luffa, 512, Luffa512Context);
 
 // The three-lane core. The finish writes nOutWords 32-bit words (7 or 8) and
 // leaves the context for the member to set up again.

@@ -1,6 +1,7 @@
 #include "hashes/shavite.h"
 
 #include "hashes/aes.h"
+#include "hashes/blockfeed.h"
 #include "hashes/hashcommon.h"
 
 #include <cstring>
@@ -252,21 +253,12 @@ template <class Context>
 void ShaviteUpdate(Context& ctx, const void* data, size_t nLen)
 {
     constexpr size_t nBlock = Block<Context>;
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    size_t nFill = ctx.nFill;
-    while (nLen > 0) {
-        size_t n = nBlock - nFill < nLen ? nBlock - nFill : nLen;
-        std::memcpy(ctx.buf + nFill, p, n);
-        p += n;
-        nLen -= n;
-        nFill += n;
-        if (nFill == nBlock) {
-            AddBits(ctx, 8 * nBlock);
-            Compress(ctx, ctx.buf);
-            nFill = 0;
-        }
+    CBlockFeed<> feed(ctx.buf, nBlock, ctx.nFill, data, nLen);
+    while (const unsigned char* block = feed.Next()) {
+        AddBits(ctx, 8 * nBlock);
+        Compress(ctx, block);
     }
-    ctx.nFill = nFill;
+    ctx.nFill = feed.Fill();
 }
 
 // Pads with a 1 bit and zeros, then the message length in bits and the
@@ -326,38 +318,23 @@ void ShaviteBigFinish(ShaviteBigContext& ctx, unsigned chExtra, unsigned nBits, 
     ShaviteFinish(ctx, chExtra, nBits, digest, nOutWords);
 }
 
-void Shavite224Init(ShaviteSmallContext& ctx) { ShaviteInit(ctx, shavite224Iv); }
-void Shavite224Update(ShaviteSmallContext& ctx, const void* data, size_t nLen) { ShaviteSmallUpdate(ctx, data, nLen); }
-void Shavite224Finish(ShaviteSmallContext& ctx, void* digest) { Shavite224FinishBits(ctx, 0, 0, digest); }
-void Shavite224FinishBits(ShaviteSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    ShaviteSmallFinish(ctx, chExtra, nBits, digest, 7);
-    Shavite224Init(ctx);
-}
+namespace {
 
-void Shavite256Init(ShaviteSmallContext& ctx) { ShaviteInit(ctx, shavite256Iv); }
-void Shavite256Update(ShaviteSmallContext& ctx, const void* data, size_t nLen) { ShaviteSmallUpdate(ctx, data, nLen); }
-void Shavite256Finish(ShaviteSmallContext& ctx, void* digest) { Shavite256FinishBits(ctx, 0, 0, digest); }
-void Shavite256FinishBits(ShaviteSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    ShaviteSmallFinish(ctx, chExtra, nBits, digest, 8);
-    Shavite256Init(ctx);
-}
+// An output size: its initial value and the 32-bit words of its digest.
+template <class Context, const auto& iv, size_t nOutWords>
+struct CShaviteSize {
+    static void Init(Context& ctx) { ShaviteInit(ctx, iv); }
+    static void Update(Context& ctx, const void* data, size_t nLen) { ShaviteUpdate(ctx, data, nLen); }
+    static void FinishBits(Context& ctx, unsigned chExtra, unsigned nBits, void* digest)
+    {
+        ShaviteFinish(ctx, chExtra, nBits, digest, nOutWords);
+        Init(ctx);
+    }
+};
 
-void Shavite384Init(ShaviteBigContext& ctx) { ShaviteInit(ctx, shavite384Iv); }
-void Shavite384Update(ShaviteBigContext& ctx, const void* data, size_t nLen) { ShaviteBigUpdate(ctx, data, nLen); }
-void Shavite384Finish(ShaviteBigContext& ctx, void* digest) { Shavite384FinishBits(ctx, 0, 0, digest); }
-void Shavite384FinishBits(ShaviteBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    ShaviteBigFinish(ctx, chExtra, nBits, digest, 12);
-    Shavite384Init(ctx);
-}
+}  // namespace
 
-void Shavite512Init(ShaviteBigContext& ctx) { ShaviteInit(ctx, shavite512Iv); }
-void Shavite512Update(ShaviteBigContext& ctx, const void* data, size_t nLen) { ShaviteBigUpdate(ctx, data, nLen); }
-void Shavite512Finish(ShaviteBigContext& ctx, void* digest) { Shavite512FinishBits(ctx, 0, 0, digest); }
-void Shavite512FinishBits(ShaviteBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    ShaviteBigFinish(ctx, chExtra, nBits, digest, 16);
-    Shavite512Init(ctx);
-}
+HASH_MEMBERS_ON(Shavite, 224, ShaviteSmallContext, CShaviteSize<ShaviteSmallContext, shavite224Iv, 7>)
+HASH_MEMBERS_ON(Shavite, 256, ShaviteSmallContext, CShaviteSize<ShaviteSmallContext, shavite256Iv, 8>)
+HASH_MEMBERS_ON(Shavite, 384, ShaviteBigContext, CShaviteSize<ShaviteBigContext, shavite384Iv, 12>)
+HASH_MEMBERS_ON(Shavite, 512, ShaviteBigContext, CShaviteSize<ShaviteBigContext, shavite512Iv, 16>)

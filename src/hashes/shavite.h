@@ -5,12 +5,10 @@
 // Feistel network of four 128-bit branches); SHAvite-3-224 and -256 share the
 // 64-byte-block one (12 rounds, two branches). Both are built on keyless AES
 // rounds; hashes/aes.h chooses between the table code and AES-NI.
-//
-// Every member follows hashes/hashcommon.h: Init sets a context up, Update
-// absorbs bytes, Finish writes the digest and sets the context up again, and
-// FinishBits first appends the top nBits (0 to 7) bits of chExtra.
 #ifndef QUORVELLA_HASHES_SHAVITE_H
 #define QUORVELLA_HASHES_SHAVITE_H
+
+#include "hashes/hashmembers.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,25 +27,12 @@ struct ShaviteBigContext {
     uint32_t count[4];
 };
 
-void Shavite224Init(ShaviteSmallContext& ctx);
-void Shavite224Update(ShaviteSmallContext& ctx, const void* data, size_t nLen);
-void Shavite224Finish(ShaviteSmallContext& ctx, void* digest);  // 28 bytes
-void Shavite224FinishBits(ShaviteSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Shavite256Init(ShaviteSmallContext& ctx);
-void Shavite256Update(ShaviteSmallContext& ctx, const void* data, size_t nLen);
-void Shavite256Finish(ShaviteSmallContext& ctx, void* digest);  // 32 bytes
-void Shavite256FinishBits(ShaviteSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Shavite384Init(ShaviteBigContext& ctx);
-void Shavite384Update(ShaviteBigContext& ctx, const void* data, size_t nLen);
-void Shavite384Finish(ShaviteBigContext& ctx, void* digest);  // 48 bytes
-void Shavite384FinishBits(ShaviteBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Shavite512Init(ShaviteBigContext& ctx);
-void Shavite512Update(ShaviteBigContext& ctx, const void* data, size_t nLen);
-void Shavite512Finish(ShaviteBigContext& ctx, void* digest);  // 64 bytes
-void Shavite512FinishBits(ShaviteBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
+// The members (hashes/hashmembers.h): Shavite224Init, Shavite224Update,
+// Shavite224Finish, Shavite224FinishBits and the same for 256, 384 and 512.
+HASH_MEMBERS(Shavite, 224, ShaviteSmallContext);
+HASH_MEMBERS(Shavite, 256, ShaviteSmallContext);
+HASH_MEMBERS(Shavite, 384, ShaviteBigContext);
+HASH_MEMBERS(Shavite, 512, ShaviteBigContext);
 
 // The cores. A compression works on h with the context's counter as it
 // stands. A finish writes nOutWords 32-bit words of h and leaves the context

@@ -5,6 +5,7 @@
 // compiler splits them into plain words.
 #include "hashes/simd.h"
 
+#include "hashes/blockfeed.h"
 #include "hashes/hashcommon.h"
 #include "hashes/vectorcode.h"
 
@@ -39,7 +40,6 @@ const uint32_t SIMD512_IV[32] = {
 // only, so the calling convention of wide vectors never meets other code.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-#define ALWAYS_INLINE inline __attribute__((always_inline))
 #define UNROLL_16 _Pragma("GCC unroll 16")
 
 namespace {
@@ -383,21 +383,21 @@ ALWAYS_INLINE void StoreWords(uint32_t* p, V v)
     memcpy(p, &v, sizeof(v));
 }
 
-ALWAYS_INLINE void BigCompress(SimdBigContext& ctx, bool fFinal)
+ALWAYS_INLINE void BigCompress(SimdBigContext& ctx, const unsigned char* block, bool fFinal)
 {
     // Whether bytes 8 to 63 and bytes 64 to 127 hold anything.
     uint64_t nMiddle = 0, nUpper = 0;
     for (int i = 8; i < 64; i += 8)
-        nMiddle |= DecodeLe64(ctx.buf + i);
+        nMiddle |= DecodeLe64(block + i);
     for (int i = 64; i < 128; i += 8)
-        nUpper |= DecodeLe64(ctx.buf + i);
+        nUpper |= DecodeLe64(block + i);
     I32x8 rows[32];
     if (nUpper != 0)
-        BigExpand<16>(ctx.buf, fFinal, rows);
+        BigExpand<16>(block, fFinal, rows);
     else if (nMiddle != 0)
-        BigExpand<8>(ctx.buf, fFinal, rows);
+        BigExpand<8>(block, fFinal, rows);
     else
-        BigExpand<1>(ctx.buf, fFinal, rows);
+        BigExpand<1>(block, fFinal, rows);
     U32x8 z[32];
     UNROLL_16
     for (int m = 0; m < 16; m++)
@@ -415,8 +415,8 @@ ALWAYS_INLINE void BigCompress(SimdBigContext& ctx, bool fFinal)
     UNROLL_16
     for (int i = 0; i < 4; i++)
         h[i] = LoadWords<U32x8>(ctx.h + 8 * i);
-    CRegisters<U32x8> r{h[0] ^ LoadLe<U32x8>(ctx.buf), h[1] ^ LoadLe<U32x8>(ctx.buf + 32),
-                        h[2] ^ LoadLe<U32x8>(ctx.buf + 64), h[3] ^ LoadLe<U32x8>(ctx.buf + 96)};
+    CRegisters<U32x8> r{h[0] ^ LoadLe<U32x8>(block), h[1] ^ LoadLe<U32x8>(block + 32),
+                        h[2] ^ LoadLe<U32x8>(block + 64), h[3] ^ LoadLe<U32x8>(block + 96)};
     Steps<true>(r, w, h, std::make_index_sequence<36>());
     StoreWords(ctx.h, r.a);
     StoreWords(ctx.h + 8, r.b);
@@ -424,10 +424,10 @@ ALWAYS_INLINE void BigCompress(SimdBigContext& ctx, bool fFinal)
     StoreWords(ctx.h + 24, r.d);
 }
 
-ALWAYS_INLINE void SmallCompress(SimdSmallContext& ctx, bool fFinal)
+ALWAYS_INLINE void SmallCompress(SimdSmallContext& ctx, const unsigned char* block, bool fFinal)
 {
     I32x8 rows[16];
-    SmallExpand(ctx.buf, fFinal, rows);
+    SmallExpand(block, fFinal, rows);
     // Each packed row holds the words of two consecutive Z.
     U32x4 z[32];
     auto split = [&](int nIndex, U32x8 v) {
@@ -450,8 +450,8 @@ ALWAYS_INLINE void SmallCompress(SimdSmallContext& ctx, bool fFinal)
     UNROLL_16
     for (int i = 0; i < 4; i++)
         h[i] = LoadWords<U32x4>(ctx.h + 4 * i);
-    CRegisters<U32x4> r{h[0] ^ LoadLe<U32x4>(ctx.buf), h[1] ^ LoadLe<U32x4>(ctx.buf + 16),
-                        h[2] ^ LoadLe<U32x4>(ctx.buf + 32), h[3] ^ LoadLe<U32x4>(ctx.buf + 48)};
+    CRegisters<U32x4> r{h[0] ^ LoadLe<U32x4>(block), h[1] ^ LoadLe<U32x4>(block + 16),
+                        h[2] ^ LoadLe<U32x4>(block + 32), h[3] ^ LoadLe<U32x4>(block + 48)};
     Steps<false>(r, w, h, std::make_index_sequence<36>());
     StoreWords(ctx.h, r.a);
     StoreWords(ctx.h + 4, r.b);
@@ -459,82 +459,88 @@ ALWAYS_INLINE void SmallCompress(SimdSmallContext& ctx, bool fFinal)
     StoreWords(ctx.h + 12, r.d);
 }
 
-void BigCompressPlain(SimdBigContext& ctx, bool fFinal) { BigCompress(ctx, fFinal); }
-void SmallCompressPlain(SimdSmallContext& ctx, bool fFinal) { SmallCompress(ctx, fFinal); }
+void BigCompressPlain(SimdBigContext& ctx, const unsigned char* block, bool fFinal)
+{
+    BigCompress(ctx, block, fFinal);
+}
+void SmallCompressPlain(SimdSmallContext& ctx, const unsigned char* block, bool fFinal)
+{
+    SmallCompress(ctx, block, fFinal);
+}
 #ifdef QUORVELLA_HAVE_VECTOR_CODE
-QUORVELLA_AVX2_CODE void BigCompressAvx2(SimdBigContext& ctx, bool fFinal) { BigCompress(ctx, fFinal); }
-QUORVELLA_AVX2_CODE void SmallCompressAvx2(SimdSmallContext& ctx, bool fFinal) { SmallCompress(ctx, fFinal); }
-QUORVELLA_AVX512_CODE void BigCompressAvx512(SimdBigContext& ctx, bool fFinal) { BigCompress(ctx, fFinal); }
-QUORVELLA_AVX512_CODE void SmallCompressAvx512(SimdSmallContext& ctx, bool fFinal) { SmallCompress(ctx, fFinal); }
+QUORVELLA_AVX2_CODE void BigCompressAvx2(SimdBigContext& ctx, const unsigned char* block, bool fFinal)
+{
+    BigCompress(ctx, block, fFinal);
+}
+QUORVELLA_AVX2_CODE void SmallCompressAvx2(SimdSmallContext& ctx, const unsigned char* block, bool fFinal)
+{
+    SmallCompress(ctx, block, fFinal);
+}
+QUORVELLA_AVX512_CODE void BigCompressAvx512(SimdBigContext& ctx, const unsigned char* block, bool fFinal)
+{
+    BigCompress(ctx, block, fFinal);
+}
+QUORVELLA_AVX512_CODE void SmallCompressAvx512(SimdSmallContext& ctx, const unsigned char* block, bool fFinal)
+{
+    SmallCompress(ctx, block, fFinal);
+}
 #endif
 
-}  // namespace
-
-void SimdBigCompress(SimdBigContext& ctx, bool fFinal)
+// The compression on the block at the processor's vector code level.
+void Compress(SimdBigContext& ctx, const unsigned char* block, bool fFinal)
 {
     switch (ActiveVectorCode()) {
 #ifdef QUORVELLA_HAVE_VECTOR_CODE
     case VECTOR_CODE_AVX512:
-        return BigCompressAvx512(ctx, fFinal);
+        return BigCompressAvx512(ctx, block, fFinal);
     case VECTOR_CODE_AVX2:
-        return BigCompressAvx2(ctx, fFinal);
+        return BigCompressAvx2(ctx, block, fFinal);
 #endif
     default:
-        return BigCompressPlain(ctx, fFinal);
+        return BigCompressPlain(ctx, block, fFinal);
     }
 }
 
-void SimdSmallCompress(SimdSmallContext& ctx, bool fFinal)
+void Compress(SimdSmallContext& ctx, const unsigned char* block, bool fFinal)
 {
     switch (ActiveVectorCode()) {
 #ifdef QUORVELLA_HAVE_VECTOR_CODE
     case VECTOR_CODE_AVX512:
-        return SmallCompressAvx512(ctx, fFinal);
+        return SmallCompressAvx512(ctx, block, fFinal);
     case VECTOR_CODE_AVX2:
-        return SmallCompressAvx2(ctx, fFinal);
+        return SmallCompressAvx2(ctx, block, fFinal);
 #endif
     default:
-        return SmallCompressPlain(ctx, fFinal);
+        return SmallCompressPlain(ctx, block, fFinal);
     }
 }
 
-namespace {
-
-template <class Context, void (*Compress)(Context&, bool)>
+template <class Context>
 void Absorb(Context& ctx, const void* data, size_t nLen)
 {
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    while (nLen > 0) {
-        size_t n = sizeof(ctx.buf) - ctx.nFill;
-        if (n > nLen)
-            n = nLen;
-        memcpy(ctx.buf + ctx.nFill, p, n);
-        ctx.nFill += n;
-        p += n;
-        nLen -= n;
-        if (ctx.nFill == sizeof(ctx.buf)) {
-            Compress(ctx, false);
-            ctx.nFill = 0;
-            ctx.nBlocks++;
-        }
+    CBlockFeed<> feed(ctx.buf, sizeof(ctx.buf), ctx.nFill, data, nLen);
+    while (const unsigned char* block = feed.Next()) {
+        Compress(ctx, block, false);
+        ctx.nBlocks++;
     }
+    ctx.nFill = feed.Fill();
 }
 
 // The partial block padded with zero bits, if there is one, then the length
 // block with the final flag; the digest is the first nOutWords words.
-template <class Context, void (*Compress)(Context&, bool)>
+template <class Context>
 void Close(Context& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t nOutWords)
 {
     size_t nFill = ctx.nFill;
     if (nFill > 0 || nBits > 0) {
         memset(ctx.buf + nFill, 0, sizeof(ctx.buf) - nFill);
         ctx.buf[nFill] = static_cast<unsigned char>(chExtra & (0xff00u >> nBits));
-        Compress(ctx, false);
+        Compress(ctx, ctx.buf, false);
     }
     uint64_t nBitLen = ctx.nBlocks * (8 * sizeof(ctx.buf)) + 8 * nFill + nBits;
     memset(ctx.buf, 0, sizeof(ctx.buf));
     EncodeLe64(ctx.buf, nBitLen);
-    Compress(ctx, true);
+    Compress(ctx, ctx.buf, true);
     unsigned char* out = static_cast<unsigned char*>(digest);
     for (size_t i = 0; i < nOutWords; i++)
         EncodeLe32(out + 4 * i, ctx.h[i]);
@@ -549,60 +555,37 @@ void SetUp(Context& ctx, const uint32_t (&iv)[nWords])
     ctx.nBlocks = 0;
 }
 
+// An output size: its initial value and the 32-bit words of its digest.
+template <class Context, const auto& iv, size_t nOutWords>
+struct CSimdSize {
+    static void Init(Context& ctx) { SetUp(ctx, iv); }
+    static void Update(Context& ctx, const void* data, size_t nLen) { Absorb(ctx, data, nLen); }
+    static void FinishBits(Context& ctx, unsigned chExtra, unsigned nBits, void* digest)
+    {
+        Close(ctx, chExtra, nBits, digest, nOutWords);
+        Init(ctx);
+    }
+};
+
 }  // namespace
 
-void SimdSmallUpdate(SimdSmallContext& ctx, const void* data, size_t nLen)
-{
-    Absorb<SimdSmallContext, SimdSmallCompress>(ctx, data, nLen);
-}
+void SimdSmallCompress(SimdSmallContext& ctx, bool fFinal) { Compress(ctx, ctx.buf, fFinal); }
+void SimdBigCompress(SimdBigContext& ctx, bool fFinal) { Compress(ctx, ctx.buf, fFinal); }
+
+void SimdSmallUpdate(SimdSmallContext& ctx, const void* data, size_t nLen) { Absorb(ctx, data, nLen); }
+void SimdBigUpdate(SimdBigContext& ctx, const void* data, size_t nLen) { Absorb(ctx, data, nLen); }
 
 void SimdSmallFinish(SimdSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t nOutWords)
 {
-    Close<SimdSmallContext, SimdSmallCompress>(ctx, chExtra, nBits, digest, nOutWords);
-}
-
-void SimdBigUpdate(SimdBigContext& ctx, const void* data, size_t nLen)
-{
-    Absorb<SimdBigContext, SimdBigCompress>(ctx, data, nLen);
+    Close(ctx, chExtra, nBits, digest, nOutWords);
 }
 
 void SimdBigFinish(SimdBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t nOutWords)
 {
-    Close<SimdBigContext, SimdBigCompress>(ctx, chExtra, nBits, digest, nOutWords);
+    Close(ctx, chExtra, nBits, digest, nOutWords);
 }
 
-void Simd224Init(SimdSmallContext& ctx) { SetUp(ctx, SIMD224_IV); }
-void Simd224Update(SimdSmallContext& ctx, const void* data, size_t nLen) { SimdSmallUpdate(ctx, data, nLen); }
-void Simd224Finish(SimdSmallContext& ctx, void* digest) { Simd224FinishBits(ctx, 0, 0, digest); }
-void Simd224FinishBits(SimdSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    SimdSmallFinish(ctx, chExtra, nBits, digest, 7);
-    Simd224Init(ctx);
-}
-
-void Simd256Init(SimdSmallContext& ctx) { SetUp(ctx, SIMD256_IV); }
-void Simd256Update(SimdSmallContext& ctx, const void* data, size_t nLen) { SimdSmallUpdate(ctx, data, nLen); }
-void Simd256Finish(SimdSmallContext& ctx, void* digest) { Simd256FinishBits(ctx, 0, 0, digest); }
-void Simd256FinishBits(SimdSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    SimdSmallFinish(ctx, chExtra, nBits, digest, 8);
-    Simd256Init(ctx);
-}
-
-void Simd384Init(SimdBigContext& ctx) { SetUp(ctx, SIMD384_IV); }
-void Simd384Update(SimdBigContext& ctx, const void* data, size_t nLen) { SimdBigUpdate(ctx, data, nLen); }
-void Simd384Finish(SimdBigContext& ctx, void* digest) { Simd384FinishBits(ctx, 0, 0, digest); }
-void Simd384FinishBits(SimdBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    SimdBigFinish(ctx, chExtra, nBits, digest, 12);
-    Simd384Init(ctx);
-}
-
-void Simd512Init(SimdBigContext& ctx) { SetUp(ctx, SIMD512_IV); }
-void Simd512Update(SimdBigContext& ctx, const void* data, size_t nLen) { SimdBigUpdate(ctx, data, nLen); }
-void Simd512Finish(SimdBigContext& ctx, void* digest) { Simd512FinishBits(ctx, 0, 0, digest); }
-void Simd512FinishBits(SimdBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    SimdBigFinish(ctx, chExtra, nBits, digest, 16);
-    Simd512Init(ctx);
-}
+HASH_MEMBERS_ON(Simd, 224, SimdSmallContext, CSimdSize<SimdSmallContext, SIMD224_IV, 7>)
+HASH_MEMBERS_ON(Simd, 256, SimdSmallContext, CSimdSize<SimdSmallContext, SIMD256_IV, 8>)
+HASH_MEMBERS_ON(Simd, 384, SimdBigContext, CSimdSize<SimdBigContext, SIMD384_IV, 12>)
+HASH_MEMBERS_ON(Simd, 512, SimdBigContext, CSimdSize<SimdBigContext, SIMD512_IV, 16>)

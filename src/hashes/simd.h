@@ -7,12 +7,10 @@
 // steps; four more steps take the incoming chaining value. The message pads
 // with zero bits only, and a last block with the final flag set carries the
 // length in bits. Blocks, the length and the digest are little-endian words.
-//
-// Every member follows hashes/hashcommon.h: Init sets a context up, Update
-// absorbs bytes, Finish writes the digest and sets the context up again, and
-// FinishBits first appends the top nBits (0 to 7) bits of chExtra.
 #ifndef QUORVELLA_HASHES_SIMD_H
 #define QUORVELLA_HASHES_SIMD_H
+
+#include "hashes/hashmembers.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,25 +29,12 @@ struct SimdBigContext {
     uint64_t nBlocks;
 };
 
-void Simd224Init(SimdSmallContext& ctx);
-void Simd224Update(SimdSmallContext& ctx, const void* data, size_t nLen);
-void Simd224Finish(SimdSmallContext& ctx, void* digest);  // 28 bytes
-void Simd224FinishBits(SimdSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Simd256Init(SimdSmallContext& ctx);
-void Simd256Update(SimdSmallContext& ctx, const void* data, size_t nLen);
-void Simd256Finish(SimdSmallContext& ctx, void* digest);  // 32 bytes
-void Simd256FinishBits(SimdSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Simd384Init(SimdBigContext& ctx);
-void Simd384Update(SimdBigContext& ctx, const void* data, size_t nLen);
-void Simd384Finish(SimdBigContext& ctx, void* digest);  // 48 bytes
-void Simd384FinishBits(SimdBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Simd512Init(SimdBigContext& ctx);
-void Simd512Update(SimdBigContext& ctx, const void* data, size_t nLen);
-void Simd512Finish(SimdBigContext& ctx, void* digest);  // 64 bytes
-void Simd512FinishBits(SimdBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
+// The members (hashes/hashmembers.h): Simd224Init, Simd224Update,
+// Simd224Finish, Simd224FinishBits and the same for 256, 384 and 512.
+HASH_MEMBERS(Simd, 224, SimdSmallContext);
+HASH_MEMBERS(Simd, 256, SimdSmallContext);
+HASH_MEMBERS(Simd, 384, SimdBigContext);
+HASH_MEMBERS(Simd, 512, SimdBigContext);
 
 // The cores. A compression takes the buffer with the final flag fFinal; a
 // finish writes nOutWords 32-bit words and leaves the context for the member

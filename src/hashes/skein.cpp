@@ -1,5 +1,6 @@
 #include "hashes/skein.h"
 
+#include "hashes/blockfeed.h"
 #include "hashes/hashcommon.h"
 
 #include <cstring>
@@ -114,36 +115,23 @@ void SkeinBigInit(SkeinContext& ctx, const uint64_t iv[8])
 // the message is still there for the finish, which marks it as final.
 void SkeinBigUpdate(SkeinContext& ctx, const void* data, size_t nLen)
 {
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    size_t nFill = ctx.nFill;
-    if (nLen <= sizeof ctx.buf - nFill) {
-        if (nLen != 0)  // the data pointer may be null then
-            std::memcpy(ctx.buf + nFill, p, nLen);
-        ctx.nFill = nFill + nLen;
+    CBlockFeed<KEEP_LAST_BLOCK> feed(ctx.buf, sizeof ctx.buf, ctx.nFill, data, nLen);
+    if (feed.BufferShort()) {
+        ctx.nFill = feed.Fill();
         return;
     }
     uint64_t h[8];
     std::memcpy(h, ctx.h, sizeof h);
     uint64_t nBlocks = ctx.nBlocks;
     uint64_t nFirst = nBlocks == 0 ? kTweakFirst : 0;
-    while (nLen > 0) {
-        if (nFill == sizeof ctx.buf) {
-            ++nBlocks;
-            Ubi(h, ctx.buf, nBlocks << 6, TweakHigh(nBlocks, kTweakMessage + nFirst));
-            nFirst = 0;
-            nFill = 0;
-        }
-        size_t n = sizeof ctx.buf - nFill;
-        if (n > nLen)
-            n = nLen;
-        std::memcpy(ctx.buf + nFill, p, n);
-        p += n;
-        nFill += n;
-        nLen -= n;
+    while (const unsigned char* block = feed.Next()) {
+        ++nBlocks;
+        Ubi(h, block, nBlocks << 6, TweakHigh(nBlocks, kTweakMessage + nFirst));
+        nFirst = 0;
     }
     std::memcpy(ctx.h, h, sizeof h);
     ctx.nBlocks = nBlocks;
-    ctx.nFill = nFill;
+    ctx.nFill = feed.Fill();
 }
 
 void SkeinBigFinish(SkeinContext& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t nOutLen)
@@ -168,38 +156,23 @@ void SkeinBigFinish(SkeinContext& ctx, unsigned chExtra, unsigned nBits, void* d
     std::memcpy(digest, ctx.buf, nOutLen);
 }
 
-void Skein224Init(SkeinContext& ctx) { SkeinBigInit(ctx, kIv224); }
-void Skein224Update(SkeinContext& ctx, const void* data, size_t nLen) { SkeinBigUpdate(ctx, data, nLen); }
-void Skein224Finish(SkeinContext& ctx, void* digest) { Skein224FinishBits(ctx, 0, 0, digest); }
-void Skein224FinishBits(SkeinContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    SkeinBigFinish(ctx, chExtra, nBits, digest, 28);
-    Skein224Init(ctx);
-}
+namespace {
 
-void Skein256Init(SkeinContext& ctx) { SkeinBigInit(ctx, kIv256); }
-void Skein256Update(SkeinContext& ctx, const void* data, size_t nLen) { SkeinBigUpdate(ctx, data, nLen); }
-void Skein256Finish(SkeinContext& ctx, void* digest) { Skein256FinishBits(ctx, 0, 0, digest); }
-void Skein256FinishBits(SkeinContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    SkeinBigFinish(ctx, chExtra, nBits, digest, 32);
-    Skein256Init(ctx);
-}
+// An output size: its initial value and the bytes of its digest.
+template <const uint64_t (&iv)[8], size_t nOutLen>
+struct CSkeinSize {
+    static void Init(SkeinContext& ctx) { SkeinBigInit(ctx, iv); }
+    static void Update(SkeinContext& ctx, const void* data, size_t nLen) { SkeinBigUpdate(ctx, data, nLen); }
+    static void FinishBits(SkeinContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
+    {
+        SkeinBigFinish(ctx, chExtra, nBits, digest, nOutLen);
+        Init(ctx);
+    }
+};
 
-void Skein384Init(SkeinContext& ctx) { SkeinBigInit(ctx, kIv384); }
-void Skein384Update(SkeinContext& ctx, const void* data, size_t nLen) { SkeinBigUpdate(ctx, data, nLen); }
-void Skein384Finish(SkeinContext& ctx, void* digest) { Skein384FinishBits(ctx, 0, 0, digest); }
-void Skein384FinishBits(SkeinContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    SkeinBigFinish(ctx, chExtra, nBits, digest, 48);
-    Skein384Init(ctx);
-}
+}  // namespace
 
-void Skein512Init(SkeinContext& ctx) { SkeinBigInit(ctx, kIv512); }
-void Skein512Update(SkeinContext& ctx, const void* data, size_t nLen) { SkeinBigUpdate(ctx, data, nLen); }
-void Skein512Finish(SkeinContext& ctx, void* digest) { Skein512FinishBits(ctx, 0, 0, digest); }
-void Skein512FinishBits(SkeinContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-{
-    SkeinBigFinish(ctx, chExtra, nBits, digest, 64);
-    Skein512Init(ctx);
-}
+HASH_MEMBERS_ON(Skein, 224, SkeinContext, CSkeinSize<kIv224, 28>)
+HASH_MEMBERS_ON(Skein, 256, SkeinContext, CSkeinSize<kIv256, 32>)
+HASH_MEMBERS_ON(Skein, 384, SkeinContext, CSkeinSize<kIv384, 48>)
+HASH_MEMBERS_ON(Skein, 512, SkeinContext, CSkeinSize<kIv512, 64>)

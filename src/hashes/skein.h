@@ -2,12 +2,10 @@
 // 0x1BD11BDAA9FC1A22), the simple hash with no key, personalisation or tree:
 // one context for the outputs of 224, 256, 384 and 512 bits, each under its
 // own initial chaining value. Words are little-endian.
-//
-// Every member follows hashes/hashcommon.h: Init sets a context up, Update
-// absorbs bytes, Finish writes the digest and sets the context up again, and
-// FinishBits first appends the top nBits (0 to 7) bits of chExtra.
 #ifndef QUORVELLA_HASHES_SKEIN_H
 #define QUORVELLA_HASHES_SKEIN_H
+
+#include "hashes/hashmembers.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,25 +17,12 @@ struct SkeinContext {
     uint64_t nBlocks;       // message blocks compressed so far
 };
 
-void Skein224Init(SkeinContext& ctx);
-void Skein224Update(SkeinContext& ctx, const void* data, size_t nLen);
-void Skein224Finish(SkeinContext& ctx, void* digest);  // 28 bytes
-void Skein224FinishBits(SkeinContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Skein256Init(SkeinContext& ctx);
-void Skein256Update(SkeinContext& ctx, const void* data, size_t nLen);
-void Skein256Finish(SkeinContext& ctx, void* digest);  // 32 bytes
-void Skein256FinishBits(SkeinContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Skein384Init(SkeinContext& ctx);
-void Skein384Update(SkeinContext& ctx, const void* data, size_t nLen);
-void Skein384Finish(SkeinContext& ctx, void* digest);  // 48 bytes
-void Skein384FinishBits(SkeinContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
-
-void Skein512Init(SkeinContext& ctx);
-void Skein512Update(SkeinContext& ctx, const void* data, size_t nLen);
-void Skein512Finish(SkeinContext& ctx, void* digest);  // 64 bytes
-void Skein512FinishBits(SkeinContext& ctx, unsigned chExtra, unsigned nBits, void* digest);
+// The members (hashes/hashmembers.h): Skein224Init, Skein224Update,
+// Skein224Finish, Skein224FinishBits and the same for 256, 384 and 512.
+HASH_MEMBERS(Skein, 224, SkeinContext);
+HASH_MEMBERS(Skein, 256, SkeinContext);
+HASH_MEMBERS(Skein, 384, SkeinContext);
+HASH_MEMBERS(Skein, 512, SkeinContext);
 
 // The cores. The finish writes nOutLen (at most 64) bytes of the output block
 // and leaves the context to be set up again by the caller; the buffer then

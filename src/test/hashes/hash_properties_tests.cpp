@@ -299,6 +299,21 @@ TEST_P(HashProperties, SplitAtEveryPosition)
     }
 }
 
+// An update of no bytes changes nothing at any fill position, and its
+// pointer may then be null.
+TEST_P(HashProperties, EmptyUpdateWithNullPointer)
+{
+    for (size_t nLen : EdgeLengths()) {
+        Bytes msg = Message(nLen);
+        Bytes expected = Digest(msg);
+        member->Init();
+        member->Update(nullptr, 0);
+        member->Update(msg.data(), nLen);
+        member->Update(nullptr, 0);
+        EXPECT_EQ(Finish(), expected) << nLen;
+    }
+}
+
 TEST_P(HashProperties, UnalignedInputAndDigest)
 {
     for (size_t nLen : EdgeLengths()) {
