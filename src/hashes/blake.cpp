@@ -232,18 +232,6 @@ void Finish(Context& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t
         StoreWord(out + i * sizeof(Word), ctx.h[i]);
 }
 
-// An output size: its initial value and the words of its digest.
-template <class Context, const auto& iv, size_t nOutWords>
-struct CBlakeSize {
-    static void Init(Context& ctx) { ::Init(ctx, iv); }
-    static void Update(Context& ctx, const void* data, size_t nLen) { ::Update(ctx, data, nLen); }
-    static void FinishBits(Context& ctx, unsigned chExtra, unsigned nBits, void* digest)
-    {
-        Finish(ctx, chExtra, nBits, digest, nOutWords);
-        Init(ctx);
-    }
-};
-
 }  // namespace
 
 void BlakeBigInit(BlakeBigContext& ctx, const uint64_t iv[8]) { Init(ctx, iv); }
@@ -262,7 +250,16 @@ void BlakeSmallFinish(BlakeSmallContext& ctx, unsigned chExtra, unsigned nBits, 
     Finish(ctx, chExtra, nBits, digest, nOutWords);
 }
 
-HASH_MEMBERS_ON(Blake, 224, BlakeSmallContext, CBlakeSize<BlakeSmallContext, kIv224, 7>)
-HASH_MEMBERS_ON(Blake, 256, BlakeSmallContext, CBlakeSize<BlakeSmallContext, kIv256, 8>)
-HASH_MEMBERS_ON(Blake, 384, BlakeBigContext, CBlakeSize<BlakeBigContext, kIv384, 6>)
-HASH_MEMBERS_ON(Blake, 512, BlakeBigContext, CBlakeSize<BlakeBigContext, kIv512, 8>)
+// Each size on the core of its context, with its initial value and the words
+// of its digest.
+template <const auto& iv, size_t nOutWords>
+using CBlakeSmall =
+    CSetUpAfterFinish<BlakeSmallContext, iv, nOutWords, BlakeSmallInit, BlakeSmallUpdate, BlakeSmallFinish>;
+template <const auto& iv, size_t nOutWords>
+using CBlakeBig =
+    CSetUpAfterFinish<BlakeBigContext, iv, nOutWords, BlakeBigInit, BlakeBigUpdate, BlakeBigFinish>;
+
+HASH_MEMBERS_ON(Blake, 224, BlakeSmallContext, CBlakeSmall<kIv224, 7>)
+HASH_MEMBERS_ON(Blake, 256, BlakeSmallContext, CBlakeSmall<kIv256, 8>)
+HASH_MEMBERS_ON(Blake, 384, BlakeBigContext, CBlakeBig<kIv384, 6>)
+HASH_MEMBERS_ON(Blake, 512, BlakeBigContext, CBlakeBig<kIv512, 8>)

@@ -157,9 +157,9 @@ inline void Compress(const unsigned char* block, const Word* h, Word* hOut)
 }
 
 template <class Context, class Word>
-void Init(Context& ctx, const Word iv[16])
+void Init(Context& ctx, const CBmwWords<Word>& iv)
 {
-    std::memcpy(ctx.h, iv, sizeof ctx.h);
+    std::memcpy(ctx.h, iv.w, sizeof ctx.h);
     ctx.nFill = 0;
     ctx.nBitCount = 0;
 }
@@ -216,22 +216,6 @@ void Finish(Context& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t
         StoreWord(out + i * sizeof(Word), f[16 - nOutWords + i]);
 }
 
-// The constant chaining value of the last compression of each core.
-inline const uint64_t* FinalValue(const BmwBigContext&) { return kFinalBig.w; }
-inline const uint32_t* FinalValue(const BmwSmallContext&) { return kFinalSmall.w; }
-
-// An output size: its initial value and the words of its digest.
-template <class Context, const auto& iv, size_t nOutWords>
-struct CBmwSize {
-    static void Init(Context& ctx) { ::Init(ctx, iv.w); }
-    static void Update(Context& ctx, const void* data, size_t nLen) { ::Update(ctx, data, nLen); }
-    static void FinishBits(Context& ctx, unsigned chExtra, unsigned nBits, void* digest)
-    {
-        Finish(ctx, chExtra, nBits, digest, nOutWords, FinalValue(ctx));
-        Init(ctx);
-    }
-};
-
 }  // namespace
 
 void BmwBigCompress(const unsigned char block[128], const uint64_t hIn[16], uint64_t hOut[16])
@@ -244,7 +228,7 @@ void BmwBigUpdate(BmwBigContext& ctx, const void* data, size_t nLen) { Update(ct
 void BmwBigFinish(BmwBigContext& ctx, unsigned chExtra, unsigned nBits, void* digest,
                   size_t nOutWords)
 {
-    Finish(ctx, chExtra, nBits, digest, nOutWords, FinalValue(ctx));
+    Finish(ctx, chExtra, nBits, digest, nOutWords, kFinalBig.w);
 }
 
 void BmwSmallCompress(const unsigned char block[64], const uint32_t hIn[16], uint32_t hOut[16])
@@ -257,10 +241,19 @@ void BmwSmallUpdate(BmwSmallContext& ctx, const void* data, size_t nLen) { Updat
 void BmwSmallFinish(BmwSmallContext& ctx, unsigned chExtra, unsigned nBits, void* digest,
                     size_t nOutWords)
 {
-    Finish(ctx, chExtra, nBits, digest, nOutWords, FinalValue(ctx));
+    Finish(ctx, chExtra, nBits, digest, nOutWords, kFinalSmall.w);
 }
 
-HASH_MEMBERS_ON(Bmw, 224, BmwSmallContext, CBmwSize<BmwSmallContext, kIv224, 7>)
-HASH_MEMBERS_ON(Bmw, 256, BmwSmallContext, CBmwSize<BmwSmallContext, kIv256, 8>)
-HASH_MEMBERS_ON(Bmw, 384, BmwBigContext, CBmwSize<BmwBigContext, kIv384, 6>)
-HASH_MEMBERS_ON(Bmw, 512, BmwBigContext, CBmwSize<BmwBigContext, kIv512, 8>)
+// Each size on the core of its context, with its initial value and the words
+// of its digest.
+template <const auto& iv, size_t nOutWords>
+using CBmwSmall = CSetUpAfterFinish<BmwSmallContext, iv, nOutWords, Init<BmwSmallContext, uint32_t>, BmwSmallUpdate,
+                                    BmwSmallFinish>;
+template <const auto& iv, size_t nOutWords>
+using CBmwBig =
+    CSetUpAfterFinish<BmwBigContext, iv, nOutWords, Init<BmwBigContext, uint64_t>, BmwBigUpdate, BmwBigFinish>;
+
+HASH_MEMBERS_ON(Bmw, 224, BmwSmallContext, CBmwSmall<kIv224, 7>)
+HASH_MEMBERS_ON(Bmw, 256, BmwSmallContext, CBmwSmall<kIv256, 8>)
+HASH_MEMBERS_ON(Bmw, 384, BmwBigContext, CBmwBig<kIv384, 6>)
+HASH_MEMBERS_ON(Bmw, 512, BmwBigContext, CBmwBig<kIv512, 8>)

@@ -372,21 +372,9 @@ void CubeHashFinish(CubeHashContext& ctx, unsigned chExtra, unsigned nBits, void
         EncodeLe32(out + 4 * i, ctx.x[i]);
 }
 
-namespace {
-
-// An output size: its initial state and the 32-bit words of its digest.
-template <const uint32_t (&iv)[32], size_t nOutWords>
-struct CCubeHashSize {
-    static void Init(CubeHashContext& ctx) { ::Init(ctx, iv); }
-    static void Update(CubeHashContext& ctx, const void* data, size_t nLen) { CubeHashUpdate(ctx, data, nLen); }
-    static void FinishBits(CubeHashContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-    {
-        CubeHashFinish(ctx, chExtra, nBits, digest, nOutWords);
-        Init(ctx);
-    }
-};
-
-}  // namespace
+// Each size with its initial state and the 32-bit words of its digest.
+template <const auto& iv, size_t nOutWords>
+using CCubeHashSize = CSetUpAfterFinish<CubeHashContext, iv, nOutWords, Init, CubeHashUpdate, CubeHashFinish>;
 
 HASH_MEMBERS_ON(CubeHash, 224, CubeHashContext, CCubeHashSize<kIv224, 7>)
 HASH_MEMBERS_ON(CubeHash, 256, CubeHashContext, CCubeHashSize<kIv256, 8>)

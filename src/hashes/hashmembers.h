@@ -44,4 +44,18 @@
         __VA_ARGS__::FinishBits(ctx, chExtra, nBits, digest);                                    \
     }
 
+// The size policy of a module whose finish core leaves the set-up to the
+// member: Init runs setUp(ctx, iv), Update runs update, and FinishBits runs
+// finish with nOut (the digest length in the core's units) and then Init.
+template <class Context, const auto& iv, size_t nOut, auto setUp, auto update, auto finish>
+struct CSetUpAfterFinish {
+    static void Init(Context& ctx) { setUp(ctx, iv); }
+    static void Update(Context& ctx, const void* data, size_t nLen) { update(ctx, data, nLen); }
+    static void FinishBits(Context& ctx, unsigned chExtra, unsigned nBits, void* digest)
+    {
+        finish(ctx, chExtra, nBits, digest, nOut);
+        Init(ctx);
+    }
+};
+
 #endif  // QUORVELLA_HASHES_HASHMEMBERS_H

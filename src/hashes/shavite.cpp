@@ -318,23 +318,16 @@ void ShaviteBigFinish(ShaviteBigContext& ctx, unsigned chExtra, unsigned nBits, 
     ShaviteFinish(ctx, chExtra, nBits, digest, nOutWords);
 }
 
-namespace {
+// Each size on the core of its context, with its initial value and the 32-bit
+// words of its digest.
+template <const auto& iv, size_t nOutWords>
+using CShaviteSmall = CSetUpAfterFinish<ShaviteSmallContext, iv, nOutWords, ShaviteInit<ShaviteSmallContext>,
+                                        ShaviteSmallUpdate, ShaviteSmallFinish>;
+template <const auto& iv, size_t nOutWords>
+using CShaviteBig = CSetUpAfterFinish<ShaviteBigContext, iv, nOutWords, ShaviteInit<ShaviteBigContext>,
+                                      ShaviteBigUpdate, ShaviteBigFinish>;
 
-// An output size: its initial value and the 32-bit words of its digest.
-template <class Context, const auto& iv, size_t nOutWords>
-struct CShaviteSize {
-    static void Init(Context& ctx) { ShaviteInit(ctx, iv); }
-    static void Update(Context& ctx, const void* data, size_t nLen) { ShaviteUpdate(ctx, data, nLen); }
-    static void FinishBits(Context& ctx, unsigned chExtra, unsigned nBits, void* digest)
-    {
-        ShaviteFinish(ctx, chExtra, nBits, digest, nOutWords);
-        Init(ctx);
-    }
-};
-
-}  // namespace
-
-HASH_MEMBERS_ON(Shavite, 224, ShaviteSmallContext, CShaviteSize<ShaviteSmallContext, shavite224Iv, 7>)
-HASH_MEMBERS_ON(Shavite, 256, ShaviteSmallContext, CShaviteSize<ShaviteSmallContext, shavite256Iv, 8>)
-HASH_MEMBERS_ON(Shavite, 384, ShaviteBigContext, CShaviteSize<ShaviteBigContext, shavite384Iv, 12>)
-HASH_MEMBERS_ON(Shavite, 512, ShaviteBigContext, CShaviteSize<ShaviteBigContext, shavite512Iv, 16>)
+HASH_MEMBERS_ON(Shavite, 224, ShaviteSmallContext, CShaviteSmall<shavite224Iv, 7>)
+HASH_MEMBERS_ON(Shavite, 256, ShaviteSmallContext, CShaviteSmall<shavite256Iv, 8>)
+HASH_MEMBERS_ON(Shavite, 384, ShaviteBigContext, CShaviteBig<shavite384Iv, 12>)
+HASH_MEMBERS_ON(Shavite, 512, ShaviteBigContext, CShaviteBig<shavite512Iv, 16>)

@@ -555,18 +555,6 @@ void SetUp(Context& ctx, const uint32_t (&iv)[nWords])
     ctx.nBlocks = 0;
 }
 
-// An output size: its initial value and the 32-bit words of its digest.
-template <class Context, const auto& iv, size_t nOutWords>
-struct CSimdSize {
-    static void Init(Context& ctx) { SetUp(ctx, iv); }
-    static void Update(Context& ctx, const void* data, size_t nLen) { Absorb(ctx, data, nLen); }
-    static void FinishBits(Context& ctx, unsigned chExtra, unsigned nBits, void* digest)
-    {
-        Close(ctx, chExtra, nBits, digest, nOutWords);
-        Init(ctx);
-    }
-};
-
 }  // namespace
 
 void SimdSmallCompress(SimdSmallContext& ctx, bool fFinal) { Compress(ctx, ctx.buf, fFinal); }
@@ -585,7 +573,16 @@ void SimdBigFinish(SimdBigContext& ctx, unsigned chExtra, unsigned nBits, void* 
     Close(ctx, chExtra, nBits, digest, nOutWords);
 }
 
-HASH_MEMBERS_ON(Simd, 224, SimdSmallContext, CSimdSize<SimdSmallContext, SIMD224_IV, 7>)
-HASH_MEMBERS_ON(Simd, 256, SimdSmallContext, CSimdSize<SimdSmallContext, SIMD256_IV, 8>)
-HASH_MEMBERS_ON(Simd, 384, SimdBigContext, CSimdSize<SimdBigContext, SIMD384_IV, 12>)
-HASH_MEMBERS_ON(Simd, 512, SimdBigContext, CSimdSize<SimdBigContext, SIMD512_IV, 16>)
+// Each size on the core of its context, with its initial value and the 32-bit
+// words of its digest.
+template <const auto& iv, size_t nOutWords>
+using CSimdSmall = CSetUpAfterFinish<SimdSmallContext, iv, nOutWords, SetUp<SimdSmallContext, 16>, SimdSmallUpdate,
+                                     SimdSmallFinish>;
+template <const auto& iv, size_t nOutWords>
+using CSimdBig =
+    CSetUpAfterFinish<SimdBigContext, iv, nOutWords, SetUp<SimdBigContext, 32>, SimdBigUpdate, SimdBigFinish>;
+
+HASH_MEMBERS_ON(Simd, 224, SimdSmallContext, CSimdSmall<SIMD224_IV, 7>)
+HASH_MEMBERS_ON(Simd, 256, SimdSmallContext, CSimdSmall<SIMD256_IV, 8>)
+HASH_MEMBERS_ON(Simd, 384, SimdBigContext, CSimdBig<SIMD384_IV, 12>)
+HASH_MEMBERS_ON(Simd, 512, SimdBigContext, CSimdBig<SIMD512_IV, 16>)

@@ -156,21 +156,9 @@ void SkeinBigFinish(SkeinContext& ctx, unsigned chExtra, unsigned nBits, void* d
     std::memcpy(digest, ctx.buf, nOutLen);
 }
 
-namespace {
-
-// An output size: its initial value and the bytes of its digest.
-template <const uint64_t (&iv)[8], size_t nOutLen>
-struct CSkeinSize {
-    static void Init(SkeinContext& ctx) { SkeinBigInit(ctx, iv); }
-    static void Update(SkeinContext& ctx, const void* data, size_t nLen) { SkeinBigUpdate(ctx, data, nLen); }
-    static void FinishBits(SkeinContext& ctx, unsigned chExtra, unsigned nBits, void* digest)
-    {
-        SkeinBigFinish(ctx, chExtra, nBits, digest, nOutLen);
-        Init(ctx);
-    }
-};
-
-}  // namespace
+// Each size with its initial value and the bytes of its digest.
+template <const auto& iv, size_t nOutLen>
+using CSkeinSize = CSetUpAfterFinish<SkeinContext, iv, nOutLen, SkeinBigInit, SkeinBigUpdate, SkeinBigFinish>;
 
 HASH_MEMBERS_ON(Skein, 224, SkeinContext, CSkeinSize<kIv224, 28>)
 HASH_MEMBERS_ON(Skein, 256, SkeinContext, CSkeinSize<kIv256, 32>)
