@@ -1,0 +1,92 @@
+// Network alerts: signed notices with a status-bar text and a priority that
+// spread from peer to peer. This holds the record and the alerts in force;
+// the chain's warning text and the GUI read them.
+#ifndef QUORVELLA_NET_ALERT_H
+#define QUORVELLA_NET_ALERT_H
+
+#include "support/serialize.h"
+#include "support/sync.h"
+#include "support/uint256.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+// The signed part, serialized (network stream) in this order.
+class CAlertContent
+{
+public:
+    int32_t nVersion;
+    int64_t nRelayUntil;   // relayed to every peer until then
+    int64_t nExpiration;   // in force while the network time is before it
+    int32_t nID;
+    int32_t nCancel;       // cancels every alert whose id is at most this
+    std::set<int32_t> setCancel;
+    int32_t nMinVer;       // the protocol versions concerned
+    int32_t nMaxVer;
+    std::set<std::string> setSubVer;  // the sub-versions concerned; empty: all
+    int32_t nPriority;
+    std::string strComment;
+    std::string strStatusBar;
+    std::string strReserved;
+
+    CAlertContent() { Reset(); }
+    // Version 1, everything else zero or empty.
+    void Reset();
+
+    template <typename Stream, typename Fields>
+    void SerializeFields(Stream&, Fields& field)
+    {
+        field(nVersion);
+        field(nRelayUntil);
+        field(nExpiration);
+        field(nID);
+        field(nCancel);
+        field(setCancel);
+        field(nMinVer);
+        field(nMaxVer);
+        field(setSubVer);
+        field(nPriority);
+        field(strComment);
+        field(strStatusBar);
+        field(strReserved);
+    }
+};
+
+// The content with the bytes it was signed as and the signature; only the
+// two byte vectors travel.
+class CAlert : public CAlertContent
+{
+public:
+    std::vector<unsigned char> vchMsg;
+    std::vector<unsigned char> vchSig;
+
+    CAlert() {}
+    void Reset();
+
+    bool IsUnset() const { return nExpiration == 0; }
+    // Double SHA-256 of vchMsg.
+    uint256 GetHash() const;
+    // The network time is before nExpiration.
+    bool IsActive() const;
+    // Active, nMinVer <= nVersionIn <= nMaxVer, and setSubVer empty or
+    // holding the text.
+    bool AppliesToVersion(int nVersionIn, const std::string& strSubVerIn) const;
+    // AppliesToVersion with this node's protocol version and sub-version.
+    bool AppliesToMe() const;
+
+    template <typename Stream, typename Fields>
+    void SerializeFields(Stream&, Fields& field)
+    {
+        field(vchMsg);
+        field(vchSig);
+    }
+};
+
+// The alerts in force by hash, under cs_mapAlerts.
+extern std::map<uint256, CAlert> mapAlerts;
+extern CReentrantMutex cs_mapAlerts;
+
+#endif  // QUORVELLA_NET_ALERT_H
