@@ -20,10 +20,12 @@ cmake --build "$build" -j "$jobs"
 
 if [ "$mode" = test ]; then
   # Independent cross-check tools, used by the tests only.
-  if [ ! -d "$build/xcheck/node_modules" ] || [ test/xcheck/package.json -nt "$build/xcheck/node_modules" ]; then
+  # The exact versions of the lock file (npm ci installs nothing else).
+  if [ ! -d "$build/xcheck/node_modules" ] || [ test/xcheck/package-lock.json -nt "$build/xcheck/node_modules" ] ||
+     [ test/xcheck/package.json -nt "$build/xcheck/node_modules" ]; then
     mkdir -p "$build/xcheck"
-    cp test/xcheck/package.json "$build/xcheck/"
-    (cd "$build/xcheck" && npm install --no-audit --no-fund --silent)
+    cp test/xcheck/package.json test/xcheck/package-lock.json "$build/xcheck/"
+    (cd "$build/xcheck" && npm ci --no-audit --no-fund --silent)
     touch "$build/xcheck/node_modules"
   fi
   cd "$build"

@@ -91,7 +91,7 @@ void CBlock::print() const
 {
     std::string str = FormatText(
         "CBlock(hash=%s, ver=%d, hashPrevBlock=%s, hashMerkleRoot=%s, nTime=%u, nBits=%08x, "
-        "nNonce=%u, vtx=%Iu, vchBlockSig=%s)\n",
+        "nNonce=%u, vtx=%zu, vchBlockSig=%s)\n",
         GetHash().ToHex().c_str(), nVersion, hashPrevBlock.ToHex().c_str(),
         hashMerkleRoot.ToHex().c_str(), nTime, nBits, nNonce, vtx.size(),
         BytesToHex(vchBlockSig).c_str());

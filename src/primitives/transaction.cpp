@@ -97,7 +97,7 @@ int64_t CTransaction::GetValueOut() const
 std::string CTransaction::ToString() const
 {
     std::string str = IsCoinBase() ? "Coinbase" : IsCoinStake() ? "Coinstake" : "CTransaction";
-    str += FormatText("(hash=%s, nTime=%d, ver=%d, vin.size=%Iu, vout.size=%Iu, nLockTime=%d)\n",
+    str += FormatText("(hash=%s, nTime=%d, ver=%d, vin.size=%zu, vout.size=%zu, nLockTime=%d)\n",
                       GetHash().ToHex().substr(0, 10).c_str(), int(nTime), nVersion, vin.size(),
                       vout.size(), int(nLockTime));
     for (const CTxIn& txin : vin)

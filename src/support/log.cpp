@@ -83,38 +83,8 @@ private:
     locale_t localePrevious;
 };
 
-// glibc reads "I" as a flag, not as the size prefix the format texts use for
-// size counts: rewrite "%Iu", "%-8Id", ... as "%zu", "%-8zd". Returns the
-// format itself when it has nothing to rewrite.
-const char* TranslateFormat(const char* pszFormat, std::string& strBuffer)
-{
-    if (!strchr(pszFormat, 'I'))
-        return pszFormat;
-    strBuffer.clear();
-    const char* p = pszFormat;
-    while (*p) {
-        if (*p != '%') {
-            strBuffer += *p++;
-            continue;
-        }
-        strBuffer += *p++;
-        if (*p == '%') {
-            strBuffer += *p++;
-            continue;
-        }
-        // Flags, width, precision and length, up to the conversion character.
-        while (*p && strchr("-+ #0'123456789.*hlLqjztI", *p)) {
-            strBuffer += *p == 'I' ? 'z' : *p;
-            p++;
-        }
-        if (*p)
-            strBuffer += *p++;
-    }
-    return strBuffer.c_str();
-}
-
-// FormatTextV over a format that needs no translation.
-std::string FormatTranslatedV(const char* pszFormat, va_list args)
+// The formatted text in the current locale.
+std::string FormatInLocaleV(const char* pszFormat, va_list args)
 {
     char buffer[50000];
     va_list argsCopy;
@@ -134,7 +104,7 @@ std::string FormatTranslatedV(const char* pszFormat, va_list args)
     return nLength < 0 ? std::string() : std::string(heap.get(), nLength);
 }
 
-int WriteLogFile(const char* pszFormat, const char* pszTranslated, va_list args)
+int WriteLogFile(const char* pszFormat, va_list args)
 {
     std::lock_guard<std::mutex> lock(mutexLogFile);
     if (!fileLog) {
@@ -153,13 +123,13 @@ int WriteLogFile(const char* pszFormat, const char* pszTranslated, va_list args)
     if (fStampLogLines && fLogLineStart)
         fprintf(fileLog, "%s ", FormatUtcTime("%x %H:%M:%S", CurrentTime()).c_str());
     fLogLineStart = pszFormat[nFormatLength - 1] == '\n';
-    return std::max(vfprintf(fileLog, pszTranslated, args), 0);
+    return std::max(vfprintf(fileLog, pszFormat, args), 0);
 }
 
 // Appends to the debugger buffer and sends each complete line.
-void WriteLogDebugger(const char* pszTranslated, va_list args)
+void WriteLogDebugger(const char* pszFormat, va_list args)
 {
-    std::string strText = FormatTranslatedV(pszTranslated, args);
+    std::string strText = FormatInLocaleV(pszFormat, args);
     LOCK(DebuggerBufferLock());
     std::string& strBuffer = DebuggerBuffer();
     strBuffer += strText;
@@ -183,8 +153,6 @@ std::string ProgramPath()
 
 int WriteLog(const char* pszFormat, ...)
 {
-    std::string strTranslated;
-    const char* pszTranslated = TranslateFormat(pszFormat, strTranslated);
     CClassicLocaleScope localeScope;
 
     va_list args;
@@ -193,16 +161,16 @@ int WriteLog(const char* pszFormat, ...)
     va_list argsCopy;
     if (fLogToConsole) {
         va_copy(argsCopy, args);
-        nResult = std::max(vfprintf(stdout, pszTranslated, argsCopy), 0);
+        nResult = std::max(vfprintf(stdout, pszFormat, argsCopy), 0);
         va_end(argsCopy);
     } else if (!fLogToDebugger) {
         va_copy(argsCopy, args);
-        nResult = WriteLogFile(pszFormat, pszTranslated, argsCopy);
+        nResult = WriteLogFile(pszFormat, argsCopy);
         va_end(argsCopy);
     }
     if (fLogToDebugger) {
         va_copy(argsCopy, args);
-        WriteLogDebugger(pszTranslated, argsCopy);
+        WriteLogDebugger(pszFormat, argsCopy);
         va_end(argsCopy);
     }
     va_end(args);
@@ -221,10 +189,8 @@ bool LogError(const char* pszFormat, ...)
 
 std::string FormatTextV(const char* pszFormat, va_list args)
 {
-    std::string strTranslated;
-    const char* pszTranslated = TranslateFormat(pszFormat, strTranslated);
     CClassicLocaleScope localeScope;
-    return FormatTranslatedV(pszTranslated, args);
+    return FormatInLocaleV(pszFormat, args);
 }
 
 std::string FormatText(const char* pszFormat, ...)

@@ -7,8 +7,8 @@
 // report exceptions that reach their top through ReportException(AndRethrow),
 // which also stores the report as the status warning shown to the user.
 //
-// Format texts follow printf, with "%lld" for 64-bit integers and the size
-// prefix "I" for size counts ("%Iu", "%Id"), which is translated here.
+// Format texts follow printf ("%lld" for 64-bit integers, "%zu" for sizes);
+// the compiler checks the arguments against the format.
 #ifndef QUORVELLA_SUPPORT_LOG_H
 #define QUORVELLA_SUPPORT_LOG_H
 
@@ -31,14 +31,14 @@ extern bool fDebugNetOutput;  // "-debugnet" (or "-debug"): extra lines from the
 // written to the console or the file; 0 when only the debugger channel is on
 // or the file cannot be opened (the next call tries again). Any thread may
 // call it; one call's text is never interleaved with another's.
-int WriteLog(const char* pszFormat, ...);
+int WriteLog(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
 
 // Logs "ERROR: <formatted text>\n" and returns false, for "return LogError(...)".
-bool LogError(const char* pszFormat, ...);
+bool LogError(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
 
 // The formatted text, of any length.
-std::string FormatTextV(const char* pszFormat, va_list args);
-std::string FormatText(const char* pszFormat, ...);
+std::string FormatTextV(const char* pszFormat, va_list args) __attribute__((format(printf, 1, 0)));
+std::string FormatText(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
 // FormatText with a text object as the format.
 template <typename TFormat, typename... TArgs,
           typename = typename std::enable_if<std::is_same<TFormat, std::string>::value>::type>

@@ -244,7 +244,7 @@ bool CDBEnv::Salvage(const std::string& strFile, bool fAggressive, std::vector<C
 
     size_t nSkipped = ReadSalvageDump(strDump, vResult);
     if (nSkipped > 0)
-        WriteLog("Salvage: left out %Iu records that Berkeley DB could only half read\n", nSkipped);
+        WriteLog("Salvage: left out %zu records that Berkeley DB could only half read\n", nSkipped);
     return result == 0;
 }
 

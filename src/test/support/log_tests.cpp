@@ -152,19 +152,17 @@ TEST(Log, DebuggerChannelSendsWholeLines)
     EXPECT_EQ(strAfterRest, "first part\nsecond line\nthird\n");
 }
 
-TEST(Log, SizePrefixFormats)
+TEST(Log, SizeFormats)
 {
     const size_t nBig = size_t(5000000000ULL);
     const ptrdiff_t nNegative = -2;
-    EXPECT_EQ(FormatText("%Iu items", nBig), "5000000000 items");
-    EXPECT_EQ(FormatText("%Id|%-6Iu|%5Ix|%lld", nNegative, size_t(3), size_t(255), -7LL),
+    EXPECT_EQ(FormatText("%zu items", nBig), "5000000000 items");
+    EXPECT_EQ(FormatText("%zd|%-6zu|%5zx|%lld", nNegative, size_t(3), size_t(255), -7LL),
               "-2|3     |   ff|-7");
-    // An "I" outside a conversion and "%%" stay as they are.
-    EXPECT_EQ(FormatText("100%% I said %s, %Iu", "IIs", size_t(1)), "100% I said IIs, 1");
 
     CLogSwitches switches(false, false, false);
     CLogTail tail;
-    EXPECT_EQ(WriteLog("read %Iu bytes\n", nBig), 22);
+    EXPECT_EQ(WriteLog("read %zu bytes\n", nBig), 22);
     EXPECT_EQ(tail.Text(), "read 5000000000 bytes\n");
 }
 
