@@ -13,3 +13,12 @@ int64_t nBestReceivedTime = 0;
 uint32_t nTxUpdateCounter = 0;
 std::set<std::pair<COutPoint, uint32_t>> setSeenStakes;
 bool fUseFastIndex = false;
+
+namespace {
+
+// CTransaction::IsFinal reads the best height for a height of 0.
+struct CBestHeightSource {
+    CBestHeightSource() { SetBestHeightSource(&nBestHeight); }
+} bestHeightSource;
+
+}  // namespace

@@ -65,10 +65,23 @@ bool CTransaction::IsCoinStake() const
     return !vin.empty() && !vin[0].prevout.IsNull() && vout.size() >= 2 && vout[0].IsEmpty();
 }
 
+namespace {
+
+const int32_t* pnBestHeight = nullptr;
+
+}  // namespace
+
+void SetBestHeightSource(const int32_t* pnHeight)
+{
+    pnBestHeight = pnHeight;
+}
+
 bool CTransaction::IsFinal(int nBlockHeight, int64_t nBlockTime) const
 {
     if (nLockTime == 0)
         return true;
+    if (nBlockHeight == 0 && pnBestHeight != nullptr)
+        nBlockHeight = *pnBestHeight;
     if (nBlockTime == 0)
         nBlockTime = NetworkTime();
     int64_t nBound = nLockTime < LOCKTIME_HEIGHT_LIMIT ? int64_t(nBlockHeight) : nBlockTime;

@@ -165,10 +165,10 @@ public:
 
     // True for lock time 0; else true when the lock time lies below the
     // height (lock times below LOCKTIME_HEIGHT_LIMIT) or the time (the
-    // others), and otherwise only when every input is final. The caller
-    // gives the height (the chain's best height for the next block's
-    // checks); a block time of 0 stands for the network time now.
-    bool IsFinal(int nBlockHeight, int64_t nBlockTime = 0) const;
+    // others), and otherwise only when every input is final. A height of 0
+    // stands for the best chain's height (see SetBestHeightSource), a block
+    // time of 0 for the network time now.
+    bool IsFinal(int nBlockHeight = 0, int64_t nBlockTime = 0) const;
 
     // The sum of the output values. Throws std::runtime_error
     // "CTransaction::GetValueOut() : value out of range" when a value or a
@@ -197,6 +197,12 @@ public:
         field(nLockTime);
     }
 };
+
+// The best chain's height, which CTransaction::IsFinal reads for a height
+// of 0. The chain layer points it at its chain state; until then, and after
+// SetBestHeightSource(nullptr), a height of 0 stays 0. Read by any thread
+// under the lock that guards the height.
+void SetBestHeightSource(const int32_t* pnHeight);
 
 // Where a transaction lies in the block files: the file number, the offset
 // of its block's header and the offset of the transaction itself. Null is

@@ -312,3 +312,20 @@ TEST_F(BlockIndexChain, GetBlocksCarriesTheLocator)
     SendGetBlocks(peer, nullptr, uint256());
     EXPECT_EQ(peer.vSend.size(), nMessage + CMessageHeader::HEADER_SIZE + 4 + 1 + 32 + 32);
 }
+
+// A transaction's finality at height 0 is judged at the best chain's height.
+TEST(ChainState, FinalityAtHeightZeroReadsTheBestHeight)
+{
+    const int32_t nSavedHeight = nBestHeight;
+    CTransaction tx;
+    tx.nLockTime = 1000;
+    tx.vin.push_back(CTxIn(FilledHash(1), 0, CScript(), 7));
+    nBestHeight = 1001;
+    EXPECT_TRUE(tx.IsFinal());
+    EXPECT_TRUE(tx.IsFinal(0, 1));
+    nBestHeight = 1000;
+    EXPECT_FALSE(tx.IsFinal());
+    // A height given is taken as it is.
+    EXPECT_TRUE(tx.IsFinal(1001));
+    nBestHeight = nSavedHeight;
+}

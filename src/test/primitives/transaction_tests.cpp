@@ -213,6 +213,20 @@ TEST(Transaction, Finality)
         EXPECT_EQ(tx.IsFinal(c.nHeight, c.nTime), c.fFinal) << c.nLockTime << " " << c.nHeight << " " << c.nTime;
     }
 
+    // A height of 0 is the best chain's height, where one is given.
+    {
+        CTransaction tx;
+        tx.nLockTime = 100;
+        tx.vin.push_back(CTxIn(FilledHash(1), 0, CScript(), 1));
+        EXPECT_FALSE(tx.IsFinal(0, 1));
+        const int32_t nBest = 101;
+        SetBestHeightSource(&nBest);
+        EXPECT_TRUE(tx.IsFinal(0, 1));
+        EXPECT_FALSE(tx.IsFinal(100, 1));
+        SetBestHeightSource(nullptr);
+        EXPECT_FALSE(tx.IsFinal(0, 1));
+    }
+
     // A block time of 0 is the network time.
     CTransaction tx;
     tx.nLockTime = 600000000;
