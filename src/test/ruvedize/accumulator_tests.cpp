@@ -3,6 +3,7 @@
 #include "ruvedize/coin.h"
 #include "ruvedize/params.h"
 #include "support/serialize.h"
+#include "test/ruvedize/expectthrow.h"
 #include "test/ruvedize/fixtures.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +15,6 @@
 namespace {
 
 const ZcPublicCoin& Coin(size_t i) { return FixtureCoin(i).GetPublicCoin(); }
-
-template <typename E>
-void ExpectError(const std::function<void()>& f, const std::string& strText)
-{
-    try {
-        f();
-        ADD_FAILURE() << "no exception, expected: " << strText;
-    } catch (const E& e) {
-        EXPECT_EQ(std::string(e.what()), strText);
-    }
-}
 
 }  // namespace
 
@@ -60,23 +50,23 @@ TEST(RuvedizeAccumulator, RefusedCoinsLeaveTheValue)
     const CBigNum bnBefore = a.GetValue();
 
     ZcPublicCoin otherDenomination(&params, Coin(1).GetValue(), 1);
-    ExpectError<std::invalid_argument>(
+    ExpectThrowText<std::invalid_argument>(
         [&] { a += otherDenomination; },
         "Wrong denomination for coin. Expected coins of denomination: 50. Instead, got a coin "
         "of denomination: 1");
     const ZcAccumulatorParams& acc = params.accumulatorParams;
     for (const CBigNum& bn : {Coin(1).GetValue() * 3, acc.minCoinValue, acc.maxCoinValue})
-        ExpectError<std::invalid_argument>([&] { a += ZcPublicCoin(&params, bn, 50); },
+        ExpectThrowText<std::invalid_argument>([&] { a += ZcPublicCoin(&params, bn, 50); },
                                            "Coin is not valid");
     EXPECT_EQ(a.GetValue(), bnBefore);
 
     a.value = 0;
-    ExpectError<RuvedizeException>([&] { a += Coin(1); }, "Accumulator is not initialized");
+    ExpectThrowText<RuvedizeException>([&] { a += Coin(1); }, "Accumulator is not initialized");
 
     ZcParams underived;
-    ExpectError<RuvedizeException>([&] { ZcAccumulator b(&underived, 50); },
+    ExpectThrowText<RuvedizeException>([&] { ZcAccumulator b(&underived, 50); },
                                    "Invalid parameters for accumulator");
-    ExpectError<RuvedizeException>([&] { ZcAccumulator b(&underived.accumulatorParams, 50); },
+    ExpectThrowText<RuvedizeException>([&] { ZcAccumulator b(&underived.accumulatorParams, 50); },
                                    "Invalid parameters for accumulator");
 }
 
@@ -100,7 +90,7 @@ TEST(RuvedizeAccumulator, StreamForm)
     for (size_t n : {size_t(0), size_t(1), strBytes.size() - 1}) {
         CDataStream truncated(strBytes.begin(), strBytes.begin() + n, STREAM_NETWORK,
                               PEER_PROTOCOL_NUMBER);
-        ExpectError<std::ios_base::failure>([&] { ZcAccumulator b(&params, truncated); },
+        ExpectThrowText<std::ios_base::failure>([&] { ZcAccumulator b(&params, truncated); },
                                             "CDataStream::read() : end of data");
     }
     EXPECT_EQ(ZcAccumulator(&params, ss), real);

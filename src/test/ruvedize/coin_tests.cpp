@@ -2,6 +2,7 @@
 
 #include "ruvedize/params.h"
 #include "support/serialize.h"
+#include "test/ruvedize/expectthrow.h"
 #include "test/ruvedize/fixtures.h"
 
 #include <gtest/gtest.h>
@@ -77,14 +78,8 @@ TEST(RuvedizeCoin, RefusesUnderivedParameters)
         [&] { ZcPublicCoin coin(&params, CBigNum(7), 50); },
         [&] { ZcPrivateCoin coin(&params, 50); },
     };
-    for (const auto& make : makers) {
-        try {
-            make();
-            ADD_FAILURE() << "no exception";
-        } catch (const std::invalid_argument& e) {
-            EXPECT_EQ(std::string(e.what()), "Params are not initialized");
-        }
-    }
+    for (const auto& make : makers)
+        ExpectThrowText<std::invalid_argument>(make, "Params are not initialized");
 }
 
 TEST(RuvedizeCoin, StreamForm)

@@ -4,6 +4,7 @@
 #include "ruvedize/coin.h"
 #include "ruvedize/params.h"
 #include "support/serialize.h"
+#include "test/ruvedize/expectthrow.h"
 #include "test/ruvedize/fixtures.h"
 
 #include <gtest/gtest.h>
@@ -38,12 +39,7 @@ struct CSpent {
 
 void ExpectWitnessRefused(const std::function<void()>& f)
 {
-    try {
-        f();
-        ADD_FAILURE() << "no exception";
-    } catch (const std::invalid_argument& e) {
-        EXPECT_EQ(std::string(e.what()), "Accumulator witness does not verify");
-    }
+    ExpectThrowText<std::invalid_argument>(f, "Accumulator witness does not verify");
 }
 
 }  // namespace
@@ -108,12 +104,8 @@ TEST(RuvedizeCoinSpend, StreamForm)
                      strBytes.size() - 1}) {
         CDataStream truncated(strBytes.begin(), strBytes.begin() + n, STREAM_NETWORK,
                               PEER_PROTOCOL_NUMBER);
-        try {
-            ZcCoinSpend cut(&f.params, truncated);
-            ADD_FAILURE() << "no exception at " << n;
-        } catch (const std::ios_base::failure& e) {
-            EXPECT_EQ(std::string(e.what()), "CDataStream::read() : end of data");
-        }
+        ExpectThrowText<std::ios_base::failure>([&] { ZcCoinSpend cut(&f.params, truncated); },
+                                                "CDataStream::read() : end of data");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "ruvedize/params.h"
 #include "support/serialize.h"
+#include "test/ruvedize/expectthrow.h"
 #include "test/ruvedize/fixtures.h"
 
 #include <gtest/gtest.h>
@@ -80,10 +81,7 @@ TEST(RuvedizeCommitment, EqualityProof)
 TEST(RuvedizeCommitment, EqualityProofRefusesUnequalContents)
 {
     ZcCommitment a(SerialGroup(), CBigNum(5)), b(InternalGroup(), CBigNum(6));
-    try {
-        ZcEqualityProof proof(SerialGroup(), InternalGroup(), a, b);
-        ADD_FAILURE() << "no exception";
-    } catch (const std::invalid_argument& e) {
-        EXPECT_EQ(std::string(e.what()), "Both commitments must contain the same value");
-    }
+    ExpectThrowText<std::invalid_argument>(
+        [&] { ZcEqualityProof proof(SerialGroup(), InternalGroup(), a, b); },
+        "Both commitments must contain the same value");
 }

@@ -4,6 +4,7 @@
 #include "ruvedize/params.h"
 #include "ruvedize/seededprime.h"
 #include "support/serialize.h"
+#include "test/ruvedize/expectthrow.h"
 #include "test/ruvedize/fixtures.h"
 #include "test/xcheck.h"
 
@@ -30,12 +31,7 @@ std::vector<unsigned char> NumberForm(const CBigNum& bn) { return HashedForm(bn)
 
 void ExpectRuvedizeError(const std::function<void()>& f, const std::string& strText)
 {
-    try {
-        f();
-        ADD_FAILURE() << "no exception, expected: " << strText;
-    } catch (const RuvedizeException& e) {
-        EXPECT_EQ(std::string(e.what()), strText);
-    }
+    ExpectThrowText<RuvedizeException>(f, strText);
 }
 
 // A number of exactly nBits bits (odd, like a modulus).

@@ -7,6 +7,7 @@
 #include "ruvedize/seededprime.h"
 #include "ruvedize/serialproof.h"
 #include "support/serialize.h"
+#include "test/ruvedize/expectthrow.h"
 #include "test/ruvedize/fixtures.h"
 
 #include <gtest/gtest.h>
@@ -213,10 +214,7 @@ TEST(RuvedizeSerialProof, RefusesUnrelatedGroups)
     CSerialFixture f;
     ZcParams broken = f.params;
     broken.serialGroup.groupOrder += 2;
-    try {
-        ZcSerialProof proof(&broken, f.coin, f.commitment, f.hash);
-        ADD_FAILURE() << "no exception";
-    } catch (const RuvedizeException& e) {
-        EXPECT_EQ(std::string(e.what()), "Groups are not structured correctly.");
-    }
+    ExpectThrowText<RuvedizeException>(
+        [&] { ZcSerialProof proof(&broken, f.coin, f.commitment, f.hash); },
+        "Groups are not structured correctly.");
 }

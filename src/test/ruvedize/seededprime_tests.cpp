@@ -3,6 +3,7 @@
 #include "crypto/hash.h"
 #include "ruvedize/params.h"
 #include "support/serialize.h"
+#include "test/ruvedize/expectthrow.h"
 
 #include <gtest/gtest.h>
 
@@ -154,14 +155,9 @@ TEST(RuvedizeSeeds, SeededPrimeTooShort)
 {
     uint256 outSeed;
     uint32_t nCounter;
-    for (uint32_t nBits : {0u, 1u}) {
-        try {
-            ZcSeededPrime(nBits, uint256(1), outSeed, nCounter);
-            ADD_FAILURE() << "no exception";
-        } catch (const RuvedizeException& e) {
-            EXPECT_EQ(std::string(e.what()), "Prime length is too short");
-        }
-    }
+    for (uint32_t nBits : {0u, 1u})
+        ExpectThrowText<RuvedizeException>(
+            [&] { ZcSeededPrime(nBits, uint256(1), outSeed, nCounter); }, "Prime length is too short");
 }
 
 TEST(RuvedizeSeeds, SmallPrimeTest)
