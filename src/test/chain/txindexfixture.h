@@ -15,6 +15,8 @@
 #include "test/chain/chainfixture.h"
 #include "test/chain/txfixtures.h"
 
+#include <boost/filesystem/operations.hpp>
+
 #include <vector>
 
 class TxIndexTest : public ChainStateTest
@@ -26,9 +28,13 @@ protected:
         ClearMemPool();
         CTxDB txdb("cr+");  // the first accessor of the process creates the index
     }
+    // The block files go with the test, so that a later test of the same
+    // process starts from empty files; the index keeps its stale entries.
     void TearDown() override
     {
         ClearMemPool();
+        for (uint32_t nFile = 1; boost::filesystem::exists(BlockFilePath(nFile)); nFile++)
+            boost::filesystem::remove(BlockFilePath(nFile));
         ChainStateTest::TearDown();
     }
     static void ClearMemPool()
