@@ -1,0 +1,32 @@
+// What a block may create: the proof-of-work subsidy by height and the
+// proof-of-stake reward from coin age; and the time of a block template.
+#ifndef QUORVELLA_CHAIN_REWARD_H
+#define QUORVELLA_CHAIN_REWARD_H
+
+#include <cstdint>
+
+class CBlock;
+
+// The units a proof-of-work block may create, chosen by the height of the
+// best entry at the time of the call (the old tip while a reorganisation
+// connects several blocks):
+//   0                      300,000,000,000,000 (the fees are not added)
+//   1 to 1,575,359         3,100,000,000 + fees
+//   1,575,360              100,000,000 + fees
+//   above 1,575,360        2,300,000,000 + fees
+// The caller holds cs_main.
+int64_t GetProofOfWorkReward(int64_t nFees);
+
+// The subsidy of that table for the best height nHeight, without the fees.
+int64_t ProofOfWorkSubsidy(int nHeight);
+
+// coin age * 100,000,000 / 36,500,000,000 + fees. The product is taken
+// modulo 2^64 and read as a signed value before the truncating division, as
+// every node computes it: above a coin age of 92,233,720,368 the subsidy is
+// what the wrapped product gives.
+int64_t GetProofOfStakeReward(int64_t nCoinAge, int64_t nFees);
+
+// Moves a block template's time up to the network time; never back.
+void RefreshTime(CBlock& block);
+
+#endif  // QUORVELLA_CHAIN_REWARD_H

@@ -1,0 +1,91 @@
+#include "chain/reward.h"
+
+#include "primitives/block.h"
+#include "support/clock.h"
+#include "support/uint256.h"
+#include "test/chain/stakefixture.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+
+TEST(Reward, ProofOfWorkSubsidyAtEveryBoundary)
+{
+    const struct {
+        int nHeight;
+        int64_t nSubsidy;
+    } cases[] = {
+        {0, 300000000000000},   {1, 3100000000},       {1575359, 3100000000},
+        {1575360, 100000000},   {1575361, 2300000000}, {INT_MAX, 2300000000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProofOfWorkSubsidy(c.nHeight), c.nSubsidy) << c.nHeight;
+}
+
+// The reward follows the best entry at the time of the call, not the block
+// being connected: while a reorganisation connects several blocks the best
+// entry is still the old tip.
+class RewardTest : public StakeChainTest
+{
+};
+
+TEST_F(RewardTest, ProofOfWorkRewardFollowsTheBestEntry)
+{
+    const int64_t nFees = 1234567;
+    CBlockIndexEntry* pGenesis = AddEntry(uint256(1), nullptr, 1700000000);
+    LinkBest(pGenesis);
+    EXPECT_EQ(GetProofOfWorkReward(nFees), 300000000000000);  // no fees on the first block
+
+    CBlockIndexEntry* pA1 = AddEntry(uint256(2), pGenesis, 1700000060);
+    LinkBest(pA1);
+    EXPECT_EQ(GetProofOfWorkReward(nFees), 3100000000 + nFees);
+
+    // A longer branch G-B1-B2 replaces G-A1: while B1 (built on the genesis
+    // entry) and B2 are connected the best entry is still A1, so B1 may
+    // create 31 coins, not the first block's 3,000,000.
+    CBlockIndexEntry* pB1 = AddEntry(uint256(3), pGenesis, 1700000061);
+    AddEntry(uint256(4), pB1, 1700000121);
+    EXPECT_EQ(GetProofOfWorkReward(nFees), 3100000000 + nFees);
+
+    nBestHeight = 1575360;
+    EXPECT_EQ(GetProofOfWorkReward(nFees), 100000000 + nFees);
+}
+
+// coin age * 10^8 / 36,500,000,000 with the product wrapped to 64 bits and
+// read as signed; the division truncates toward zero.
+TEST(Reward, ProofOfStakeRewardWrapsLikeEveryNode)
+{
+    const struct {
+        int64_t nCoinAge;
+        int64_t nSubsidy;
+    } cases[] = {
+        {0, 0},
+        {364, 0},
+        {365, 1},
+        {36500000000, 100000000},           // a year of one coin's age: one coin
+        {92233720368, 252695124},           // the largest product below 2^63
+        {92233720369, -252695124},          // the first that wraps
+        {184467440737, 0},                  // wrapped to -9,551,616
+        {184467440738, 0},                  // wrapped to 90,448,384
+        {-36500000000, -100000000},
+        {INT64_MAX, 0},                     // wrapped to -10^8
+        {INT64_MIN, 0},                     // wrapped to 0
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetProofOfStakeReward(c.nCoinAge, 0), c.nSubsidy) << c.nCoinAge;
+        EXPECT_EQ(GetProofOfStakeReward(c.nCoinAge, 5000), c.nSubsidy + 5000) << c.nCoinAge;
+    }
+}
+
+TEST_F(RewardTest, RefreshTimeNeverGoesBack)
+{
+    SetFixedTime(1700000000 - PeerTimeOffset());
+    CBlock block;
+    block.nTime = 1699999999;
+    RefreshTime(block);
+    EXPECT_EQ(block.nTime, 1700000000u);
+    block.nTime = 1700000500;
+    RefreshTime(block);
+    EXPECT_EQ(block.nTime, 1700000500u);
+}
