@@ -3,6 +3,7 @@
 #include "primitives/transaction.h"
 #include "script/destination.h"
 #include "script/interpreter.h"
+#include "script/sign.h"
 #include "support/log.h"
 
 #include <set>
@@ -71,20 +72,6 @@ bool CheckTransaction(CTransaction& tx)
     return true;
 }
 
-// Every operation parses and is a push or a small number (OP_16 or below).
-static bool IsPushOnly(const CScript& script)
-{
-    CScript::const_iterator pc = script.begin();
-    while (pc < script.end()) {
-        Opcode opcode;
-        if (!script.ReadOp(pc, opcode))
-            return false;
-        if (opcode > OP_16)
-            return false;
-    }
-    return true;
-}
-
 bool IsRelayStandard(const CTransaction& tx)
 {
     if (tx.nVersion > 1)
@@ -92,7 +79,7 @@ bool IsRelayStandard(const CTransaction& tx)
     for (const CTxIn& txin : tx.vin) {
         if (txin.scriptSig.size() > 500)
             return false;
-        if (!IsPushOnly(txin.scriptSig))
+        if (!HasPushesOnly(txin.scriptSig))
             return false;
         if (fRequireCanonical && !txin.scriptSig.HasMinimalPushes())
             return false;

@@ -8,11 +8,6 @@
 #include <cstring>
 #include <set>
 
-namespace {
-
-typedef std::vector<unsigned char> valtype;
-
-// Every operation readable and no opcode above OP_16.
 bool HasPushesOnly(const CScript& script)
 {
     CScript::const_iterator pc = script.begin();
@@ -25,6 +20,10 @@ bool HasPushesOnly(const CScript& script)
     }
     return true;
 }
+
+namespace {
+
+typedef std::vector<unsigned char> valtype;
 
 CKeyID KeyIdOfPubKey(const valtype& vchPubKey)
 {

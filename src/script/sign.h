@@ -28,6 +28,11 @@
 class CKeyStore;
 class CTransaction;
 
+// Every operation readable (no truncated push) and none above OP_16: pushes,
+// OP_1NEGATE, the reserved 0x50 and the small numbers. A script-hash spend
+// and a standard signature script consist of such operations only.
+bool HasPushesOnly(const CScript& script);
+
 // Whether scriptSig satisfies scriptPubKey for input nIn of txTo. Every
 // verification path passes nHashType 0 (each signature's own hash-type byte
 // counts). A script-hash spend must consist of pushes only.
