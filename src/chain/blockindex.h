@@ -108,10 +108,7 @@ public:
     template <typename Stream, typename Fields>
     void SerializeFields(Stream& s, Fields& field)
     {
-        if (!(s.nType & STREAM_HASH)) {
-            int32_t nStreamVersion = s.nVersion;
-            field(nStreamVersion);
-        }
+        StreamVersionField(s, field);
         field(hashNext);
         field(nFile);
         field(nBlockPos);
@@ -177,10 +174,7 @@ public:
     template <typename Stream, typename Fields>
     void SerializeFields(Stream& s, Fields& field)
     {
-        if (!(s.nType & STREAM_HASH)) {
-            int32_t nStreamVersion = s.nVersion;
-            field(nStreamVersion);
-        }
+        StreamVersionField(s, field);
         field(vHave);
     }
 };

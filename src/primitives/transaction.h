@@ -264,10 +264,7 @@ public:
     template <typename Stream, typename Fields>
     void SerializeFields(Stream& s, Fields& field)
     {
-        if (!(s.nType & STREAM_HASH)) {
-            int32_t nVersion = s.nVersion;
-            field(nVersion);
-        }
+        StreamVersionField(s, field);
         field(pos);
         field(vSpent);
     }

@@ -250,6 +250,18 @@ struct CReadFields {
     void operator()(T& obj) { Deserialize(s, obj); }
 };
 
+// The leading field of the stored records that carry the writer's stream
+// version: an int32 of s.nVersion, left out when hashing and ignored when
+// read.
+template <typename Stream, typename Fields>
+void StreamVersionField(Stream& s, Fields& field)
+{
+    if (!(s.nType & STREAM_HASH)) {
+        int32_t nStreamVersion = s.nVersion;
+        field(nStreamVersion);
+    }
+}
+
 template <typename Stream, typename T>
 auto Serialize(Stream& s, const T& obj)
     -> decltype(std::declval<T&>().SerializeFields(s, std::declval<CWriteFields<Stream>&>()))

@@ -186,8 +186,7 @@ struct CTestLocator {
     template <typename Stream, typename Fields>
     void SerializeFields(Stream& s, Fields& field)
     {
-        int32_t nVersion = s.nVersion;
-        field(nVersion);
+        StreamVersionField(s, field);
         field(vHave);
     }
 };
