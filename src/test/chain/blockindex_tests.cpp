@@ -8,6 +8,7 @@
 #include "support/util.h"
 #include "test/chain/chainfixture.h"
 #include "test/fixtures.h"
+#include "test/xcheck.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,35 @@ TEST(BlockIndexEntry, TrustOfCompactTargets)
         CBlockIndexEntry entry;
         entry.nBits = c.nBits;
         EXPECT_EQ(entry.ComputeTrust(), uint256(std::string(c.pszTrust))) << std::hex << c.nBits;
+    }
+}
+
+TEST(BlockIndexEntry, TrustAgreesWithBigIntArithmetic)
+{
+    XCHECK_REQUIRE_NODE();
+    // Every size byte up to 0x22, mantissas with and without the sign bit.
+    std::vector<uint32_t> vBits;
+    uint32_t nState = 12345;
+    for (uint32_t nSize = 0; nSize <= 0x22; nSize++) {
+        for (int i = 0; i < 8; i++) {
+            nState = nState * 1103515245u + 12345u;
+            vBits.push_back((nSize << 24) | (nState >> 8));
+        }
+        vBits.push_back((nSize << 24) | 0x7fffff);
+        vBits.push_back((nSize << 24) | 0x000001);
+    }
+    std::vector<std::string> vRequests, vAnswers;
+    for (uint32_t nBits : vBits) {
+        char sz[9];
+        snprintf(sz, sizeof(sz), "%08x", nBits);
+        vRequests.push_back(sz);
+    }
+    ASSERT_TRUE(xcheck::RunNode("trust.mjs", vRequests, vAnswers));
+    ASSERT_EQ(vAnswers.size(), vBits.size());
+    for (size_t i = 0; i < vBits.size(); i++) {
+        CBlockIndexEntry entry;
+        entry.nBits = vBits[i];
+        EXPECT_EQ(entry.ComputeTrust().ToHex(), vAnswers[i]) << vRequests[i];
     }
 }
 
