@@ -16,9 +16,6 @@
 
 namespace {
 
-// What an empty range hands to the first stage instead of its own pointer.
-const unsigned char chEmptyInput = 0;
-
 // One stage on a fresh context: the digest of nLen bytes into out.
 template <class Context, void (*Init)(Context&), void (*Update)(Context&, const void*, size_t),
           void (*Finish)(Context&, void*)>
@@ -36,8 +33,6 @@ uint256 Hash11Chain(const void* pbegin, const void* pend)
 {
     const unsigned char* p = static_cast<const unsigned char*>(pbegin);
     size_t nLen = static_cast<size_t>(static_cast<const unsigned char*>(pend) - p);
-    if (nLen == 0)
-        p = &chEmptyInput;
 
     // Stage k writes slot k - 1, which stage k + 1 reads whole.
     unsigned char digest[11][64];

@@ -136,8 +136,8 @@ TEST(Hash11ChainTests, EveryHeaderBitCounts)
     EXPECT_NE(Hash11Chain(header.data(), header.data() + 81), hash);
 }
 
-// An empty range hashes the empty message whatever its pointers are: they are
-// never passed on, so one past the end of a buffer does as well as null.
+// An empty range hashes the empty message whatever its pointers are: null,
+// or anywhere in or one past the end of a buffer.
 TEST(Hash11ChainTests, EmptyRangeAnywhere)
 {
     std::vector<unsigned char> buffer(16, 0xEE);
