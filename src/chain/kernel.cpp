@@ -1,13 +1,17 @@
 #include "chain/kernel.h"
 
+#include "chain/blockfile.h"
 #include "chain/blockindex.h"
 #include "chain/difficulty.h"
 #include "chain/main.h"
+#include "chain/txdb-leveldb.h"
+#include "chain/txinputs.h"
 #include "common/datadir.h"
 #include "common/netparams.h"
 #include "common/options.h"
 #include "crypto/bignum.h"
 #include "crypto/hash.h"
+#include "script/sign.h"
 #include "support/assert.h"
 #include "support/clock.h"
 #include "support/log.h"
@@ -154,6 +158,40 @@ bool CheckStakeKernelHash(uint32_t nBits, const CBlock& blockFrom, uint32_t nTxP
     if (fDebugOutput && !fPrintProofOfStake) {
         LogUsing();
         LogKernel("pass");
+    }
+    return true;
+}
+
+bool CheckProofOfStake(CTransaction& tx, uint32_t nBits, uint256& hashProofOfStake,
+                       uint256& targetProofOfStake)
+{
+    if (!tx.IsCoinStake())
+        return LogError("CheckProofOfStake() : called on non-coinstake %s", tx.GetHash().ToHex().c_str());
+
+    const CTxIn& txin = tx.vin[0];
+    CTxDB txdb("r");
+    CTransaction txPrev;
+    CTxIndexEntry txindex;
+    if (!ReadFromDisk(txPrev, txdb, txin.prevout, txindex)) {
+        tx.nPenalty += 1;
+        return LogError("CheckProofOfStake() : INFO: read txPrev failed");
+    }
+    if (!VerifySignature(txPrev, tx, 0, 0)) {
+        tx.nPenalty += 100;
+        return LogError("CheckProofOfStake() : VerifySignature failed on coinstake %s", tx.GetHash().ToHex().c_str());
+    }
+
+    CBlock block;
+    if (!ReadFromDisk(block, txindex.pos.nFile, txindex.pos.nBlockPos, false)) {
+        if (fDebugOutput)
+            LogError("CheckProofOfStake() : read block failed");
+        return false;
+    }
+    if (!CheckStakeKernelHash(nBits, block, txindex.pos.nTxPos - txindex.pos.nBlockPos, txPrev, txin.prevout,
+                              tx.nTime, hashProofOfStake, targetProofOfStake, fDebugOutput)) {
+        tx.nPenalty += 1;
+        return LogError("CheckProofOfStake() : INFO: check kernel failed on coinstake %s, hashProof=%s",
+                        tx.GetHash().ToHex().c_str(), hashProofOfStake.ToHex().c_str());
     }
     return true;
 }

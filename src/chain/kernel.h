@@ -73,6 +73,13 @@ bool CheckStakeKernelHash(uint32_t nBits, const CBlock& blockFrom, uint32_t nTxP
                           uint256& hashProofOfStake, uint256& targetProofOfStake,
                           bool fPrintProofOfStake);
 
+// Checks the coinstake tx of a proof-of-stake block with target nBits: its
+// kernel's transaction is indexed, the kernel input's signature holds and so
+// does the kernel rule. Adds misbehaviour points to tx.nPenalty: 1 for a
+// missing transaction, 100 for a bad signature, 1 for a failed kernel.
+bool CheckProofOfStake(CTransaction& tx, uint32_t nBits, uint256& hashProofOfStake,
+                       uint256& targetProofOfStake);
+
 // A candidate of the modifier lottery: block time and block hash.
 typedef std::pair<int64_t, uint256> StakeCandidate;
 

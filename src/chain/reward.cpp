@@ -1,9 +1,15 @@
 #include "chain/reward.h"
 
+#include "chain/blockfile.h"
+#include "chain/kernel.h"
 #include "chain/main.h"
+#include "chain/txdb-leveldb.h"
+#include "chain/txinputs.h"
 #include "common/options.h"
+#include "crypto/bignum.h"
 #include "primitives/amount.h"
 #include "primitives/block.h"
+#include "primitives/transaction.h"
 #include "support/clock.h"
 #include "support/log.h"
 
@@ -13,6 +19,7 @@
 namespace {
 
 constexpr int64_t nCoin = 100000000;
+constexpr int64_t nCent = 1000000;
 
 // The two's-complement reading of n, without a conversion the language
 // leaves to the implementation.
@@ -55,6 +62,39 @@ int64_t GetProofOfStakeReward(int64_t nCoinAge, int64_t nFees)
         WriteLog("GetProofOfStakeReward(): create=%s nCoinAge=%lld\n", AmountToText(nSubsidy).c_str(),
                  static_cast<long long>(nCoinAge));
     return nSubsidy + nFees;
+}
+
+bool ComputeCoinAge(const CTransaction& tx, CTxDB& txdb, uint64_t& nCoinAge)
+{
+    nCoinAge = 0;
+    if (tx.IsCoinBase())
+        return true;
+    const bool fPrint = fDebugOutput && OptionBool("-printcoinage", false);
+    CBigNum bnCentSecond(0);
+    for (const CTxIn& txin : tx.vin) {
+        CTransaction txPrev;
+        CTxIndexEntry txindex;
+        if (!ReadFromDisk(txPrev, txdb, txin.prevout, txindex))
+            continue;  // not in the index: counts nothing
+        if (tx.nTime < txPrev.nTime)
+            return false;
+        CBlock block;
+        if (!ReadFromDisk(block, txindex.pos.nFile, txindex.pos.nBlockPos, false))
+            return false;
+        if (static_cast<int64_t>(block.nTime) + nMinStakeAge > static_cast<int64_t>(tx.nTime))
+            continue;  // too young
+        const int64_t nValueIn = txPrev.vout[txin.prevout.n].nValue;
+        const int64_t nTimeDiff = static_cast<int64_t>(tx.nTime) - txPrev.nTime;
+        bnCentSecond += CBigNum(nValueIn) * CBigNum(nTimeDiff) / CBigNum(nCent);
+        if (fPrint)
+            WriteLog("coin age nValueIn=%lld nTimeDiff=%d bnCentSecond=%s\n", static_cast<long long>(nValueIn),
+                     static_cast<int>(nTimeDiff), bnCentSecond.ToString().c_str());
+    }
+    const CBigNum bnCoinDay = bnCentSecond * CBigNum(nCent) / CBigNum(int64_t(86400));
+    if (fPrint)
+        WriteLog("coin age bnCoinDay=%s\n", bnCoinDay.ToString().c_str());
+    nCoinAge = bnCoinDay.ToUint64();
+    return true;
 }
 
 void RefreshTime(CBlock& block)

@@ -1,11 +1,14 @@
-// What a block may create: the proof-of-work subsidy by height and the
-// proof-of-stake reward from coin age; and the time of a block template.
+// What a block may create: the proof-of-work subsidy by height, the
+// proof-of-stake reward and the coin age it is paid for; and the time of a
+// block template.
 #ifndef QUORVELLA_CHAIN_REWARD_H
 #define QUORVELLA_CHAIN_REWARD_H
 
 #include <cstdint>
 
 class CBlock;
+class CTransaction;
+class CTxDB;
 
 // The units a proof-of-work block may create, chosen by the height of the
 // best entry at the time of the call (the old tip while a reorganisation
@@ -25,6 +28,15 @@ int64_t ProofOfWorkSubsidy(int nHeight);
 // every node computes it: above a coin age of 92,233,720,368 the subsidy is
 // what the wrapped product gives.
 int64_t GetProofOfStakeReward(int64_t nCoinAge, int64_t nFees);
+
+// The coin age of a transaction in unit-days (units times days held): for
+// each input whose spent transaction is indexed and whose block was at least
+// nMinStakeAge old at the transaction's time, value * seconds held / 10^6,
+// summed and then times 10^6 / 86,400, truncating at each step; the low 64
+// bits of the result. A coin generation has age 0. False when the
+// transaction is older than a transaction it spends or the block of one
+// cannot be read.
+bool ComputeCoinAge(const CTransaction& tx, CTxDB& txdb, uint64_t& nCoinAge);
 
 // Moves a block template's time up to the network time; never back.
 void RefreshTime(CBlock& block);

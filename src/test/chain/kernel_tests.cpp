@@ -1,5 +1,6 @@
 #include "chain/kernel.h"
 
+#include "chain/txdb-leveldb.h"
 #include "common/datadir.h"
 #include "common/netparams.h"
 #include "crypto/bignum.h"
@@ -9,6 +10,7 @@
 #include "support/clock.h"
 #include "support/uint256.h"
 #include "test/chain/stakefixture.h"
+#include "test/chain/txfixtures.h"
 #include "test/testlog.h"
 
 #include <gtest/gtest.h>
@@ -324,48 +326,76 @@ TEST_F(StakeKernelTest, KernelModifierBeyondTheBestBlock)
 namespace {
 
 // A block holding a staked coin of 1000 coins (output 1 of txPrev, 5 s after
-// the block; output 0 can never be spent), followed on the best chain by entries 600 s apart; those at
-// even steps generated a modifier, and the one of step 18 (10,800 s after the
-// block) is the first at least 10,554 s after it.
+// the block; output 0 can never be spent), followed on the best chain by
+// entries 600 s apart; those at even steps generated a modifier, and the one
+// of step 18 (10,800 s after the block) is the first at least 10,554 s after
+// it. The block is a fixed header with txPrev 81 bytes in, or one stored in
+// the block files.
 class CKernelChain
 {
 public:
     static constexpr uint32_t nTime0 = 1700000000;
     static constexpr uint64_t nModifier = 0x0123456789abcdef;
 
-    CKernelChain()
+    CKernelChain() : txPrev(StakedTx()), prevout(txPrev.GetHash(), 1), nTxPrevOffset(81)
     {
         blockFrom.hashMerkleRoot = uint256(0xabcdef);
         blockFrom.nTime = nTime0;
         blockFrom.nBits = 0x1e0fffff;
         blockFrom.nNonce = 7;
-        CBlockIndexEntry* p = StakeChainTest::AddEntry(blockFrom.GetHash(), nullptr, nTime0);
-        for (uint32_t k = 1; k <= 20; k++) {
-            p = StakeChainTest::AddEntry(uint256(100 + k), p, nTime0 + 600 * k, k % 2 == 0 ? nFlagModifier : 0);
-            p->nStakeModifier = k == 18 ? nModifier : 0x1111 * k;
-        }
-        StakeChainTest::LinkBest(p);
+        LinkSuccessors();
+    }
+    CKernelChain(const CBlock& blockStored, const CDiskTxPos& posTxPrev)
+        : blockFrom(blockStored), txPrev(StakedTx()), prevout(txPrev.GetHash(), 1),
+          nTxPrevOffset(posTxPrev.nTxPos - posTxPrev.nBlockPos)
+    {
+        LinkSuccessors();
+    }
 
-        txPrev.nTime = nTime0 + 5;
-        txPrev.vout.resize(2);
-        txPrev.vout[0].nValue = 1;
-        txPrev.vout[0].scriptPubKey << OP_0;
-        txPrev.vout[1].nValue = 1000 * 100000000LL;
-        txPrev.vout[1].scriptPubKey << OP_1;
-        prevout = COutPoint(txPrev.GetHash(), 1);
+    static CTransaction StakedTx()
+    {
+        CTransaction tx;
+        tx.nTime = nTime0 + 5;
+        tx.vout.resize(2);
+        tx.vout[0].nValue = 1;
+        tx.vout[0].scriptPubKey << OP_0;
+        tx.vout[1].nValue = 1000 * 100000000LL;
+        tx.vout[1].scriptPubKey << OP_1;
+        return tx;
     }
 
     bool Check(uint32_t nBits, uint32_t nTimeTx, bool fPrint = false)
     {
-        return CheckStakeKernelHash(nBits, blockFrom, 81, txPrev, prevout, nTimeTx, hashProof, target, fPrint);
+        return CheckStakeKernelHash(nBits, blockFrom, nTxPrevOffset, txPrev, prevout, nTimeTx, hashProof, target,
+                                    fPrint);
     }
 
     CBlock blockFrom;
     CTransaction txPrev;
     COutPoint prevout;
+    uint32_t nTxPrevOffset;
     uint256 hashProof;
     uint256 target;
+
+private:
+    void LinkSuccessors()
+    {
+        CBlockIndexEntry* p = StakeChainTest::AddEntry(blockFrom.GetHash(), nullptr, blockFrom.nTime);
+        for (uint32_t k = 1; k <= 20; k++) {
+            p = StakeChainTest::AddEntry(uint256(100 + k), p, nTime0 + 600 * k, k % 2 == 0 ? nFlagModifier : 0);
+            p->nStakeModifier = k == 18 ? nModifier : 0x1111 * k;
+        }
+        StakeChainTest::LinkBest(p);
+    }
 };
+
+// A coinstake at nTimeTx spending the out-point.
+CTransaction CoinStakeAt(const COutPoint& prevout, uint32_t nTimeTx)
+{
+    CTransaction tx = TestCoinStake(prevout, 1000 * 100000000LL);
+    tx.nTime = nTimeTx;
+    return tx;
+}
 
 uint256 TargetTimes(uint32_t nBits, int64_t nCoinDays)
 {
@@ -456,4 +486,89 @@ TEST_F(StakeKernelTest, KernelTimeRulesAndWeights)
     EXPECT_EQ(chain.target, uint256(0));
     chain.Check(0x2100ffff, t0 + 5 + 28800 + 86400);
     EXPECT_EQ(chain.target, TargetTimes(0x2100ffff, 1));
+}
+
+// The coinstake's kernel read back from the disk: the block's header and
+// txPrev's offset in it (after the coin generation and the coinstake) go
+// into the kernel as CheckStakeKernelHash takes them. Misbehaviour points: 1
+// for a missing transaction or a failed kernel, 100 for a bad signature, none
+// for an unreadable block.
+TEST_F(StakeKernelTest, CheckProofOfStake)
+{
+    CBlock block;
+    const std::vector<CDiskTxPos> vPos = StoreInBlock({CKernelChain::StakedTx()}, block, CKernelChain::nTime0);
+    ASSERT_EQ(vPos[0].nTxPos - vPos[0].nBlockPos, 81 + block.vtx[0].SerializedSize() + block.vtx[1].SerializedSize());
+    CKernelChain chain(block, vPos[0]);
+    const uint32_t nTimeTx = CKernelChain::nTime0 + 100000;
+    ASSERT_TRUE(chain.Check(0x2100ffff, nTimeTx));
+    const uint256 hashKernel = chain.hashProof;
+    // The hardest target that the kernel of 824 coin-days still meets; the
+    // next harder one fails.
+    const CBigNum bnNeed = (CBigNum(hashKernel) + CBigNum(823)) / CBigNum(824);
+    uint32_t nPassBits = bnNeed.ToCompact();
+    if (CBigNum().FromCompact(nPassBits) < bnNeed)
+        nPassBits++;
+    ASSERT_TRUE(chain.Check(nPassBits, nTimeTx));
+    const uint256 targetPass = chain.target;
+
+    uint256 hashProof, target;
+    CTransaction tx = CoinStakeAt(chain.prevout, nTimeTx);
+    EXPECT_TRUE(CheckProofOfStake(tx, nPassBits, hashProof, target));
+    EXPECT_EQ(hashProof, hashKernel);
+    EXPECT_EQ(target, targetPass);
+    EXPECT_EQ(tx.nPenalty, 0);
+
+    const struct {
+        COutPoint prevout;
+        uint32_t nBits;
+        int nPenalty;
+        std::string strLog;
+    } cases[] = {
+        {chain.prevout, nPassBits - 1, 1,
+         "ERROR: CheckProofOfStake() : INFO: check kernel failed on coinstake " +
+             CoinStakeAt(chain.prevout, nTimeTx).GetHash().ToHex() + ", hashProof=" + hashKernel.ToHex() + "\n"},
+        {COutPoint(uint256(999), 1), 0x2100ffff, 1, "ERROR: CheckProofOfStake() : INFO: read txPrev failed\n"},
+        {COutPoint(chain.prevout.hash, 2), 0x2100ffff, 1, "ERROR: CheckProofOfStake() : INFO: read txPrev failed\n"},
+        {COutPoint(chain.prevout.hash, 0), 0x2100ffff, 100,
+         "ERROR: CheckProofOfStake() : VerifySignature failed on coinstake " +
+             CoinStakeAt(COutPoint(chain.prevout.hash, 0), nTimeTx).GetHash().ToHex() + "\n"},
+    };
+    for (const auto& c : cases) {
+        CTransaction txCase = CoinStakeAt(c.prevout, nTimeTx);
+        CLogTail log;
+        EXPECT_FALSE(CheckProofOfStake(txCase, c.nBits, hashProof, target));
+        EXPECT_EQ(txCase.nPenalty, c.nPenalty) << c.strLog;
+        EXPECT_NE(log.Text().find(c.strLog), std::string::npos) << log.Text();
+    }
+
+    // Not a coinstake: the first output is not empty.
+    CTransaction txPlain = CoinStakeAt(chain.prevout, nTimeTx);
+    txPlain.vout[0].nValue = 1;
+    {
+        CLogTail log;
+        EXPECT_FALSE(CheckProofOfStake(txPlain, 0x2100ffff, hashProof, target));
+        EXPECT_EQ(txPlain.nPenalty, 0);
+        EXPECT_NE(log.Text().find("ERROR: CheckProofOfStake() : called on non-coinstake " +
+                                  txPlain.GetHash().ToHex() + "\n"),
+                  std::string::npos);
+    }
+
+    // The index places the block where no block record starts: no points,
+    // and a line only with -debug.
+    {
+        CTxDB txdb("r+");
+        CTxIndexEntry txindex;
+        ASSERT_TRUE(txdb.ReadTxIndex(chain.prevout.hash, txindex));
+        txindex.pos.nBlockPos = txindex.pos.nTxPos;
+        ASSERT_TRUE(txdb.UpdateTxIndex(chain.prevout.hash, txindex));
+    }
+    for (bool fDebug : {false, true}) {
+        fDebugOutput = fDebug;
+        CLogTail log;
+        CTransaction txCase = CoinStakeAt(chain.prevout, nTimeTx);
+        EXPECT_FALSE(CheckProofOfStake(txCase, 0x2100ffff, hashProof, target));
+        EXPECT_EQ(txCase.nPenalty, 0);
+        EXPECT_EQ(log.Text().find("ERROR: CheckProofOfStake() : read block failed\n") != std::string::npos, fDebug);
+    }
+    fDebugOutput = false;
 }

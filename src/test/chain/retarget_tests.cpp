@@ -3,6 +3,7 @@
 #include "chain/blockindex.h"
 #include "support/uint256.h"
 #include "test/chain/stakefixture.h"
+#include "test/chain/txfixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@ namespace {
 const uint32_t nTime0 = 1700000000;
 const uint32_t nBase = 0x1c0fffff;
 const uint32_t nFlagStake = ENTRY_PROOF_OF_STAKE;
-
-uint256 TestHash(uint64_t n) { return uint256(0x5000 + n); }
 
 }  // namespace
 

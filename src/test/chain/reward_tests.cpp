@@ -1,14 +1,18 @@
 #include "chain/reward.h"
 
+#include "chain/txdb-leveldb.h"
 #include "primitives/block.h"
+#include "primitives/transaction.h"
 #include "support/clock.h"
 #include "support/uint256.h"
 #include "test/chain/stakefixture.h"
+#include "test/chain/txfixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 TEST(Reward, ProofOfWorkSubsidyAtEveryBoundary)
 {
@@ -76,6 +80,86 @@ TEST(Reward, ProofOfStakeRewardWrapsLikeEveryNode)
         EXPECT_EQ(GetProofOfStakeReward(c.nCoinAge, 0), c.nSubsidy) << c.nCoinAge;
         EXPECT_EQ(GetProofOfStakeReward(c.nCoinAge, 5000), c.nSubsidy + 5000) << c.nCoinAge;
     }
+}
+
+// txPrev, 5 s after its block, pays 1 unit, 1000 coins and 999,999 units.
+class CoinAgeTest : public StakeChainTest
+{
+protected:
+    static constexpr uint32_t nTimeBlock = 1700000000;
+    CTransaction txPrev;
+
+    void SetUp() override
+    {
+        StakeChainTest::SetUp();
+        txPrev = TestTx({}, {1, 1000 * 100000000LL, 999999});
+        txPrev.nTime = nTimeBlock + 5;
+        CBlock block;
+        StoreInBlock({txPrev}, block, nTimeBlock);
+    }
+
+    CTransaction Spend(uint32_t nTime, const std::vector<uint32_t>& vOutputs) const
+    {
+        std::vector<COutPoint> vPrevOut;
+        for (uint32_t n : vOutputs)
+            vPrevOut.push_back(COutPoint(txPrev.GetHash(), n));
+        CTransaction tx = TestTx(vPrevOut, {1});
+        tx.nTime = nTime;
+        return tx;
+    }
+};
+
+// value * seconds / 10^6 per input, truncated, summed, then * 10^6 / 86,400.
+TEST_F(CoinAgeTest, CoinAge)
+{
+    const uint32_t t0 = nTimeBlock;
+    const struct {
+        uint32_t nTime;
+        std::vector<uint32_t> vOutputs;
+        uint64_t nCoinAge;
+    } cases[] = {
+        {t0 + 28800, {1}, 33327546296},  // the block exactly the minimum age old
+        {t0 + 28799, {1}, 0},            // one second younger: skipped
+        // Each term truncates on its own: output 0 adds nothing, and summing
+        // before dividing would give 694451388888.
+        {t0 + 5 + 600000, {0, 1, 2}, 694451388877},
+        {t0 + 5 + 600000, {5}, 0},       // no such output: skipped
+    };
+    CTxDB txdb("r");
+    for (const auto& c : cases) {
+        uint64_t nCoinAge = 1;
+        EXPECT_TRUE(ComputeCoinAge(Spend(c.nTime, c.vOutputs), txdb, nCoinAge)) << c.nTime;
+        EXPECT_EQ(nCoinAge, c.nCoinAge) << c.nTime;
+    }
+
+    // Spent transactions missing from the index count nothing.
+    CTransaction txUnknown = Spend(t0 + 100000, {1});
+    txUnknown.vin[0].prevout.hash = uint256(4242);
+    uint64_t nCoinAge = 1;
+    EXPECT_TRUE(ComputeCoinAge(txUnknown, txdb, nCoinAge));
+    EXPECT_EQ(nCoinAge, 0u);
+
+    // A coin generation has no age.
+    nCoinAge = 1;
+    EXPECT_TRUE(ComputeCoinAge(TestCoinBase(CScript(), 1), txdb, nCoinAge));
+    EXPECT_EQ(nCoinAge, 0u);
+
+    // Older than the transaction it spends.
+    EXPECT_FALSE(ComputeCoinAge(Spend(t0 + 4, {1}), txdb, nCoinAge));
+}
+
+TEST_F(CoinAgeTest, UnreadableBlock)
+{
+    {
+        CTxDB txdb("r+");
+        CTxIndexEntry txindex;
+        ASSERT_TRUE(txdb.ReadTxIndex(txPrev.GetHash(), txindex));
+        txindex.pos.nBlockPos = txindex.pos.nTxPos;  // no block record starts there
+        ASSERT_TRUE(txdb.UpdateTxIndex(txPrev.GetHash(), txindex));
+    }
+    CTxDB txdb("r");
+    uint64_t nCoinAge = 0;
+    EXPECT_FALSE(ComputeCoinAge(Spend(nTimeBlock + 100000, {1}), txdb, nCoinAge));
 }
 
 TEST_F(RewardTest, RefreshTimeNeverGoesBack)

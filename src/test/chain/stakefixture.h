@@ -1,16 +1,17 @@
-// The stake and difficulty tests' fixture: the chain tests' empty chain
-// state, and entries added one at a time under chosen hashes.
+// The stake, reward and retarget tests' fixture: the empty chain state and
+// stored transactions of the index tests, and entries added one at a time
+// under chosen hashes.
 #ifndef QUORVELLA_TEST_CHAIN_STAKEFIXTURE_H
 #define QUORVELLA_TEST_CHAIN_STAKEFIXTURE_H
 
 #include "chain/blockindex.h"
 #include "chain/main.h"
 #include "support/uint256.h"
-#include "test/chain/chainfixture.h"
+#include "test/chain/txindexfixture.h"
 
 #include <cstdint>
 
-class StakeChainTest : public ChainStateTest
+class StakeChainTest : public TxIndexTest
 {
 public:
     // A new entry under the hash on pprev (null for a parentless entry).
@@ -34,6 +35,7 @@ public:
             p->pprev->pnextBest = p;
         SetBest(pTip);
     }
+
 };
 
 #endif  // QUORVELLA_TEST_CHAIN_STAKEFIXTURE_H

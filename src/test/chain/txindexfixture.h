@@ -17,6 +17,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include <cstdint>
 #include <vector>
 
 class TxIndexTest : public ChainStateTest
@@ -53,14 +54,16 @@ protected:
 
     // Stores the transactions, behind a coin generation and a coinstake (a
     // proof-of-stake block: reading it back whole needs no proof of work),
-    // in a new block, and writes an index entry for each of them with every
-    // output unspent. The block, with its merkle root, is left in blockRet.
-    static std::vector<CDiskTxPos> StoreInBlock(const std::vector<CTransaction>& vtx, CBlock& blockRet)
+    // in a new block of time nTime, and writes an index entry for each of
+    // them with every output unspent. The block, with its merkle root, is
+    // left in blockRet.
+    static std::vector<CDiskTxPos> StoreInBlock(const std::vector<CTransaction>& vtx, CBlock& blockRet,
+                                                uint32_t nTime = 1000)
     {
         const unsigned char c = FreshSalt();
         CBlock& block = blockRet;
         block.SetNull();
-        block.nTime = 1000;
+        block.nTime = nTime;
         block.vtx.push_back(TestCoinBase(CScript() << TestBytes(4, c), 0));
         block.vtx.push_back(TestCoinStake(COutPoint(TestHash(c), 0), 5));
         block.vtx.insert(block.vtx.end(), vtx.begin(), vtx.end());
