@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -263,6 +264,32 @@ TEST_F(MemPoolTest, StepsInOrderWithTextsAndPoints)
         EXPECT_EQ(tx.nPenalty, c.nPenalty);
         EXPECT_EQ(mempool.size(), c.fAdmitted ? 1u : 0u);
         fTestNet = false;
+    }
+}
+
+// Inputs whose sum leaves 0..MAX_MONEY have no fee: the pool refuses them
+// through the input connection, with its points, and no sum is formed past
+// the range (signed overflow).
+TEST_F(MemPoolTest, InputSumsPastMaxMoney)
+{
+    struct SumCase {
+        std::vector<int64_t> vValues;
+    };
+    for (const SumCase& c : std::vector<SumCase>{{{MAX_MONEY, 1}}, {{INT64_MAX, INT64_MAX}}, {{-1, 5 * COIN}}}) {
+        SCOPED_TRACE(c.vValues[0]);
+        ClearMemPool();
+        CTransaction txRich = TestTx({COutPoint(TestHash(FreshSalt()), 0)}, c.vValues);
+        txRich.nTime = 900;
+        for (CTxOut& txout : txRich.vout)
+            txout.scriptPubKey = KeyScript(key);
+        StoreInBlock({txRich});
+        CTransaction tx = Spend({COutPoint(txRich.GetHash(), 0), COutPoint(txRich.GetHash(), 1)}, {1 * COIN});
+        CLogTail tail;
+        EXPECT_FALSE(Accept(tx));
+        EXPECT_EQ(tail.Text(), "ERROR: ConnectInputs() : txin values out of range\nERROR: CTxMemPool::accept() : "
+                               "ConnectInputs failed " +
+                                   Id(tx) + "\n");
+        EXPECT_EQ(tx.nPenalty, 100);
     }
 }
 
