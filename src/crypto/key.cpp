@@ -336,6 +336,9 @@ bool CKey::ImportDerPrivKey(const CPrivKey& vchPrivKey)
     if (d2i_ECPrivateKey(&pkey, &p, static_cast<long>(vchPrivKey.size())) &&
         EC_KEY_check_key(pkey) == 1 && IsSecp256k1(EC_KEY_get0_group(pkey))) {
         fSet = true;
+        // The reader set the encoding of the public key inside the DER
+        // structure (or kept the one before when it holds none).
+        fCompressedPubKey = EC_KEY_get_conv_form(pkey) == POINT_CONVERSION_COMPRESSED;
         return true;
     }
     ResetToEmpty();

@@ -113,7 +113,7 @@ public:
     // Loads a DER private key on secp256k1, with the curve given by name or by
     // explicit parameters, and checks it. False, with the key reset, when it
     // is bad or on another curve.
-    // The compressed flag is kept; the encoding follows the DER public key.
+    // The encoding and the compressed flag follow the DER public key.
     bool ImportDerPrivKey(const CPrivKey& vchPrivKey);
 
     // The public key in the key's current encoding.

@@ -577,11 +577,21 @@ TEST(Key, DerPrivateKeysInBothCurveForms)
         EXPECT_TRUE(keyExplicit.VerifyDer(HashOf("named"), vchSig));
     }
 
-    // The compressed flag stays as it was; the encoding follows the DER key.
-    CKey keyPlain;
-    ASSERT_TRUE(keyPlain.ImportDerPrivKey(KeyFromSecret(pszSecret, true).GetPrivKey()));
-    EXPECT_FALSE(keyPlain.HasCompressedPubKey());
-    EXPECT_EQ(keyPlain.GetPubKey().size(), 33u);
+    // The encoding and the compressed flag follow the DER key, whatever the
+    // key held before: the key is consistent and makes compact signatures.
+    for (bool fHeldCompressed : {false, true}) {
+        for (bool fDerCompressed : {false, true}) {
+            CKey key;
+            key.MakeNewKey(fHeldCompressed);
+            ASSERT_TRUE(key.ImportDerPrivKey(KeyFromSecret(pszSecret, fDerCompressed).GetPrivKey()));
+            EXPECT_EQ(key.HasCompressedPubKey(), fDerCompressed);
+            EXPECT_EQ(key.GetPubKey().size(), fDerCompressed ? 33u : 65u);
+            EXPECT_TRUE(key.IsConsistent());
+            std::vector<unsigned char> vchSig;
+            ASSERT_TRUE(key.SignCompact(HashOf("der flag"), vchSig));
+            EXPECT_TRUE(key.CheckCompactSignature(HashOf("der flag"), vchSig));
+        }
+    }
 }
 
 TEST(Key, FailedImportsResetTheKeyAndLeakNothing)
