@@ -47,9 +47,9 @@ CBigNum ZcSeededInteger(uint32_t nBits, const uint256& seed, uint32_t& nIteratio
     CBigNum r;
     for (uint32_t i = 0; i < nHashes; i++)
         r += CBigNum(ZcRehash(ZcSeedPlus(seed, i))) << (256 * i);
-    CBigNum bnTop = CBigNum(1) << (nBits - 1);
+    CBigNum bnTopBit = CBigNum(1) << (nBits - 1);
     nIterations = nHashes;
-    return bnTop + r % bnTop;
+    return bnTopBit + r % bnTopBit;
 }
 
 bool ZcSmallPrimeTest(uint32_t nCandidate) { return CBigNum(nCandidate).isPrime(0); }
