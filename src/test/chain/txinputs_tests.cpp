@@ -391,6 +391,22 @@ TEST_F(FetchInputsTest, ConnectThenDisconnectThroughTheIndex)
     ASSERT_TRUE(txdb.ReadTxIndex(hashStored, txindex));
     EXPECT_EQ(txindex.vSpent, (std::vector<CDiskTxPos>{posSpender, CDiskTxPos(), posSpender}));
 
+    // A second spender of output 0, fetched through the index, is a double
+    // spend.
+    {
+        CTransaction txDouble = TestTx({COutPoint(hashStored, 0)}, {2});
+        txDouble.nTime = txStored.nTime;
+        FetchedInputs inputs;
+        PendingIndexMap mapPending;
+        bool fMalformed;
+        ASSERT_TRUE(FetchInputs(txDouble, txdb, mapPending, true, false, inputs, fMalformed));
+        CLogTail tail;
+        EXPECT_FALSE(ConnectInputs(txDouble, inputs, mapPending, CDiskTxPos(2, 8, 300), nullptr, true, false));
+        EXPECT_EQ(tail.Text(), "ERROR: ConnectInputs() : " + Id(txDouble.GetHash()) + " prev tx already used at " +
+                                   posSpender.ToString() + "\n");
+        EXPECT_EQ(txDouble.nPenalty, 0);
+    }
+
     ASSERT_TRUE(txdb.TxnBegin());
     EXPECT_TRUE(DisconnectInputs(tx, txdb));
     ASSERT_TRUE(txdb.TxnCommit());
