@@ -1,0 +1,91 @@
+// Arbitrary bytes as a block file, read at a position the input chooses, and
+// as the stored records of the block index. A read of the file either fails
+// or gives a block that writes back to bytes that read back to the same
+// block; it never crashes or reads past the record.
+#include "chain/blockfile.h"
+#include "chain/blockindex.h"
+#include "chain/difficulty.h"
+#include "common/options.h"
+#include "support/serialize.h"
+#include "test/fuzz/fuzz.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ios>
+#include <string>
+
+namespace {
+
+template <typename T>
+void CheckRoundTrip(const T& obj)
+{
+    CDataStream ss(STREAM_DISK, CLIENT_NUMBER);
+    ss << obj;
+    const std::string strBytes = ss.str();
+    T read;
+    ss >> read;
+    FUZZ_CHECK(ss.empty());
+    CDataStream ss2(STREAM_DISK, CLIENT_NUMBER);
+    ss2 << read;
+    FUZZ_CHECK(ss2.str() == strBytes);
+}
+
+template <typename T>
+void ReadAndCheck(const std::vector<unsigned char>& vch)
+{
+    CDataStream ss(vch.begin(), vch.end(), STREAM_DISK, CLIENT_NUMBER);
+    T obj;
+    try {
+        ss >> obj;
+    } catch (const std::ios_base::failure&) {
+        return;
+    }
+    CheckRoundTrip(obj);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    char szTemplate[] = "/tmp/quorvella-fuzz-blockfile-XXXXXX";
+    if (mkdtemp(szTemplate) == nullptr)
+        abort();
+    mapOptions["-datadir"] = szTemplate;
+    std::atexit([] {
+        boost::system::error_code ec;
+        boost::filesystem::remove_all(mapOptions["-datadir"], ec);
+    });
+    // Every hash meets the work limit, so whole reads get past the
+    // proof-of-work test to the end.
+    bnWorkLimit = CBigNum(~uint256());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    CFuzzBytes bytes(data, size);
+    const uint32_t nPos = bytes.TakeByte();
+    const bool fReadTransactions = bytes.TakeByte() & 1;
+    const std::vector<unsigned char> vchFile = bytes.TakeRest();
+
+    FILE* file = fopen(BlockFilePath(1).c_str(), "wb");
+    FUZZ_CHECK(file != nullptr);
+    if (!vchFile.empty())
+        FUZZ_CHECK(fwrite(vchFile.data(), 1, vchFile.size(), file) == vchFile.size());
+    fclose(file);
+
+    CBlock block;
+    if (ReadFromDisk(block, 1, nPos, fReadTransactions)) {
+        FUZZ_CHECK(nPos >= 8 && nPos <= vchFile.size());
+        CheckRoundTrip(block);
+        if (!fReadTransactions)
+            FUZZ_CHECK(block.vtx.empty() && block.vchBlockSig.empty());
+    }
+
+    ReadAndCheck<CBlockIndexRecord>(vchFile);
+    ReadAndCheck<CChainLocator>(vchFile);
+    return 0;
+}
