@@ -8,6 +8,7 @@
 #include "common/options.h"
 #include "support/serialize.h"
 #include "test/fuzz/fuzz.h"
+#include "test/fuzz/roundtrip.h"
 
 #include <boost/filesystem/operations.hpp>
 
@@ -16,37 +17,6 @@
 #include <cstdlib>
 #include <ios>
 #include <string>
-
-namespace {
-
-template <typename T>
-void CheckRoundTrip(const T& obj)
-{
-    CDataStream ss(STREAM_DISK, CLIENT_NUMBER);
-    ss << obj;
-    const std::string strBytes = ss.str();
-    T read;
-    ss >> read;
-    FUZZ_CHECK(ss.empty());
-    CDataStream ss2(STREAM_DISK, CLIENT_NUMBER);
-    ss2 << read;
-    FUZZ_CHECK(ss2.str() == strBytes);
-}
-
-template <typename T>
-void ReadAndCheck(const std::vector<unsigned char>& vch)
-{
-    CDataStream ss(vch.begin(), vch.end(), STREAM_DISK, CLIENT_NUMBER);
-    T obj;
-    try {
-        ss >> obj;
-    } catch (const std::ios_base::failure&) {
-        return;
-    }
-    CheckRoundTrip(obj);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -80,12 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CBlock block;
     if (ReadFromDisk(block, 1, nPos, fReadTransactions)) {
         FUZZ_CHECK(nPos >= 8 && nPos <= vchFile.size());
-        CheckRoundTrip(block);
+        CheckRoundTrip(block, STREAM_DISK, CLIENT_NUMBER);
         if (!fReadTransactions)
             FUZZ_CHECK(block.vtx.empty() && block.vchBlockSig.empty());
     }
 
-    ReadAndCheck<CBlockIndexRecord>(vchFile);
-    ReadAndCheck<CChainLocator>(vchFile);
+    CBlockIndexRecord record;
+    if (ReadRecord(vchFile.data(), vchFile.size(), STREAM_DISK, CLIENT_NUMBER, record))
+        CheckRoundTrip(record, STREAM_DISK, CLIENT_NUMBER);
+    CChainLocator locator;
+    if (ReadRecord(vchFile.data(), vchFile.size(), STREAM_DISK, CLIENT_NUMBER, locator))
+        CheckRoundTrip(locator, STREAM_DISK, CLIENT_NUMBER);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "primitives/transaction.h"
 #include "script/interpreter.h"
 #include "support/serialize.h"
+#include "test/fuzz/roundtrip.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,40 +16,6 @@
 #include <vector>
 
 namespace {
-
-#define FUZZ_CHECK(cond) \
-    do {                 \
-        if (!(cond))     \
-            abort();     \
-    } while (0)
-
-template <typename T>
-bool ReadRecord(const uint8_t* data, size_t size, int nType, int nVersion, T& obj)
-{
-    CDataStream ss(data, data + size, nType, nVersion);
-    try {
-        ss >> obj;
-    } catch (const std::ios_base::failure&) {
-        return false;
-    }
-    return true;
-}
-
-// Written, read back and written again: the same record and the same bytes.
-template <typename T>
-void CheckRoundTrip(const T& obj, int nType, int nVersion)
-{
-    CDataStream ss(nType, nVersion);
-    ss << obj;
-    std::string strBytes = ss.str();
-    FUZZ_CHECK(strBytes.size() == SerializedSize(obj, nType, nVersion));
-    T read;
-    ss >> read;
-    FUZZ_CHECK(ss.empty());
-    CDataStream ss2(nType, nVersion);
-    ss2 << read;
-    FUZZ_CHECK(ss2.str() == strBytes);
-}
 
 CTransaction FixedTx()
 {
