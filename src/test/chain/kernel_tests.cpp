@@ -3,11 +3,13 @@
 #include "chain/txdb-leveldb.h"
 #include "common/datadir.h"
 #include "common/netparams.h"
+#include "common/options.h"
 #include "crypto/bignum.h"
 #include "crypto/hash.h"
 #include "primitives/block.h"
 #include "primitives/transaction.h"
 #include "support/clock.h"
+#include "support/log.h"
 #include "support/uint256.h"
 #include "test/chain/stakefixture.h"
 #include "test/chain/txfixtures.h"
@@ -156,6 +158,34 @@ TEST_F(StakeModifierTest, GenesisAndMissingGeneration)
     EXPECT_NE(log.Text().find("ERROR: GetLastStakeModifier: no generation at genesis block\n"
                               "ERROR: ComputeNextStakeModifier: unable to get last modifier\n"),
               std::string::npos);
+}
+
+// With -debug and -printstakemodifier the generation at height 253 draws its
+// candidates (heights 76 to 252): "-" work, "=" stake, "W" and "S" chosen.
+TEST_F(StakeModifierTest, SelectionMapInTheLog)
+{
+    CModifierChain chain;
+    fDebugOutput = true;
+    mapOptions["-printstakemodifier"] = "1";
+    CLogTail log;
+    uint64_t nModifier = 0;
+    bool fGenerated = false;
+    EXPECT_TRUE(ComputeNextStakeModifier(chain.vEntries[252], nModifier, fGenerated));
+    fDebugOutput = false;
+    mapOptions.erase("-printstakemodifier");
+    EXPECT_TRUE(fGenerated);
+    EXPECT_EQ(nModifier, chain.vEntries[253]->nStakeModifier);
+    const std::string strText = log.Text();
+    EXPECT_NE(strText.find("ComputeNextStakeModifier: selection height [76, 252] map "
+                           "-WWW-WW-WWW---W-WWW---W-SS-SS-S=-SS-S=-=S-SS-SS-==-SS-SS-==-=S-SS-S=-SS-S=-=S-S=-SS-==-"
+                           "=S-==-SS-S=-SS-SS-==-==-==-SS-==-S=-S=-=S-S=-=S-==-==-S=-=S-=S-SS-==-==-S=-==-=S-==-==-"
+                           "S=-\n"),
+              std::string::npos)
+        << strText;
+    EXPECT_NE(strText.find(FormatText("ComputeNextStakeModifier: new modifier=0x%016llx time=",
+                                      static_cast<unsigned long long>(nModifier))),
+              std::string::npos);
+    EXPECT_NE(strText.find("ComputeNextStakeModifier: selected round 63 stop="), std::string::npos);
 }
 
 // The genesis entry's checksum hashes only its flags, proof hash and
