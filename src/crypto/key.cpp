@@ -211,6 +211,17 @@ bool SetPublicPoint(EC_KEY* eckey, const PublicPointXY& point)
     return fOk;
 }
 
+// The recovery id and the compressed flag of a compact signature's header;
+// false unless the signature has 65 bytes and a header of 27 to 34.
+bool ReadCompactHeader(const std::vector<unsigned char>& vchSig, int& nRecId, bool& fCompressed)
+{
+    if (vchSig.size() != 65 || vchSig[0] < 27 || vchSig[0] > 34)
+        return false;
+    fCompressed = vchSig[0] >= 31;
+    nRecId = vchSig[0] - (fCompressed ? 31 : 27);
+    return true;
+}
+
 }  // namespace
 
 CKey::CKey() : fSet(false), fCompressedPubKey(false)
@@ -469,18 +480,14 @@ bool CKey::SignCompact(const uint256& hash, std::vector<unsigned char>& vchSig) 
 
 bool CKey::RecoverFromCompact(const uint256& hash, const std::vector<unsigned char>& vchSig)
 {
-    if (vchSig.size() != 65)
+    int nRecId;
+    bool fCompressed;
+    if (!ReadCompactHeader(vchSig, nRecId, fCompressed))
         return false;
-    int nHeader = vchSig[0];
-    if (nHeader < 27 || nHeader > 34)
-        return false;
-    const bool fCompressed = nHeader >= 31;
-    if (fCompressed)
-        nHeader -= 4;
 
     fCompressedPubKey = false;
     PublicPointXY point;
-    if (!ReplaceKeyObject() || !RecoverPublicPoint(hash, &vchSig[1], nHeader - 27, point) ||
+    if (!ReplaceKeyObject() || !RecoverPublicPoint(hash, &vchSig[1], nRecId, point) ||
         !SetPublicPoint(pkey, point))
         return false;
     if (fCompressed)
@@ -491,10 +498,9 @@ bool CKey::RecoverFromCompact(const uint256& hash, const std::vector<unsigned ch
 
 bool CKey::RecoverFromCompactOpenSSL(const uint256& hash, const std::vector<unsigned char>& vchSig)
 {
-    if (vchSig.size() != 65)
-        return false;
-    int nHeader = vchSig[0];
-    if (nHeader < 27 || nHeader > 34)
+    int nRecId;
+    bool fCompressed;
+    if (!ReadCompactHeader(vchSig, nRecId, fCompressed))
         return false;
 
     ECDSA_SIG* sig = ECDSA_SIG_new();
@@ -510,11 +516,9 @@ bool CKey::RecoverFromCompactOpenSSL(const uint256& hash, const std::vector<unsi
     fCompressedPubKey = false;
     bool fOk = ReplaceKeyObject();
     if (fOk) {
-        if (nHeader >= 31) {
+        if (fCompressed)
             UseCompressedEncoding();
-            nHeader -= 4;
-        }
-        fOk = RecoverPubKeyFromSignature(pkey, sig, hash.begin(), hash.size(), nHeader - 27, false) == 1;
+        fOk = RecoverPubKeyFromSignature(pkey, sig, hash.begin(), hash.size(), nRecId, false) == 1;
         fSet = fOk;
     }
     ECDSA_SIG_free(sig);
