@@ -1,9 +1,10 @@
 // Base32 from arbitrary text: the decoder agrees with the plain bit-by-bit
-// reading written here, bytes and invalid flag alike; any bytes encode to
+// reading of plaindecode.h, bytes and invalid flag alike; any bytes encode to
 // lower-case text of the padded length that decodes back to them, in either
 // case, flag clear.
 #include "support/util.h"
 #include "test/fuzz/fuzz.h"
+#include "test/fuzz/plaindecode.h"
 
 #include <cstring>
 
@@ -19,38 +20,6 @@ int PlainValue(char c)
     return p ? int(p - pszAlphabet) : -1;
 }
 
-// Alphabet characters up to the first other one, five bits each, a byte for
-// every eight bits. After 1, 3 or 6 characters of a group of eight the end
-// is bad; after 2, 4, 5 or 7 it is good only when the bits left over are
-// zero and exactly 6, 4, 3 or 1 "=" follow, then no alphabet character.
-std::vector<unsigned char> PlainDecode(const std::string& str, bool& fInvalid)
-{
-    std::vector<unsigned char> vch;
-    uint32_t nBits = 0;
-    int nHeld = 0;
-    size_t i = 0;
-    for (; i < str.size() && PlainValue(str[i]) >= 0; i++) {
-        nBits = (nBits << 5) | uint32_t(PlainValue(str[i]));
-        nHeld += 5;
-        if (nHeld >= 8) {
-            nHeld -= 8;
-            vch.push_back(static_cast<unsigned char>(nBits >> nHeld));
-            nBits &= (1u << nHeld) - 1;
-        }
-    }
-    const size_t nRemainder = i % 8;
-    fInvalid = false;
-    if (nRemainder == 1 || nRemainder == 3 || nRemainder == 6) {
-        fInvalid = true;
-    } else if (nRemainder != 0) {
-        const size_t nPad = nRemainder == 2 ? 6 : nRemainder == 4 ? 4 : nRemainder == 5 ? 3 : 1;
-        bool fPadded = str.compare(i, nPad, std::string(nPad, '=')) == 0;
-        bool fEnds = i + nPad >= str.size() || PlainValue(str[i + nPad]) < 0;
-        fInvalid = nBits != 0 || !fPadded || !fEnds;
-    }
-    return vch;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -60,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     bool fInvalid = false, fPlainInvalid = false;
     const std::vector<unsigned char> vch = Base32Decode(str.c_str(), &fInvalid);
-    FUZZ_CHECK(vch == PlainDecode(str, fPlainInvalid));
+    // Five bits a character; a group of eight ends well after 0, 2, 4, 5 or 7
+    // of them (with 6, 4, 3 or 1 "=").
+    FUZZ_CHECK(vch == PlainDecode(str, PlainValue, 5, {0, -1, 6, -1, 4, 3, -1, 1}, fPlainInvalid));
     FUZZ_CHECK(fInvalid == fPlainInvalid);
     FUZZ_CHECK(Base32Decode(strAll) == std::string(vch.begin(), vch.end()));
 
