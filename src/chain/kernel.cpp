@@ -22,8 +22,9 @@
 
 uint32_t nMinStakeAge = 28800;
 
-std::map<int, uint32_t> mapModifierCheckpoints;
-std::map<int, uint32_t> mapModifierCheckpointsTestNet;
+// The genesis entries (chain/genesis.h) at height 0.
+std::map<int, uint32_t> mapModifierCheckpoints = {{0, 0xfd11f4e7}};
+std::map<int, uint32_t> mapModifierCheckpointsTestNet = {{0, 0xfd11f4e7}};
 
 namespace {
 

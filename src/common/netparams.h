@@ -9,12 +9,12 @@
 // b2 c4 d1 a3, the same on the main and the test network.
 inline constexpr unsigned char networkMagic[4] = {0xb2, 0xc4, 0xd1, 0xa3};
 
-// The genesis block hashes as 64 hex digits, most significant first. They
-// stay zero until the genesis block itself is built into the program.
+// The genesis block hashes as 64 hex digits, most significant first (the
+// blocks themselves: chain/genesis.h).
 inline constexpr const char* GENESIS_HASH_HEX =
-    "0000000000000000000000000000000000000000000000000000000000000000";
+    "00000d509b2bde8d33600c8c800b1a1cd4a7180dffb11ab11e4606c99f57775c";
 inline constexpr const char* GENESIS_HASH_TESTNET_HEX =
-    "0000000000000000000000000000000000000000000000000000000000000000";
+    "0000c897722040fc5dec4e1386f9fa12e7875f52c0e0aadf9762924350f0b89a";
 
 extern const uint256 hashGenesisBlock;         // main network
 extern const uint256 hashGenesisBlockTestNet;  // test network
