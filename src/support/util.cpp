@@ -96,9 +96,13 @@ bool IsHexText(const std::string& str)
     return true;
 }
 
-std::vector<unsigned char> HexToBytes(const char* psz)
+namespace
 {
-    std::vector<unsigned char> vch;
+
+template <typename Bytes>
+Bytes DecodeHexPairs(const char* psz)
+{
+    Bytes vch;
     for (;;) {
         while (IsSpace(*psz))
             psz++;
@@ -112,6 +116,18 @@ std::vector<unsigned char> HexToBytes(const char* psz)
         psz += 2;
     }
     return vch;
+}
+
+}  // namespace
+
+std::vector<unsigned char> HexToBytes(const char* psz)
+{
+    return DecodeHexPairs<std::vector<unsigned char>>(psz);
+}
+
+std::vector<unsigned char, LockedPageAllocator<unsigned char>> HexToLockedBytes(const char* psz)
+{
+    return DecodeHexPairs<std::vector<unsigned char, LockedPageAllocator<unsigned char>>>(psz);
 }
 
 std::vector<unsigned char> HexToBytes(const std::string& str)

@@ -7,6 +7,8 @@
 #ifndef QUORVELLA_SUPPORT_UTIL_H
 #define QUORVELLA_SUPPORT_UTIL_H
 
+#include "support/allocators.h"
+
 #include <cstddef>
 #include <charconv>
 #include <cstdint>
@@ -40,6 +42,8 @@ bool IsHexText(const std::string& str);
 // silently and a lone trailing digit is dropped. Never fails.
 std::vector<unsigned char> HexToBytes(const char* psz);
 std::vector<unsigned char> HexToBytes(const std::string& str);
+// The same into locked memory, for secrets.
+std::vector<unsigned char, LockedPageAllocator<unsigned char>> HexToLockedBytes(const char* psz);
 
 // RFC 4648 Base64 with "=" padding.
 std::string Base64Encode(const unsigned char* pch, size_t nLen);
