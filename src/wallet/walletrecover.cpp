@@ -1,0 +1,55 @@
+#include "wallet/walletrecover.h"
+
+#include "support/clock.h"
+#include "support/log.h"
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <vector>
+
+bool RecoverWalletFile(CDBEnv& env, const std::string& strFile, const SalvagedRecordFilter& fnKeep)
+{
+    const std::string strFileBackup = FormatText("wallet.%lld.bak", static_cast<long long>(CurrentTime()));
+    int ret = env.bdbEnv.dbrename(nullptr, strFile.c_str(), nullptr, strFileBackup.c_str(), DB_AUTO_COMMIT);
+    if (ret != 0) {
+        WriteLog("Failed to rename %s to %s\n", strFile.c_str(), strFileBackup.c_str());
+        return false;
+    }
+    WriteLog("Renamed %s to %s\n", strFile.c_str(), strFileBackup.c_str());
+
+    std::vector<CDbRecord> vSalvaged;
+    bool fSuccess = env.Salvage(strFileBackup, true, vSalvaged);
+    if (vSalvaged.empty()) {
+        WriteLog("Salvage(aggressive) found no records in %s.\n", strFileBackup.c_str());
+        return false;
+    }
+    WriteLog("Salvage(aggressive) found %zu records\n", vSalvaged.size());
+
+    std::unique_ptr<Db> pdbCopy(new Db(&env.bdbEnv, 0));
+    ret = pdbCopy->open(nullptr, strFile.c_str(), "main", DB_BTREE, DB_CREATE, S_IRUSR | S_IWUSR);
+    if (ret > 0) {
+        WriteLog("Cannot create database file %s\n", strFile.c_str());
+        pdbCopy->close(0);
+        return false;
+    }
+
+    DbTxn* ptxn = nullptr;
+    if (env.bdbEnv.txn_begin(nullptr, &ptxn, DB_TXN_WRITE_NOSYNC) != 0)
+        ptxn = nullptr;
+    for (CDbRecord& record : vSalvaged) {
+        if (fnKeep && !fnKeep(record))
+            continue;
+        Dbt datKey(record.first.data(), static_cast<u_int32_t>(record.first.size()));
+        Dbt datValue(record.second.data(), static_cast<u_int32_t>(record.second.size()));
+        // A key met again keeps its first value; only the operating
+        // system's errors (positive codes) fail the recovery.
+        if (pdbCopy->put(ptxn, &datKey, &datValue, DB_NOOVERWRITE) > 0)
+            fSuccess = false;
+    }
+    if (ptxn != nullptr && ptxn->commit(0) != 0)
+        fSuccess = false;
+    if (pdbCopy->close(0) != 0)
+        fSuccess = false;
+    return fSuccess;
+}
