@@ -4,6 +4,7 @@
 #include "crypto/bignum.h"
 #include "crypto/hash.h"
 #include "support/assert.h"
+#include "support/util.h"
 
 #include <openssl/crypto.h>
 
@@ -13,12 +14,6 @@
 namespace {
 
 const char* const pszBase58 = "123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz";
-
-// The six ASCII white-space characters; no byte above 0x7f.
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 // The digit value of c, or -1.
 int DigitValue(char c)

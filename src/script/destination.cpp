@@ -15,21 +15,6 @@ bool IsPubKeySize(const valtype& vch)
     return vch.size() >= 33 && vch.size() <= 120;
 }
 
-// The key id of public key bytes.
-CKeyID KeyIdOfPubKey(const valtype& vchPubKey)
-{
-    return CPublicKey(vchPubKey).ComputeKeyId();
-}
-
-// A 20-byte item as an id.
-template <typename Id>
-Id IdFromBytes(const valtype& vch)
-{
-    Id id;
-    memcpy(id.begin(), vch.data(), id.size());
-    return id;
-}
-
 // The template table, built on first use: kind -> template script.
 const std::map<ScriptTemplateType, CScript>& ScriptTemplates()
 {
@@ -90,6 +75,11 @@ bool MatchOneTemplate(const CScript& script, const CScript& tmpl, ScriptTemplate
 }
 
 }  // namespace
+
+CKeyID KeyIdOfPubKey(const std::vector<unsigned char>& vchPubKey)
+{
+    return CPublicKey(vchPubKey).ComputeKeyId();
+}
 
 bool MatchScriptTemplate(const CScript& scriptPubKey, ScriptTemplateType& typeOut,
                          ScriptTemplateItems& vItemsOut)

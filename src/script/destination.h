@@ -6,6 +6,8 @@
 #define QUORVELLA_SCRIPT_DESTINATION_H
 
 #include "crypto/keyid.h"
+
+#include <cstring>
 #include <vector>
 
 class CScript;
@@ -24,6 +26,17 @@ enum ScriptTemplateType : int {
 // one byte, each public key in script order, n as one byte (multisig; m and
 // n are the numbers 0..16, not opcodes).
 typedef std::vector<std::vector<unsigned char>> ScriptTemplateItems;
+
+// The key id of a public-key item, and the id a 20-byte pubkeyhash or
+// scripthash item carries.
+CKeyID KeyIdOfPubKey(const std::vector<unsigned char>& vchPubKey);
+template <typename Id>
+Id IdFromBytes(const std::vector<unsigned char>& vch)
+{
+    Id id;
+    memcpy(id.begin(), vch.data(), id.size());
+    return id;
+}
 
 // Matches an output script against the standard forms. The script-hash form
 // is exactly OP_HASH160, a 20-byte push, OP_EQUAL. A public key is any push

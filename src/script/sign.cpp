@@ -25,19 +25,6 @@ namespace {
 
 typedef std::vector<unsigned char> valtype;
 
-CKeyID KeyIdOfPubKey(const valtype& vchPubKey)
-{
-    return CPublicKey(vchPubKey).ComputeKeyId();
-}
-
-template <typename Id>
-Id IdFromBytes(const valtype& vch)
-{
-    Id id;
-    memcpy(id.begin(), vch.data(), id.size());
-    return id;
-}
-
 }  // namespace
 
 bool VerifyScriptPair(const CScript& scriptSig, const CScript& scriptPubKey,

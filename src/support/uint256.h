@@ -13,6 +13,8 @@
 #ifndef QUORVELLA_SUPPORT_UINT256_H
 #define QUORVELLA_SUPPORT_UINT256_H
 
+#include "support/util.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -123,23 +125,6 @@ public:
 
 protected:
     uint32_t pn[WORDS];
-
-private:
-    // The six ASCII white-space characters; nothing above 0x7f.
-    static bool IsSpace(char c)
-    {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-    }
-    static int HexDigit(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
 };
 
 // 256-bit unsigned integer of eight 32-bit words.

@@ -24,6 +24,17 @@ inline bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
+// The value of a hex digit of either case; -1 for any other character.
+inline int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
 
 // An integer in decimal, "-" before negative numbers.
 template <typename T>

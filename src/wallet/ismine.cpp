@@ -49,7 +49,7 @@ unsigned int CountKnownKeys(const std::vector<std::vector<unsigned char>>& vPubK
 {
     unsigned int nKnown = 0;
     for (const std::vector<unsigned char>& vchPubKey : vPubKeys) {
-        if (keystore.ContainsKey(CPublicKey(vchPubKey).ComputeKeyId()))
+        if (keystore.ContainsKey(KeyIdOfPubKey(vchPubKey)))
             nKnown++;
     }
     return nKnown;
