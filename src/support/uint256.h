@@ -154,6 +154,9 @@ public:
     }
     friend bool operator!=(const uint256& a, uint64_t n) { return !(a == n); }
 
+    // The value modulo 2^64.
+    uint64_t GetLow64() const { return pn[0] | static_cast<uint64_t>(pn[1]) << 32; }
+
     friend uint256 operator^(const uint256& a, const uint256& b)
     {
         uint256 r;
@@ -167,6 +170,19 @@ public:
         uint256 r;
         for (int i = 0; i < 8; i++)
             r.pn[i] = ~a.pn[i];
+        return r;
+    }
+
+    // Sum modulo 2^256.
+    friend uint256 operator+(const uint256& a, const uint256& b)
+    {
+        uint256 r;
+        uint64_t carry = 0;
+        for (int i = 0; i < 8; i++) {
+            uint64_t n = carry + a.pn[i] + b.pn[i];
+            r.pn[i] = static_cast<uint32_t>(n);
+            carry = n >> 32;
+        }
         return r;
     }
 

@@ -118,6 +118,13 @@ TEST(Uint256, Arithmetic)
     EXPECT_EQ(allOnes, ~uint256(0));
     EXPECT_EQ(uint256(0x100000000ULL) - uint256(1), uint256(0xFFFFFFFFULL));
     EXPECT_EQ(uint256(1000) - uint256(1), uint256(999));
+    // Sums carry across every word and wrap at 2^256.
+    EXPECT_EQ(uint256(0xFFFFFFFFULL) + uint256(1), uint256(0x100000000ULL));
+    EXPECT_EQ(allOnes + uint256(2), uint256(1));
+    EXPECT_EQ((FromHex("7fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff") + uint256(1)).ToHex(),
+              "8" + std::string(63, '0'));
+    EXPECT_EQ(allOnes.GetLow64(), 0xFFFFFFFFFFFFFFFFULL);
+    EXPECT_EQ(FromHex("123456789abcdef0fedcba9876543210").GetLow64(), 0xfedcba9876543210ULL);
 
     EXPECT_EQ(uint256(0xF0F0) ^ uint256(0x0FF0), uint256(0xFF00));
 
