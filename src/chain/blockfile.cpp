@@ -76,7 +76,8 @@ bool WriteToDisk(const CBlock& block, uint32_t& nFileRet, uint32_t& nBlockPosRet
     nBlockPosRet = static_cast<uint32_t>(nPos);
     fileout << block;
 
-    fflush(fileout.Get());
+    if (fflush(fileout.Get()) != 0)
+        return LogError("CBlock::WriteToDisk() : fflush failed");
     if (!IsInitialSync() || (nBestHeight + 1) % 500 == 0)
         CommitFile(fileout.Get());
     return true;

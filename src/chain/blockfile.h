@@ -43,7 +43,8 @@ FILE* AppendBlockFile(uint32_t& nFileRet);
 // Appends the block's record; on success nFileRet and nBlockPosRet name
 // where the block lies. The data is forced to disk unless the node is in its
 // initial sync, and then still when nBestHeight + 1 is a multiple of 500. A
-// failing write throws the file stream's failure.
+// failing write throws the file stream's failure; a write that fails only
+// when the file's buffer is flushed gives false.
 bool WriteToDisk(const CBlock& block, uint32_t& nFileRet, uint32_t& nBlockPosRet);
 
 // Replaces the block with the one stored at (nFile, nBlockPos): the whole
