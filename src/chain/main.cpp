@@ -1,5 +1,9 @@
 #include "chain/main.h"
 
+#include "chain/blockindex.h"
+
+#include <mutex>
+
 CReentrantMutex cs_main;
 
 BlockIndexMap mapBlockIndex;
@@ -16,9 +20,28 @@ bool fUseFastIndex = false;
 
 namespace {
 
+std::mutex csBestSnapshot;
+CBestChainSnapshot bestSnapshot;
+
 // CTransaction::IsFinal reads the best height for a height of 0.
 struct CBestHeightSource {
     CBestHeightSource() { SetBestHeightSource(&nBestHeight); }
 } bestHeightSource;
 
 }  // namespace
+
+void PublishBestChain()
+{
+    CBestChainSnapshot snapshot;
+    snapshot.pentry = pBestEntry;
+    snapshot.nHeight = nBestHeight;
+    snapshot.nBlockTime = pBestEntry ? pBestEntry->GetBlockTime() : 0;
+    std::lock_guard<std::mutex> lock(csBestSnapshot);
+    bestSnapshot = snapshot;
+}
+
+CBestChainSnapshot BestChainSnapshot()
+{
+    std::lock_guard<std::mutex> lock(csBestSnapshot);
+    return bestSnapshot;
+}

@@ -42,4 +42,16 @@ extern std::set<std::pair<COutPoint, uint32_t>> setSeenStakes;
 // cached hash instead of being hashed again.
 extern bool fUseFastIndex;
 
+// The best entry with its height and block time as one value, for threads
+// that do not hold cs_main. The best-chain switch publishes it after every
+// change of the values above; it has a lock of its own, taken last.
+struct CBestChainSnapshot {
+    const CBlockIndexEntry* pentry = nullptr;
+    int32_t nHeight = -1;
+    int64_t nBlockTime = 0;
+};
+// Publishes pBestEntry and nBestHeight; the caller holds cs_main.
+void PublishBestChain();
+CBestChainSnapshot BestChainSnapshot();
+
 #endif  // QUORVELLA_CHAIN_MAIN_H

@@ -33,10 +33,12 @@ protected:
         hashBestChain = uint256();
         nBestHeight = -1;
         bestChainTrust = uint256();
+        bnBestInvalidTrust = uint256();
         setSeenStakes.clear();
         fUseFastIndex = false;
         nCurrentBlockFile = 1;
         ClearHeightCache();
+        PublishBestChain();
     }
 
     // A chain of nLength entries under made-up hashes (the genesis under the
@@ -76,6 +78,7 @@ protected:
         hashBestChain = pentry->GetBlockHash();
         nBestHeight = pentry->nHeight;
         ClearHeightCache();
+        PublishBestChain();
     }
 };
 
