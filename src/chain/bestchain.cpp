@@ -435,7 +435,7 @@ bool SetBestChain(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindexNew)
     bestChainTrust = pBestEntry->chainTrust;
     nBestReceivedTime = CurrentTime();
     nTxUpdateCounter++;
-    PublishBestChain();
+    PublishBestChain(pBestEntry->GetBlockTime());
 
     WriteLog("SetBestChain: new best=%s  height=%d  trust=%s  blocktrust=%lld  date=%s\n",
              ShortHash(hashBestChain).c_str(), nBestHeight, CBigNum(bestChainTrust).ToString().c_str(),

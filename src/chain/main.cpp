@@ -1,7 +1,5 @@
 #include "chain/main.h"
 
-#include "chain/blockindex.h"
-
 #include <mutex>
 
 CReentrantMutex cs_main;
@@ -30,12 +28,12 @@ struct CBestHeightSource {
 
 }  // namespace
 
-void PublishBestChain()
+void PublishBestChain(int64_t nBestBlockTime)
 {
     CBestChainSnapshot snapshot;
     snapshot.pentry = pBestEntry;
     snapshot.nHeight = nBestHeight;
-    snapshot.nBlockTime = pBestEntry ? pBestEntry->GetBlockTime() : 0;
+    snapshot.nBlockTime = nBestBlockTime;
     std::lock_guard<std::mutex> lock(csBestSnapshot);
     bestSnapshot = snapshot;
 }

@@ -50,8 +50,9 @@ struct CBestChainSnapshot {
     int32_t nHeight = -1;
     int64_t nBlockTime = 0;
 };
-// Publishes pBestEntry and nBestHeight; the caller holds cs_main.
-void PublishBestChain();
+// Publishes pBestEntry and nBestHeight with the best block's time, which the
+// caller (holding cs_main) reads from pBestEntry.
+void PublishBestChain(int64_t nBestBlockTime);
 CBestChainSnapshot BestChainSnapshot();
 
 #endif  // QUORVELLA_CHAIN_MAIN_H

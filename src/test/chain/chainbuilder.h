@@ -66,7 +66,7 @@ public:
         hashBestChain = GenesisHash();
         nBestHeight = 0;
         bestChainTrust = pgenesis->chainTrust;
-        PublishBestChain();
+        PublishBestChain(pgenesis->GetBlockTime());
         mapHeight[GenesisHash()] = 0;
     }
     ~TestChainBuilder()

@@ -38,7 +38,7 @@ protected:
         fUseFastIndex = false;
         nCurrentBlockFile = 1;
         ClearHeightCache();
-        PublishBestChain();
+        PublishBestChain(0);
     }
 
     // A chain of nLength entries under made-up hashes (the genesis under the
@@ -78,7 +78,7 @@ protected:
         hashBestChain = pentry->GetBlockHash();
         nBestHeight = pentry->nHeight;
         ClearHeightCache();
-        PublishBestChain();
+        PublishBestChain(pentry->GetBlockTime());
     }
 };
 
