@@ -91,9 +91,9 @@ TEST_F(BestChainTest, AcceptAndExtend)
         EXPECT_TRUE(Indexed(block.vtx[0]));
 
     // Each block: its coin generation, the locator, then the previous best
-    // coin generation (0 the first time) as updated.
+    // coin generation (first the genesis's) as updated.
     std::vector<std::string> vExpected;
-    uint256 hashPrevCoinBase;
+    uint256 hashPrevCoinBase = uint256(std::string(GENESIS_MERKLE_ROOT_HEX));
     for (const CBlock& block : vBlocks) {
         vExpected.push_back("connect " + block.vtx[0].GetHash().ToHex());
         vExpected.push_back("locator " + block.GetHash().ToHex());

@@ -3,9 +3,8 @@
 // transactions and coin generation, so forks are one call each.
 //
 // While a builder lives the process is on the test network (its work limit
-// and stake age) and the chain starts from a genesis entry indexed as the
-// best chain under the built-in genesis hash (its block is not stored, so it
-// is never connected or read back). Block times default to the genesis time
+// and stake age), and its chain starts from the test network's genesis
+// block, stored and indexed as the best chain. Block times default to the genesis time
 // plus 120 s per height, which keeps every target at the limit: about 65,536
 // hashes per block. Every coin generation carries the builder's own salt, so
 // blocks of different builders never share a transaction id, also when the
@@ -13,8 +12,11 @@
 #ifndef QUORVELLA_TEST_CHAIN_CHAINBUILDER_H
 #define QUORVELLA_TEST_CHAIN_CHAINBUILDER_H
 
+#include "chain/bestchain.h"
+#include "chain/blockfile.h"
 #include "chain/blockindex.h"
 #include "chain/difficulty.h"
+#include "chain/genesis.h"
 #include "chain/kernel.h"
 #include "chain/main.h"
 #include "chain/txcheck.h"
@@ -36,7 +38,7 @@
 class TestChainBuilder
 {
 public:
-    static constexpr int64_t nGenesisTime = 1700000000;
+    static constexpr int64_t nGenesisTime = GENESIS_TIME;
     static constexpr int64_t nSpacing = 120;
     // What each coin generation pays by default: the subsidy above height 0.
     static constexpr int64_t nCoinBaseValue = 3100000000;
@@ -46,7 +48,8 @@ public:
     // Height of every block made, and of the genesis.
     std::map<uint256, int> mapHeight;
 
-    // Indexes the genesis entry; the caller's chain state is empty.
+    // Stores and indexes the genesis block; the caller's chain state is
+    // empty and its index open.
     TestChainBuilder() : fTestNetBefore(fTestNet), bnWorkLimitBefore(bnWorkLimit), nMinStakeAgeBefore(nMinStakeAge)
     {
         static uint32_t nSalts = 0;
@@ -55,18 +58,11 @@ public:
         bnWorkLimit = bnWorkLimitTestNet;
         nMinStakeAge = 1200;
 
-        CBlockIndexEntry* pgenesis = InsertBlockIndexEntry(GenesisHash());
-        pgenesis->nTime = static_cast<uint32_t>(nGenesisTime);
-        pgenesis->nBits = bnWorkLimit.ToCompact();
-        pgenesis->chainTrust = pgenesis->ComputeTrust();
-        pgenesis->nFlags = ENTRY_STAKE_MODIFIER;
-        pgenesis->nStakeModifierChecksum = ComputeStakeModifierChecksum(pgenesis);
-        pGenesisEntry = pgenesis;
-        pBestEntry = pgenesis;
-        hashBestChain = GenesisHash();
-        nBestHeight = 0;
-        bestChainTrust = pgenesis->chainTrust;
-        PublishBestChain(pgenesis->GetBlockTime());
+        CBlock genesis = BuildGenesisBlock(true);
+        uint32_t nFile = 0, nBlockPos = 0;
+        EXPECT_TRUE(WriteToDisk(genesis, nFile, nBlockPos));
+        EXPECT_TRUE(AddToBlockIndex(genesis, nFile, nBlockPos, uint256()));
+        EXPECT_EQ(pBestEntry, pGenesisEntry);
         mapHeight[GenesisHash()] = 0;
     }
     ~TestChainBuilder()
