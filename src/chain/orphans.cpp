@@ -2,10 +2,14 @@
 
 #include "crypto/random.h"
 #include "support/log.h"
+#include "support/serialize.h"
 
 std::map<uint256, CTransaction> mapOrphanTxPool;
 std::map<uint256, std::set<uint256>> mapOrphanTxPoolByPrev;
 std::map<uint256, CBlock*> mapOrphanBlockPool;
+std::multimap<uint256, CBlock*> mapOrphanBlockPoolByPrev;
+std::set<std::pair<COutPoint, uint32_t>> setSeenOrphanStakes;
+size_t nOrphanBlockBytes = 0;
 
 bool StoreOrphanTx(const CTransaction& tx)
 {
@@ -56,6 +60,48 @@ uint32_t TrimOrphanTxs(uint32_t nLimit)
         nDropped++;
     }
     return nDropped;
+}
+
+CBlock* StoreOrphanBlock(const CBlock& block)
+{
+    CBlock* pblock = new CBlock(block);
+    const uint256 hash = pblock->GetHash();
+    mapOrphanBlockPool[hash] = pblock;
+    mapOrphanBlockPoolByPrev.insert(std::make_pair(pblock->hashPrevBlock, pblock));
+    if (pblock->IsProofOfStake())
+        setSeenOrphanStakes.insert(pblock->GetProofOfStake());
+    nOrphanBlockBytes += SerializedSize(*pblock, STREAM_NETWORK, CLIENT_NUMBER);
+
+    while (mapOrphanBlockPool.size() > ORPHAN_BLOCK_LIMIT || nOrphanBlockBytes > ORPHAN_BLOCK_MAX_BYTES) {
+        auto it = mapOrphanBlockPool.lower_bound(RandomUint256());
+        if (it == mapOrphanBlockPool.end())
+            it = mapOrphanBlockPool.begin();
+        if (it->first == hash && ++it == mapOrphanBlockPool.end())
+            it = mapOrphanBlockPool.begin();
+        WriteLog("dropping orphan block %s (mapsz %zu)\n", it->first.ToHex().substr(0, 20).c_str(),
+                 mapOrphanBlockPool.size());
+        DropOrphanBlock(it->first);
+    }
+    return pblock;
+}
+
+void DropOrphanBlock(const uint256& hash)
+{
+    auto it = mapOrphanBlockPool.find(hash);
+    if (it == mapOrphanBlockPool.end())
+        return;
+    CBlock* pblock = it->second;
+    auto range = mapOrphanBlockPoolByPrev.equal_range(pblock->hashPrevBlock);
+    for (auto itPrev = range.first; itPrev != range.second; ++itPrev) {
+        if (itPrev->second == pblock) {
+            mapOrphanBlockPoolByPrev.erase(itPrev);
+            break;
+        }
+    }
+    setSeenOrphanStakes.erase(pblock->GetProofOfStake());
+    nOrphanBlockBytes -= SerializedSize(*pblock, STREAM_NETWORK, CLIENT_NUMBER);
+    mapOrphanBlockPool.erase(it);
+    delete pblock;
 }
 
 // The earliest parked block in pblock's chain of parked ancestors.

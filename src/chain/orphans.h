@@ -15,9 +15,11 @@
 #include "primitives/transaction.h"
 #include "support/uint256.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
+#include <utility>
 
 constexpr uint32_t ORPHAN_TX_MAX_BYTES = 5000;
 constexpr uint32_t ORPHAN_TX_LIMIT = 10000;
@@ -38,9 +40,29 @@ void DropOrphanTx(const uint256& hash);
 // dropped.
 uint32_t TrimOrphanTxs(uint32_t nLimit);
 
-// Parked orphan blocks by hash, filled and emptied by block processing,
-// which owns the blocks.
+// Parked orphan blocks: blocks whose parent is not indexed yet, by hash,
+// owned by the pool. Block processing parks them and takes them out when
+// their parent arrives. The pool is bounded: past ORPHAN_BLOCK_LIMIT blocks
+// or ORPHAN_BLOCK_MAX_BYTES bytes (network form) randomly chosen members are
+// dropped, as a proof-of-stake orphan costs its sender no work. A dropped
+// block is asked for again when its chain comes.
+constexpr size_t ORPHAN_BLOCK_LIMIT = 750;
+constexpr size_t ORPHAN_BLOCK_MAX_BYTES = 50000000;
 extern std::map<uint256, CBlock*> mapOrphanBlockPool;
+// The same blocks by hashPrevBlock.
+extern std::multimap<uint256, CBlock*> mapOrphanBlockPoolByPrev;
+// CBlock::GetProofOfStake of every parked proof-of-stake block.
+extern std::set<std::pair<COutPoint, uint32_t>> setSeenOrphanStakes;
+// The bytes of every parked block.
+extern size_t nOrphanBlockBytes;
+
+// Parks a copy of the block (not parked yet) and, for a proof-of-stake
+// block, its stake; then trims the pool back within its bounds, never
+// dropping the new copy, which it returns.
+CBlock* StoreOrphanBlock(const CBlock& block);
+// Takes a parked block out of every map, its stake out of
+// setSeenOrphanStakes, and frees it; nothing for a hash that is not parked.
+void DropOrphanBlock(const uint256& hash);
 
 // The hash of the earliest parked block in the chain of parked ancestors of
 // the parked block pblock (pblock's own hash when its parent is not parked).

@@ -6,6 +6,7 @@
 #include "chain/blockfile.h"
 #include "chain/blockindex.h"
 #include "chain/main.h"
+#include "chain/orphans.h"
 #include "common/netparams.h"
 #include "support/clock.h"
 
@@ -28,6 +29,8 @@ protected:
         for (auto& item : mapBlockIndex)
             delete item.second;
         mapBlockIndex.clear();
+        while (!mapOrphanBlockPool.empty())
+            DropOrphanBlock(mapOrphanBlockPool.begin()->first);
         pGenesisEntry = nullptr;
         pBestEntry = nullptr;
         hashBestChain = uint256();

@@ -126,4 +126,60 @@ TEST_F(OrphanBlockTest, RootAndMissingAncestor)
     EXPECT_EQ(FindOrphanMissingAncestor(pThird), hashMissing);
 }
 
+// The pool's own copies: bounded in count, with the maps and the byte count
+// kept in step.
+class OrphanBlockPoolTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        while (!mapOrphanBlockPool.empty())
+            DropOrphanBlock(mapOrphanBlockPool.begin()->first);
+    }
+    static CBlock Block(const uint256& hashPrev, uint32_t nNonce)
+    {
+        CBlock block;
+        block.hashPrevBlock = hashPrev;
+        block.nNonce = nNonce;
+        return block;
+    }
+};
+
+TEST_F(OrphanBlockPoolTest, BoundedByCountKeepingTheNewest)
+{
+    const size_t nBytes = SerializedSize(Block(TestHash(1), 0), STREAM_NETWORK, CLIENT_NUMBER);
+    for (uint32_t n = 0; n < ORPHAN_BLOCK_LIMIT; n++)
+        StoreOrphanBlock(Block(TestHash(static_cast<unsigned char>(n % 7)), n));
+    EXPECT_EQ(mapOrphanBlockPool.size(), ORPHAN_BLOCK_LIMIT);
+    EXPECT_EQ(nOrphanBlockBytes, ORPHAN_BLOCK_LIMIT * nBytes);
+
+    // Each block past the limit drops one other.
+    for (uint32_t n = 0; n < 20; n++) {
+        const CBlock* pblock = StoreOrphanBlock(Block(TestHash(9), 100000 + n));
+        EXPECT_EQ(mapOrphanBlockPool.size(), ORPHAN_BLOCK_LIMIT);
+        EXPECT_EQ(mapOrphanBlockPool.count(pblock->GetHash()), 1u);
+    }
+    EXPECT_EQ(mapOrphanBlockPoolByPrev.size(), ORPHAN_BLOCK_LIMIT);
+    EXPECT_EQ(nOrphanBlockBytes, ORPHAN_BLOCK_LIMIT * nBytes);
+    for (const auto& item : mapOrphanBlockPoolByPrev)
+        EXPECT_EQ(mapOrphanBlockPool.at(item.second->GetHash()), item.second);
+}
+
+TEST_F(OrphanBlockPoolTest, DropTakesTheStakeAndTheByPrevEntry)
+{
+    CBlock staked = Block(TestHash(1), 1);
+    staked.vtx.push_back(TestCoinBase(CScript() << TestBytes(4, 1), 0));
+    staked.vtx.push_back(TestCoinStake(COutPoint(TestHash(5), 2), 5));
+    const CBlock* pstaked = StoreOrphanBlock(staked);
+    const CBlock* psibling = StoreOrphanBlock(Block(TestHash(1), 2));
+    EXPECT_EQ(setSeenOrphanStakes.count(staked.GetProofOfStake()), 1u);
+
+    DropOrphanBlock(pstaked->GetHash());
+    EXPECT_TRUE(setSeenOrphanStakes.empty());
+    ASSERT_EQ(mapOrphanBlockPoolByPrev.count(TestHash(1)), 1u);
+    EXPECT_EQ(mapOrphanBlockPoolByPrev.find(TestHash(1))->second, psibling);
+    DropOrphanBlock(TestHash(3));  // not parked: nothing
+    EXPECT_EQ(mapOrphanBlockPool.size(), 1u);
+}
+
 }  // namespace

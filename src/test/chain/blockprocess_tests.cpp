@@ -1,0 +1,143 @@
+#include "chain/blockprocess.h"
+
+#include "chain/orphans.h"
+#include "net/net.h"
+#include "support/clock.h"
+#include "test/chain/chainbuilder.h"
+#include "test/testlog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class ProcessBlockTest : public BlockChainTest
+{
+protected:
+    // A proof-of-stake block on hashPrev staking the out-point, signed.
+    CBlock StakeBlock(const uint256& hashPrev, const COutPoint& prevout, uint32_t nNonce)
+    {
+        CBlock block;
+        block.hashPrevBlock = hashPrev;
+        block.nNonce = nNonce;
+        block.nTime = static_cast<uint32_t>(NetworkTime());
+        CTransaction coinbase;
+        coinbase.nTime = block.nTime;
+        coinbase.vin.push_back(CTxIn());
+        coinbase.vin[0].scriptSig = CScript() << TestBytes(4, 1);
+        coinbase.vout.push_back(CTxOut());
+        CTransaction coinstake = TestCoinStake(prevout, 50);
+        coinstake.nTime = block.nTime;
+        coinstake.vout[1].scriptPubKey = KeyScript(builder->key);
+        block.vtx = {coinbase, coinstake};
+        block.hashMerkleRoot = block.BuildMerkleTree();
+        EXPECT_TRUE(builder->key.SignDer(block.GetHash(), block.vchBlockSig));
+        return block;
+    }
+};
+
+TEST_F(ProcessBlockTest, ChildrenFirstAttachInOrderThroughTheQueue)
+{
+    std::vector<CBlock> vBlocks = builder->MakeChain(GenesisHash(), 3);
+    CPeer peer("peer");
+
+    EXPECT_TRUE(ProcessBlock(&peer, &vBlocks[2]));
+    EXPECT_EQ(peer.hashLastGetBlocksStop, vBlocks[2].GetHash());
+    EXPECT_TRUE(ProcessBlock(&peer, &vBlocks[1]));
+    EXPECT_EQ(peer.hashLastGetBlocksStop, vBlocks[1].GetHash());  // the earliest parked block
+    EXPECT_EQ(mapOrphanBlockPool.size(), 2u);
+    EXPECT_EQ(nBestHeight, 0);
+    // Each time the parent of the earliest parked block was scheduled from
+    // the sender.
+    ASSERT_EQ(peer.mapGetDataSchedule.size(), 2u);
+    EXPECT_EQ(peer.mapGetDataSchedule.begin()->second.hash, vBlocks[1].GetHash());
+    EXPECT_EQ(peer.mapGetDataSchedule.rbegin()->second.hash, vBlocks[0].GetHash());
+
+    CLogTail log;
+    EXPECT_TRUE(ProcessBlock(&peer, &vBlocks[0]));
+    EXPECT_EQ(hashBestChain, vBlocks[2].GetHash());
+    EXPECT_EQ(nBestHeight, 3);
+    EXPECT_TRUE(mapOrphanBlockPool.empty());
+    EXPECT_TRUE(mapOrphanBlockPoolByPrev.empty());
+    EXPECT_EQ(nOrphanBlockBytes, 0u);
+    // Accepted in order: heights 1, 2, 3.
+    const std::string strLog = log.Text();
+    size_t nPos = 0;
+    for (int nHeight = 1; nHeight <= 3; nHeight++) {
+        nPos = strLog.find("height=" + std::to_string(nHeight), nPos);
+        EXPECT_NE(nPos, std::string::npos) << nHeight;
+    }
+}
+
+TEST_F(ProcessBlockTest, KnownBlocksAreRefused)
+{
+    std::vector<CBlock> vBlocks = builder->MakeChain(GenesisHash(), 2);
+    ASSERT_TRUE(ProcessBlock(nullptr, &vBlocks[1]));  // parked, asking no one
+    ASSERT_TRUE(ProcessBlock(nullptr, &vBlocks[0]));
+    CBlock orphan = builder->MakeChain(GenesisHash(), 2, 5)[1];  // its parent never comes
+    ASSERT_TRUE(ProcessBlock(nullptr, &orphan));
+
+    const struct {
+        CBlock* pblock;
+        std::string strText;
+    } vCases[] = {
+        {&vBlocks[0], "already have block 1 " + vBlocks[0].GetHash().ToHex().substr(0, 20)},
+        {&vBlocks[1], "already have block 2 "},
+        {&orphan, "already have block (orphan) " + orphan.GetHash().ToHex().substr(0, 20)},
+    };
+    for (const auto& c : vCases) {
+        CLogTail log;
+        EXPECT_FALSE(ProcessBlock(nullptr, c.pblock));
+        EXPECT_EQ(c.pblock->nPenalty, 0);
+        EXPECT_NE(log.Text().find("ProcessBlock() : " + c.strText), std::string::npos) << log.Text();
+    }
+}
+
+// The repeated tail keeps the block hash: refusing it must not keep the
+// honest block with that hash out.
+TEST_F(ProcessBlockTest, ForgedRepeatedTailDoesNotBlockTheHonestBlock)
+{
+    const CTransaction tx1 = TestTx({COutPoint(FilledHash(5), 0)}, {1000});
+    const CTransaction tx2 = TestTx({COutPoint(FilledHash(6), 0)}, {1000});
+    // An orphan, so that no input is connected.
+    CBlock honest = builder->Make(builder->Make(GenesisHash()).GetHash(), {tx1, tx2});
+    CBlock forged = honest;
+    forged.vtx.push_back(forged.vtx.back());
+    ASSERT_EQ(forged.GetHash(), honest.GetHash());
+
+    EXPECT_FALSE(ProcessBlock(nullptr, &forged));
+    EXPECT_EQ(forged.nPenalty, 100);
+    EXPECT_TRUE(ProcessBlock(nullptr, &honest));
+    EXPECT_EQ(mapOrphanBlockPool.count(honest.GetHash()), 1u);
+    EXPECT_EQ(mapOrphanBlockPool.at(honest.GetHash())->vtx.size(), 3u);
+}
+
+TEST_F(ProcessBlockTest, RepeatedStakes)
+{
+    const COutPoint stake(FilledHash(4), 0);
+    CBlock first = StakeBlock(FilledHash(8), stake, 1);
+    CBlock second = StakeBlock(FilledHash(8), stake, 2);
+    ASSERT_TRUE(ProcessBlock(nullptr, &first));
+    CLogTail log;
+    EXPECT_FALSE(ProcessBlock(nullptr, &second));
+    EXPECT_NE(log.Text().find("duplicate proof-of-stake (" + stake.ToString() + ", " +
+                              std::to_string(second.vtx[1].nTime) + ") for orphan block " +
+                              second.GetHash().ToHex()),
+              std::string::npos)
+        << log.Text();
+
+    // A stake already indexed: refused, unless a parked block waits for
+    // this one (which also lifts the rule among orphans).
+    setSeenStakes.insert(second.GetProofOfStake());
+    EXPECT_FALSE(ProcessBlock(nullptr, &second));
+    EXPECT_NE(log.Text().find(") for block " + second.GetHash().ToHex()), std::string::npos);
+    builder->mapHeight[second.GetHash()] = 1;
+    CBlock child = builder->Make(second.GetHash());
+    ASSERT_TRUE(ProcessBlock(nullptr, &child));
+    EXPECT_TRUE(ProcessBlock(nullptr, &second));  // parked beside the first
+    EXPECT_EQ(mapOrphanBlockPool.size(), 3u);
+}
+
+}  // namespace
