@@ -102,6 +102,17 @@ public:
     bool ReadVersion(int& nVersion);
     bool WriteVersion(int nVersion);
 
+    // At start-up (chain/indexload.cpp): every block record into
+    // mapBlockIndex, trust sums and modifier checksums recomputed, the best
+    // chain, the sync checkpoint and the best invalid trust restored, and the
+    // newest "-checkblocks" blocks (default 2500; 0: all) of the best chain
+    // checked again at "-checklevel" (default 1, up to 6; above 6 also the
+    // block signatures). A problem found moves the best chain back to the
+    // parent of the lowest bad block; a failed move fails the load. True also
+    // when the map was already loaded, the load was cut short by
+    // fShutdownAsked, or nothing is stored.
+    bool LoadBlockIndex();
+
     // Closes the shared handle and frees its cache and filter; the next
     // accessor opens it again.
     static void CloseShared();

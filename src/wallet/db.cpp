@@ -21,8 +21,6 @@
 #include <stdexcept>
 #include <thread>
 
-std::atomic<bool> fShuttingDown(false);
-
 CDBEnv dbEnv;
 
 namespace {

@@ -19,6 +19,7 @@
 #ifndef QUORVELLA_WALLET_DB_H
 #define QUORVELLA_WALLET_DB_H
 
+#include "common/shutdown.h"
 #include "support/assert.h"
 #include "support/serialize.h"
 #include "support/sync.h"
@@ -34,10 +35,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-// Set when the node's shutdown begins, never cleared. Worker loops poll it; a
-// waiting rewrite gives up and the environment refuses to open once it is set.
-extern std::atomic<bool> fShuttingDown;
 
 // Bytes that may hold private keys: wiped when released.
 typedef std::vector<unsigned char, ZeroOnFreeAllocator<unsigned char>> CDbBytes;

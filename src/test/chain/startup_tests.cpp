@@ -1,0 +1,360 @@
+#include "chain/startup.h"
+
+#include "chain/bestchain.h"
+#include "chain/blockfile.h"
+#include "chain/blockindex.h"
+#include "chain/difficulty.h"
+#include "chain/kernel.h"
+#include "chain/main.h"
+#include "chain/synccheckpoint.h"
+#include "chain/txdb-leveldb.h"
+#include "common/datadir.h"
+#include "common/netparams.h"
+#include "common/options.h"
+#include "common/shutdown.h"
+#include "common/uisignals.h"
+#include "support/log.h"
+#include "test/chain/chainbuilder.h"
+#include "test/chain/chainfixture.h"
+#include "test/testlog.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+class ChainStartup : public ChainStateTest
+{
+protected:
+    void TearDown() override
+    {
+        mapOptions.erase("-checklevel");
+        mapOptions.erase("-checkblocks");
+        Checkpoints::hashSyncCheckpoint = uint256();
+        Checkpoints::hashPendingSyncCheckpoint = uint256();
+        CTxDB::CloseShared();
+        ChainStateTest::TearDown();
+    }
+
+    // What a restart of the process sees: the index closed, the chain state
+    // of memory gone.
+    static void Restart()
+    {
+        CTxDB::CloseShared();
+        ResetChainState();
+        Checkpoints::hashSyncCheckpoint = uint256();
+    }
+};
+
+}  // namespace
+
+TEST_F(ChainStartup, EmptyIndexWithoutAllowNewFailsAndWritesNothing)
+{
+    LOCK(cs_main);
+    EXPECT_FALSE(LoadBlockIndex(false));
+    EXPECT_TRUE(mapBlockIndex.empty());
+    EXPECT_FALSE(boost::filesystem::exists(BlockFilePath(1)));
+    uint256 hash;
+    EXPECT_FALSE(CTxDB("r").ReadHashBestChain(hash));
+}
+
+TEST_F(ChainStartup, FreshDataDirectoryGetsTheGenesisAsBestBlockAndSyncCheckpoint)
+{
+    LOCK(cs_main);
+    CLogTail log;
+    ASSERT_TRUE(LoadBlockIndex(true));
+    ASSERT_EQ(mapBlockIndex.size(), 1u);
+    ASSERT_NE(pGenesisEntry, nullptr);
+    EXPECT_EQ(pGenesisEntry->GetBlockHash(), hashGenesisBlock);
+    EXPECT_EQ(pBestEntry, pGenesisEntry);
+    EXPECT_EQ(nBestHeight, 0);
+    EXPECT_EQ(pGenesisEntry->nFile, 1u);
+    EXPECT_EQ(Checkpoints::hashSyncCheckpoint, hashGenesisBlock);
+
+    CBlock block;
+    ASSERT_TRUE(ReadFromDisk(block, pGenesisEntry));
+    EXPECT_EQ(block.GetHash(), hashGenesisBlock);
+
+    std::string strKey;
+    uint256 hashStored;
+    CTxDB txdb("r");
+    EXPECT_TRUE(txdb.ReadCheckpointPubKey(strKey));
+    EXPECT_EQ(strKey, CSyncCheckpoint::strCheckpointPubKey);
+    EXPECT_TRUE(txdb.ReadSyncCheckpoint(hashStored));
+    EXPECT_EQ(hashStored, hashGenesisBlock);
+    const std::string strLog = log.Text();
+    EXPECT_NE(strLog.find("block.GetHash() == " + hashGenesisBlock.ToHex() + "\n"), std::string::npos);
+    EXPECT_NE(strLog.find("ResetSyncCheckpoint: sync-checkpoint reset to " + hashGenesisBlock.ToHex()),
+              std::string::npos);
+}
+
+TEST_F(ChainStartup, RestartReloadsTheSameChainAtEveryCheckLevel)
+{
+    LOCK(cs_main);
+    ASSERT_TRUE(LoadBlockIndex(true));
+    const uint256 trustBefore = bestChainTrust;
+    const uint32_t nChecksumBefore = pGenesisEntry->nStakeModifierChecksum;
+    for (int nLevel = 0; nLevel <= 7; nLevel++) {
+        SCOPED_TRACE(nLevel);
+        Restart();
+        mapOptions["-checklevel"] = std::to_string(nLevel);
+        mapOptions["-checkblocks"] = "0";
+        CLogTail log;
+        ASSERT_TRUE(LoadBlockIndex(true));
+        EXPECT_EQ(hashBestChain, hashGenesisBlock);
+        EXPECT_EQ(nBestHeight, 0);
+        EXPECT_EQ(bestChainTrust, trustBefore);
+        EXPECT_EQ(pGenesisEntry->nStakeModifierChecksum, nChecksumBefore);
+        EXPECT_EQ(Checkpoints::hashSyncCheckpoint, hashGenesisBlock);
+        const std::string strLog = log.Text();
+        EXPECT_NE(strLog.find("Verifying last 0 blocks at level " + std::to_string(nLevel)), std::string::npos);
+        // The stored key is the built-in one: not written again.
+        EXPECT_EQ(strLog.find("ResetSyncCheckpoint"), std::string::npos);
+        EXPECT_EQ(strLog.find("block.GetHash() =="), std::string::npos);
+    }
+}
+
+TEST_F(ChainStartup, ChangedMasterKeyIsStoredAndTheCheckpointReset)
+{
+    LOCK(cs_main);
+    ASSERT_TRUE(LoadBlockIndex(true));
+    Restart();
+    {
+        CTxDB txdb("r+");
+        ASSERT_TRUE(txdb.WriteCheckpointPubKey("04ab"));
+    }
+    CLogTail log;
+    ASSERT_TRUE(LoadBlockIndex(true));
+    std::string strKey;
+    EXPECT_TRUE(CTxDB("r").ReadCheckpointPubKey(strKey));
+    EXPECT_EQ(strKey, CSyncCheckpoint::strCheckpointPubKey);
+    EXPECT_NE(log.Text().find("ResetSyncCheckpoint: sync-checkpoint reset to"), std::string::npos);
+}
+
+TEST_F(ChainStartup, StoredBestChainMissingFromTheIndexFailsTheLoad)
+{
+    LOCK(cs_main);
+    ASSERT_TRUE(LoadBlockIndex(true));
+    Restart();
+    ASSERT_TRUE(CTxDB("r+").WriteHashBestChain(uint256(12345)));
+    Restart();
+    CLogTail log;
+    EXPECT_FALSE(LoadBlockIndex(true));
+    EXPECT_NE(log.Text().find("CTxDB::LoadBlockIndex() : hashBestChain not found in the block index"),
+              std::string::npos);
+}
+
+TEST_F(ChainStartup, TestNetworkGetsItsOwnGenesisAndParameters)
+{
+    LOCK(cs_main);
+    DataDirectory(false);  // the parent of "testnet"
+    fTestNet = true;
+    if (DataDirectory(true).filename() != "testnet") {
+        fTestNet = false;
+        GTEST_SKIP() << "this process already uses the main network's data directory";
+    }
+    const CBigNum bnSaved = bnWorkLimit;
+    const uint32_t nSavedAge = nMinStakeAge;
+    EXPECT_TRUE(LoadBlockIndex(true));
+    EXPECT_EQ(hashBestChain, hashGenesisBlockTestNet);
+    EXPECT_EQ(Checkpoints::hashSyncCheckpoint, hashGenesisBlockTestNet);
+    EXPECT_EQ(nMinStakeAge, 1200u);
+    EXPECT_TRUE(bnWorkLimit == bnWorkLimitTestNet);
+    bnWorkLimit = bnSaved;
+    nMinStakeAge = nSavedAge;
+    fTestNet = false;
+}
+
+TEST(DiskSpaceGuard, RefusesBelowFiftyMebibytesAndStopsTheNode)
+{
+    int nMessages = 0, nQuits = 0, nStyle = 0;
+    boost::signals2::scoped_connection connMessage = uiSignals.ShowMessage.connect(
+        [&](const std::string&, const std::string&, int nStyleIn) { nMessages++; nStyle = nStyleIn; });
+    boost::signals2::scoped_connection connQuit = uiSignals.QuitRequested.connect([&] { nQuits++; });
+
+    const uint64_t nFree = boost::filesystem::space(DataDirectory(true)).available;
+    ASSERT_GT(nFree, MIN_DISK_SPACE + (uint64_t(256) << 20)) << "the test needs some free space";
+    // Other processes write meanwhile: a margin of 256 MiB on either side.
+    EXPECT_TRUE(EnsureDiskSpace(0));
+    EXPECT_TRUE(EnsureDiskSpace(nFree - MIN_DISK_SPACE - (uint64_t(256) << 20)));
+    EXPECT_FALSE(fShuttingDown);
+    EXPECT_EQ(nQuits, 0);
+
+    CLogTail log;
+    EXPECT_FALSE(EnsureDiskSpace(nFree - MIN_DISK_SPACE + (uint64_t(256) << 20)));
+    EXPECT_TRUE(fShuttingDown);
+    EXPECT_EQ(nMessages, 1);
+    EXPECT_EQ(nStyle, 0x40104);
+    EXPECT_EQ(nQuits, 1);
+    EXPECT_EQ(strStatusWarning.Get(), "Warning: Disk space is low!");
+    EXPECT_NE(log.Text().find("*** Warning: Disk space is low!\n"), std::string::npos);
+    fShuttingDown = false;
+    strStatusWarning.Set("");
+}
+
+namespace
+{
+
+// A stored chain of real blocks, loaded again as a restart would.
+class IndexReload : public BlockChainTest
+{
+protected:
+    std::vector<CBlock> vBlocks;  // heights 1..n
+
+    void TearDown() override
+    {
+        mapOptions.erase("-checklevel");
+        mapOptions.erase("-checkblocks");
+        Checkpoints::hashSyncCheckpoint = uint256();
+        BlockChainTest::TearDown();
+    }
+
+    // nLength blocks on the genesis; the last one spends block 1's coin
+    // generation when fSpend.
+    void BuildAndStore(int nLength, bool fSpend)
+    {
+        uint256 hashPrev = GenesisHash();
+        for (int nHeight = 1; nHeight <= nLength; nHeight++) {
+            std::vector<CTransaction> vtx;
+            if (fSpend && nHeight == nLength)
+                vtx.push_back(builder->Spend(vBlocks[0].vtx[0], 0));
+            vBlocks.push_back(builder->Make(hashPrev, vtx));
+            uint32_t nFile, nBlockPos;
+            ASSERT_TRUE(WriteToDisk(vBlocks.back(), nFile, nBlockPos));
+            ASSERT_TRUE(AddToBlockIndex(vBlocks.back(), nFile, nBlockPos, uint256()));
+            hashPrev = vBlocks.back().GetHash();
+        }
+        ASSERT_EQ(nBestHeight, nLength);
+        ASSERT_TRUE(Checkpoints::WriteSyncCheckpoint(GenesisHash()));
+    }
+
+    static void Restart(int nLevel, int nDepth)
+    {
+        CTxDB::CloseShared();
+        ResetChainState();
+        Checkpoints::hashSyncCheckpoint = uint256();
+        mapOptions["-checklevel"] = std::to_string(nLevel);
+        mapOptions["-checkblocks"] = std::to_string(nDepth);
+    }
+};
+
+}  // namespace
+
+TEST_F(IndexReload, SameBestChainAtEveryCheckLevel)
+{
+    LOCK(cs_main);
+    BuildAndStore(12, true);
+    const uint256 hashBest = hashBestChain;
+    const uint256 trustBest = bestChainTrust;
+    for (int nLevel = 0; nLevel <= 7; nLevel++) {
+        SCOPED_TRACE(nLevel);
+        Restart(nLevel, 0);
+        CLogTail log;
+        ASSERT_TRUE(LoadBlockIndex(true));
+        EXPECT_EQ(hashBestChain, hashBest);
+        EXPECT_EQ(nBestHeight, 12);
+        EXPECT_EQ(bestChainTrust, trustBest);
+        EXPECT_EQ(mapBlockIndex.size(), 13u);
+        const std::string strLog = log.Text();
+        EXPECT_NE(strLog.find("Verifying last 12 blocks at level " + std::to_string(nLevel)), std::string::npos);
+        EXPECT_EQ(strLog.find("***"), std::string::npos) << strLog;
+    }
+}
+
+TEST_F(IndexReload, MislocatedTransactionMovesTheBestChainBack)
+{
+    LOCK(cs_main);
+    BuildAndStore(6, false);
+    {
+        // Block 4's coin generation indexed at block 2's.
+        CTxDB txdb("r+");
+        CTxIndexEntry txindex2, txindex4;
+        ASSERT_TRUE(txdb.ReadTxIndex(vBlocks[1].vtx[0].GetHash(), txindex2));
+        ASSERT_TRUE(txdb.ReadTxIndex(vBlocks[3].vtx[0].GetHash(), txindex4));
+        txindex4.pos = txindex2.pos;
+        ASSERT_TRUE(txdb.UpdateTxIndex(vBlocks[3].vtx[0].GetHash(), txindex4));
+    }
+    // Level 1 does not look at the index; level 2 does.
+    Restart(1, 0);
+    ASSERT_TRUE(LoadBlockIndex(true));
+    EXPECT_EQ(nBestHeight, 6);
+
+    Restart(2, 0);
+    CLogTail log;
+    ASSERT_TRUE(LoadBlockIndex(true));
+    const std::string strLog = log.Text();
+    EXPECT_NE(strLog.find("LoadBlockIndex(): *** invalid tx position for " + vBlocks[3].vtx[0].GetHash().ToHex()),
+              std::string::npos);
+    EXPECT_NE(strLog.find("LoadBlockIndex() : *** moving best chain pointer back to block 3\n"), std::string::npos);
+    EXPECT_EQ(nBestHeight, 3);
+    EXPECT_EQ(hashBestChain, vBlocks[2].GetHash());
+    uint256 hashStored;
+    EXPECT_TRUE(CTxDB("r").ReadHashBestChain(hashStored));
+    EXPECT_EQ(hashStored, vBlocks[2].GetHash());
+}
+
+// A repair that cannot be made fails the load: the node does not start on a
+// chain it knows to be bad.
+TEST_F(IndexReload, FailedRepairFailsTheLoad)
+{
+    LOCK(cs_main);
+    BuildAndStore(12, true);
+    {
+        // Block 1's coin generation loses its spender positions: block 12's
+        // spend is then found unspent, and disconnecting block 12 fails.
+        CTxDB txdb("r+");
+        CTxIndexEntry txindex;
+        ASSERT_TRUE(txdb.ReadTxIndex(vBlocks[0].vtx[0].GetHash(), txindex));
+        txindex.vSpent.clear();
+        ASSERT_TRUE(txdb.UpdateTxIndex(vBlocks[0].vtx[0].GetHash(), txindex));
+    }
+    Restart(5, 0);
+    CLogTail log;
+    EXPECT_FALSE(LoadBlockIndex(true));
+    const std::string strLog = log.Text();
+    EXPECT_NE(strLog.find("LoadBlockIndex(): *** found unspent prevout " + vBlocks[0].vtx[0].GetHash().ToHex() + ":0"),
+              std::string::npos);
+    EXPECT_NE(strLog.find("moving best chain pointer back to block 11"), std::string::npos);
+    EXPECT_NE(strLog.find("ERROR: LoadBlockIndex() : moving the best chain back to block 11 failed"),
+              std::string::npos);
+}
+
+TEST_F(IndexReload, CheckDepthCountsFromTheBestBlock)
+{
+    LOCK(cs_main);
+    BuildAndStore(5, false);
+    struct Case {
+        int nDepth;
+        const char* pszLogged;
+    };
+    for (const Case& c : {Case{3, "Verifying last 3 blocks"}, Case{-1, "Verifying last -1 blocks"},
+                          Case{50, "Verifying last 5 blocks"}}) {
+        SCOPED_TRACE(c.nDepth);
+        Restart(1, c.nDepth);
+        CLogTail log;
+        ASSERT_TRUE(LoadBlockIndex(true));
+        EXPECT_NE(log.Text().find(c.pszLogged), std::string::npos);
+        EXPECT_EQ(nBestHeight, 5);
+    }
+    // A block in range that cannot be read fails the load, also at level 0;
+    // one out of range does not matter.
+    {
+        const uint32_t nBlockPos = pBestEntry->pprev->pprev->nBlockPos;  // block 3
+        FILE* file = fopen(BlockFilePath(1).string().c_str(), "r+b");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(fseek(file, nBlockPos, SEEK_SET), 0);
+        const char zeros[80] = {};
+        ASSERT_EQ(fwrite(zeros, 1, sizeof(zeros), file), sizeof(zeros));
+        fclose(file);
+    }
+    Restart(0, 1);
+    EXPECT_TRUE(LoadBlockIndex(true)) << "blocks 5 and 4 are read";
+    Restart(0, 2);
+    CLogTail log;
+    EXPECT_FALSE(LoadBlockIndex(true));
+    EXPECT_NE(log.Text().find("LoadBlockIndex() : block.ReadFromDisk failed"), std::string::npos);
+}
