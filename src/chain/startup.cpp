@@ -3,6 +3,7 @@
 #include "chain/bestchain.h"
 #include "chain/blockcheck.h"
 #include "chain/blockfile.h"
+#include "chain/blockprocess.h"
 #include "chain/difficulty.h"
 #include "chain/genesis.h"
 #include "chain/kernel.h"
@@ -14,11 +15,17 @@
 #include "common/shutdown.h"
 #include "common/uisignals.h"
 #include "support/assert.h"
+#include "support/autofile.h"
+#include "support/clock.h"
 #include "support/log.h"
 
 #include <boost/filesystem/operations.hpp>
 
+#include <algorithm>
+#include <cstring>
+#include <exception>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -93,4 +100,85 @@ bool EnsureDiskSpace(uint64_t nAdditionalBytes)
     uiSignals.ShowMessage(strMessage, "Quorvella", MSG_WARNING);
     RequestShutdown();
     return false;
+}
+
+namespace
+{
+
+constexpr uint32_t IMPORT_END = 0xFFFFFFFF;
+constexpr uint32_t MAX_IMPORT_RECORD = 1000000;
+constexpr size_t IMPORT_WINDOW = 65536;
+
+// The position just after the next start bytes at or after nPos;
+// IMPORT_END when the file holds no further record.
+uint32_t FindNextRecord(FILE* file, uint32_t nPos)
+{
+    std::vector<unsigned char> vchWindow(IMPORT_WINDOW);
+    while (!fShutdownAsked) {
+        if (fseek(file, nPos, SEEK_SET) != 0)
+            return IMPORT_END;
+        const size_t nRead = fread(vchWindow.data(), 1, vchWindow.size(), file);
+        if (nRead <= 8)
+            return IMPORT_END;
+        const unsigned char* pbegin = vchWindow.data();
+        const unsigned char* pend = pbegin + nRead - 3;
+        const unsigned char* p = std::find(pbegin, pend, networkMagic[0]);
+        if (p == pend) {
+            nPos += IMPORT_WINDOW - 3;
+        } else if (memcmp(p, networkMagic, sizeof(networkMagic)) == 0) {
+            return nPos + static_cast<uint32_t>(p - pbegin) + 4;
+        } else {
+            nPos += static_cast<uint32_t>(p - pbegin) + 1;
+        }
+    }
+    return IMPORT_END;
+}
+
+}  // namespace
+
+bool LoadExternalBlockFile(FILE* fileIn)
+{
+    const int64_t nStart = CurrentTimeMillis();
+    int nLoaded = 0;
+    {
+        LOCK(cs_main);
+        CAutoFile blkdat(fileIn, STREAM_DISK, 1000000);
+        FILE* file = blkdat.Get();
+        uint32_t nPos = 0;
+        std::vector<char> vchRecord;
+        while (file && nPos != IMPORT_END && !fShutdownAsked) {
+            nPos = FindNextRecord(file, nPos);
+            if (nPos == IMPORT_END)
+                break;
+            uint32_t nSize = 0;
+            unsigned char vchSize[4];
+            if (fseek(file, nPos, SEEK_SET) != 0 || fread(vchSize, 1, 4, file) != 4)
+                break;
+            nSize = vchSize[0] | (uint32_t(vchSize[1]) << 8) | (uint32_t(vchSize[2]) << 16) |
+                    (uint32_t(vchSize[3]) << 24);
+            if (nSize == 0 || nSize > MAX_IMPORT_RECORD)
+                continue;
+            // The record as far as the file holds it; a block that reads
+            // from it is judged on its own, whatever the size claimed.
+            vchRecord.resize(nSize);
+            vchRecord.resize(fread(vchRecord.data(), 1, nSize, file));
+            CBlock block;
+            size_t nBlockBytes;
+            try {
+                CDataStream ss(vchRecord.begin(), vchRecord.end(), STREAM_DISK, 1000000);
+                ss >> block;
+                nBlockBytes = vchRecord.size() - ss.size();
+            } catch (const std::exception&) {
+                WriteLog("%s() : Deserialize or I/O error caught during load\n", "bool LoadExternalBlockFile(FILE*)");
+                continue;
+            }
+            if (ProcessBlock(nullptr, &block)) {
+                nLoaded++;
+                nPos += 4 + static_cast<uint32_t>(nBlockBytes);
+            }
+        }
+    }
+    WriteLog("Loaded %i blocks from external file in %lldms\n", nLoaded,
+             static_cast<long long>(CurrentTimeMillis() - nStart));
+    return nLoaded > 0;
 }

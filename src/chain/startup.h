@@ -6,6 +6,7 @@
 #define QUORVELLA_CHAIN_STARTUP_H
 
 #include <cstdint>
+#include <cstdio>
 
 // Free space the data volume must keep beyond what is about to be written.
 constexpr uint64_t MIN_DISK_SPACE = 52428800;  // 50 MiB
@@ -23,5 +24,14 @@ bool LoadBlockIndex(bool fAllowNew = true);
 // fShuttingDown, raises the "Warning: Disk space is low!" warning (status
 // warning, log, modal box) and requests the shutdown.
 bool EnsureDiskSpace(uint64_t nAdditionalBytes = 0);
+
+// Imports the blocks of a file in the block files' format (start bytes, a
+// little-endian size, the block), passing each to ProcessBlock; bytes
+// between records are skipped by searching for the next start bytes. A
+// record that does not read as a block (damaged, cut short, a size of 0 or
+// above 1,000,000) is skipped the same way, so every good block of a damaged
+// file is kept. Takes the handle and closes it. Holds cs_main throughout;
+// stops early when fShutdownAsked is set. True when a block was accepted.
+bool LoadExternalBlockFile(FILE* fileIn);
 
 #endif  // QUORVELLA_CHAIN_STARTUP_H

@@ -358,3 +358,96 @@ TEST_F(IndexReload, CheckDepthCountsFromTheBestBlock)
     EXPECT_FALSE(LoadBlockIndex(true));
     EXPECT_NE(log.Text().find("LoadBlockIndex() : block.ReadFromDisk failed"), std::string::npos);
 }
+
+namespace
+{
+
+class BlockImport : public BlockChainTest
+{
+protected:
+    // A temporary import file with the bytes.
+    static FILE* ImportFile(const std::string& strBytes)
+    {
+        FILE* file = tmpfile();
+        EXPECT_NE(file, nullptr);
+        EXPECT_EQ(fwrite(strBytes.data(), 1, strBytes.size(), file), strBytes.size());
+        rewind(file);
+        return file;
+    }
+    static std::string Magic() { return std::string(reinterpret_cast<const char*>(networkMagic), 4); }
+    static std::string Size(uint32_t n)
+    {
+        return std::string{char(n & 0xff), char((n >> 8) & 0xff), char((n >> 16) & 0xff), char(n >> 24)};
+    }
+    static std::string BlockBytes(const CBlock& block)
+    {
+        CDataStream ss(STREAM_DISK, 1000000);
+        ss << block;
+        return std::string(ss.begin(), ss.end());
+    }
+    static std::string Record(const CBlock& block)
+    {
+        const std::string strBlock = BlockBytes(block);
+        return Magic() + Size(strBlock.size()) + strBlock;
+    }
+};
+
+}  // namespace
+
+TEST_F(BlockImport, WellFormedFileLoadsEveryBlock)
+{
+    LOCK(cs_main);
+    std::vector<CBlock> vBlocks = builder->MakeChain(GenesisHash(), 4);
+    std::string strFile;
+    for (const CBlock& block : vBlocks)
+        strFile += Record(block);
+    CLogTail log;
+    EXPECT_TRUE(LoadExternalBlockFile(ImportFile(strFile)));
+    EXPECT_EQ(nBestHeight, 4);
+    EXPECT_EQ(hashBestChain, vBlocks.back().GetHash());
+    EXPECT_NE(log.Text().find("Loaded 4 blocks from external file in "), std::string::npos);
+
+    // The same file again: every block known, nothing loaded.
+    EXPECT_FALSE(LoadExternalBlockFile(ImportFile(strFile)));
+}
+
+// Damage of every kind between and inside records: what is bad is skipped,
+// every good block is kept.
+TEST_F(BlockImport, DamagedFileKeepsEveryGoodBlock)
+{
+    LOCK(cs_main);
+    std::vector<CBlock> vBlocks = builder->MakeChain(GenesisHash(), 6);
+    std::string strFile = std::string(100, '\x5a');              // garbage before the first record
+    strFile += Record(vBlocks[0]);
+    strFile += Magic().substr(0, 3) + "\x01\x02";                 // start bytes cut short
+    strFile += Record(vBlocks[1]);
+    strFile += Magic() + Size(0);                                 // size 0
+    strFile += Magic() + Size(1000001);                           // size above the limit
+    const std::string strBlock3 = BlockBytes(vBlocks[2]);
+    strFile += Magic() + Size(strBlock3.size() + 500) + strBlock3;  // size past the record
+    strFile += Record(vBlocks[3]);
+    strFile += Magic() + Size(200) + std::string(80, '\x01') + "\xff\xff\xff\xff\xff" + std::string(115, '\x02');
+    strFile += Record(vBlocks[4]);
+    const std::string strLast = Record(vBlocks[5]);
+    strFile += strLast.substr(0, strLast.size() - 10);            // the last record cut short
+
+    CLogTail log;
+    EXPECT_TRUE(LoadExternalBlockFile(ImportFile(strFile)));
+    EXPECT_EQ(nBestHeight, 5);
+    EXPECT_EQ(hashBestChain, vBlocks[4].GetHash());
+    const std::string strLog = log.Text();
+    EXPECT_NE(strLog.find("bool LoadExternalBlockFile(FILE*)() : Deserialize or I/O error caught during load\n"),
+              std::string::npos);
+    EXPECT_NE(strLog.find("Loaded 5 blocks from external file in "), std::string::npos);
+}
+
+TEST_F(BlockImport, FileOfEightBytesOrFewerLoadsNothing)
+{
+    LOCK(cs_main);
+    for (const std::string& strFile : {std::string(), Magic() + Size(5), std::string("\x01\x02\x03", 3)}) {
+        CLogTail log;
+        EXPECT_FALSE(LoadExternalBlockFile(ImportFile(strFile)));
+        EXPECT_NE(log.Text().find("Loaded 0 blocks from external file in "), std::string::npos);
+    }
+    EXPECT_EQ(nBestHeight, 0);
+}
