@@ -53,18 +53,25 @@ void AskForCheckpointBlock(CPeer* pfrom, const uint256& hash)
     pfrom->ScheduleGetData(CInv(MSG_BLOCK, hashWanted));
 }
 
-// Moves the best chain onto the indexed entry when it is not on it; the
-// callers log the failures in their own words.
+// Moves the best chain onto the indexed entry when it is not on it. A
+// failure is logged as "<caller>: ReadFromDisk failed for <kind> <hash>" or
+// the same with SetBestChain.
 enum class MoveResult { OK, READ_FAILED, SWITCH_FAILED };
-MoveResult MoveBestChainOnto(CTxDB& txdb, CBlockIndexEntry* pindex)
+MoveResult MoveBestChainOnto(CBlockIndexEntry* pindex, const char* pszCaller, const char* pszKind)
 {
     if (pindex->IsInMainChain())
         return MoveResult::OK;
+    const std::string strHash = pindex->GetBlockHash().ToHex();
     CBlock block;
-    if (!ReadFromDisk(block, pindex))
+    if (!ReadFromDisk(block, pindex)) {
+        LogError("%s: ReadFromDisk failed for %s %s", pszCaller, pszKind, strHash.c_str());
         return MoveResult::READ_FAILED;
-    if (!SetBestChain(block, txdb, pindex))
+    }
+    CTxDB txdb("r+");
+    if (!SetBestChain(block, txdb, pindex)) {
+        LogError("%s: SetBestChain failed for %s %s", pszCaller, pszKind, strHash.c_str());
         return MoveResult::SWITCH_FAILED;
+    }
     return MoveResult::OK;
 }
 
@@ -109,18 +116,11 @@ bool CSyncCheckpoint::ProcessSyncCheckpoint(CPeer* pfrom)
     if (!Checkpoints::ValidateSyncCheckpoint(hashCheckpoint))
         return false;
 
-    CTxDB txdb("r+");
-    switch (MoveBestChainOnto(txdb, it->second)) {
-    case MoveResult::READ_FAILED:
-        return LogError("ProcessSyncCheckpoint: ReadFromDisk failed for sync checkpoint %s",
-                        hashCheckpoint.ToHex().c_str());
-    case MoveResult::SWITCH_FAILED:
+    const MoveResult result = MoveBestChainOnto(it->second, "ProcessSyncCheckpoint", "sync checkpoint");
+    if (result == MoveResult::SWITCH_FAILED)
         Checkpoints::hashRejectedCheckpoint = hashCheckpoint;
-        return LogError("ProcessSyncCheckpoint: SetBestChain failed for sync checkpoint %s",
-                        hashCheckpoint.ToHex().c_str());
-    case MoveResult::OK:
-        break;
-    }
+    if (result != MoveResult::OK)
+        return false;
 
     if (!Checkpoints::WriteSyncCheckpoint(hashCheckpoint))
         return LogError("ProcessSyncCheckpoint(): failed to write sync checkpoint %s",
@@ -236,18 +236,11 @@ bool AcceptPendingSyncCheckpoint()
         return false;
     }
 
-    CTxDB txdb("r+");
-    switch (MoveBestChainOnto(txdb, it->second)) {
-    case MoveResult::READ_FAILED:
-        return LogError("AcceptPendingSyncCheckpoint: ReadFromDisk failed for sync checkpoint %s",
-                        hashPendingSyncCheckpoint.ToHex().c_str());
-    case MoveResult::SWITCH_FAILED:
+    const MoveResult result = MoveBestChainOnto(it->second, "AcceptPendingSyncCheckpoint", "sync checkpoint");
+    if (result == MoveResult::SWITCH_FAILED)
         hashRejectedCheckpoint = hashPendingSyncCheckpoint;
-        return LogError("AcceptPendingSyncCheckpoint: SetBestChain failed for sync checkpoint %s",
-                        hashPendingSyncCheckpoint.ToHex().c_str());
-    case MoveResult::OK:
-        break;
-    }
+    if (result != MoveResult::OK)
+        return false;
 
     if (!WriteSyncCheckpoint(hashPendingSyncCheckpoint))
         return LogError("AcceptPendingSyncCheckpoint(): failed to write sync checkpoint %s",
@@ -294,17 +287,8 @@ bool ResetSyncCheckpoint()
     auto it = mapBlockIndex.find(hash);
     if (it != mapBlockIndex.end() && !it->second->IsInMainChain()) {
         WriteLog("ResetSyncCheckpoint: SetBestChain to hardened checkpoint %s\n", hash.ToHex().c_str());
-        CTxDB txdb("r+");
-        switch (MoveBestChainOnto(txdb, it->second)) {
-        case MoveResult::READ_FAILED:
-            return LogError("ResetSyncCheckpoint: ReadFromDisk failed for hardened checkpoint %s",
-                            hash.ToHex().c_str());
-        case MoveResult::SWITCH_FAILED:
-            return LogError("ResetSyncCheckpoint: SetBestChain failed for hardened checkpoint %s",
-                            hash.ToHex().c_str());
-        case MoveResult::OK:
-            break;
-        }
+        if (MoveBestChainOnto(it->second, "ResetSyncCheckpoint", "hardened checkpoint") != MoveResult::OK)
+            return false;
     } else if (it == mapBlockIndex.end()) {
         hashPendingSyncCheckpoint = hash;
         pendingCheckpointMessage.SetNull();
