@@ -237,7 +237,7 @@ bool CTxDB::LoadBlockIndex()
     CBlockIndexEntry* pentryRepair = nullptr;
     VisitedBlockMap mapVisitedBlockPos;
     for (CBlockIndexEntry* pentry = pBestEntry;
-         pentry && pentry->pprev && !fShutdownAsked && pentry->nHeight >= nBestHeight - nCheckDepth;
+         pentry && pentry->pprev && !fShutdownAsked && pentry->nHeight >= int64_t(nBestHeight) - nCheckDepth;
          pentry = pentry->pprev) {
         CBlock block;
         if (!ReadFromDisk(block, pentry))

@@ -332,6 +332,7 @@ TEST_F(IndexReload, CheckDepthCountsFromTheBestBlock)
         const char* pszLogged;
     };
     for (const Case& c : {Case{3, "Verifying last 3 blocks"}, Case{-1, "Verifying last -1 blocks"},
+                          Case{-2147483647 - 1, "Verifying last -2147483648 blocks"},
                           Case{50, "Verifying last 5 blocks"}}) {
         SCOPED_TRACE(c.nDepth);
         Restart(1, c.nDepth);
