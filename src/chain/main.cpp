@@ -35,6 +35,7 @@ void PublishBestChain(int64_t nBestBlockTime)
     snapshot.nHeight = nBestHeight;
     snapshot.nBlockTime = nBestBlockTime;
     std::lock_guard<std::mutex> lock(csBestSnapshot);
+    snapshot.nSequence = bestSnapshot.nSequence + 1;
     bestSnapshot = snapshot;
 }
 

@@ -49,6 +49,7 @@ struct CBestChainSnapshot {
     const CBlockIndexEntry* pentry = nullptr;
     int32_t nHeight = -1;
     int64_t nBlockTime = 0;
+    uint64_t nSequence = 0;  // raised by every publication
 };
 // Publishes pBestEntry and nBestHeight with the best block's time, which the
 // caller (holding cs_main) reads from pBestEntry.
