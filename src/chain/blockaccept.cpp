@@ -8,6 +8,7 @@
 #include "chain/kernel.h"
 #include "chain/main.h"
 #include "chain/retarget.h"
+#include "chain/synccheckpoint.h"
 #include "net/net.h"
 #include "net/protocol.h"
 #include "primitives/script.h"
@@ -69,6 +70,11 @@ bool AcceptBlock(CBlock& block)
         }
     }
 
+    // Strict checkpoint policy: a block off the chain through the sync
+    // checkpoint is refused.
+    if (!Checkpoints::CheckSync(hash, pindexPrev))
+        return LogError("AcceptBlock() : rejected by synchronized checkpoint");
+
     // The coin generation starts with the push of the height.
     CScript scriptHeight;
     scriptHeight.AppendInteger(nHeight);
@@ -102,5 +108,7 @@ bool AcceptBlock(CBlock& block)
                 pnode->QueueInventory(CInv(MSG_BLOCK, hash));
         }
     }
+
+    Checkpoints::AcceptPendingSyncCheckpoint();
     return true;
 }

@@ -5,7 +5,10 @@
 #include "chain/blockindex.h"
 #include "chain/main.h"
 #include "chain/orphans.h"
+#include "chain/difficulty.h"
 #include "chain/status.h"
+#include "chain/synccheckpoint.h"
+#include "crypto/bignum.h"
 #include "net/net.h"
 #include "net/protocol.h"
 #include "support/log.h"
@@ -32,9 +35,9 @@ bool ProcessBlock(CPeer* pfrom, CBlock* pblock)
     if (mapOrphanBlockPool.count(hash))
         return LogError("ProcessBlock() : already have block (orphan) %s", ShortHash(hash).c_str());
 
-    // A repeated stake is allowed only for a block that parked children are
-    // waiting for.
-    const bool fAwaited = mapOrphanBlockPoolByPrev.count(hash) != 0;
+    // A repeated stake is allowed only for a block that parked children or
+    // the pending checkpoint are waiting for.
+    const bool fAwaited = mapOrphanBlockPoolByPrev.count(hash) != 0 || Checkpoints::IsWantedByPendingCheckpoint(hash);
     if (pblock->IsProofOfStake() && setSeenStakes.count(pblock->GetProofOfStake()) && !fAwaited)
         return LogError("ProcessBlock() : duplicate proof-of-stake (%s, %d) for block %s",
                         pblock->GetProofOfStake().first.ToString().c_str(), pblock->GetProofOfStake().second,
@@ -42,6 +45,29 @@ bool ProcessBlock(CPeer* pfrom, CBlock* pblock)
 
     if (!CheckBlock(*pblock))
         return LogError("ProcessBlock() : CheckBlock FAILED");
+
+    // A block off the best block must carry at least the work the span since
+    // the sync checkpoint allows.
+    const CBlockIndexEntry* pcheckpoint = Checkpoints::GetSyncCheckpoint();
+    if (pcheckpoint && pblock->hashPrevBlock != hashBestChain && !Checkpoints::IsWantedByPendingCheckpoint(hash)) {
+        const int64_t nSpan = int64_t(pblock->nTime) - pcheckpoint->GetBlockTime();
+        const CBlockIndexEntry* pindex = pcheckpoint;
+        const bool fStake = pblock->IsProofOfStake();
+        while (pindex->IsProofOfStake() != fStake && pindex->pprev)
+            pindex = pindex->pprev;
+        CBigNum bnRequired;
+        bnRequired.FromCompact(fStake ? EasiestStakeBits(pindex->nBits, nSpan) : EasiestWorkBits(pindex->nBits, nSpan));
+        CBigNum bnNewBlock;
+        bnNewBlock.FromCompact(pblock->nBits);
+        if (bnNewBlock > bnRequired) {
+            if (pfrom)
+                pfrom->Misbehaving(100);
+            return LogError("ProcessBlock() : block with too little %s", fStake ? "proof-of-stake" : "proof-of-work");
+        }
+    }
+
+    if (!IsInitialSync())
+        Checkpoints::RequestPendingCheckpointBlock(pfrom);
 
     if (!mapBlockIndex.count(pblock->hashPrevBlock)) {
         WriteLog("ProcessBlock: ORPHAN BLOCK, prev=%s\n", ShortHash(pblock->hashPrevBlock).c_str());
@@ -81,5 +107,9 @@ bool ProcessBlock(CPeer* pfrom, CBlock* pblock)
     }
 
     WriteLog("ProcessBlock: ACCEPTED\n");
+
+    // The checkpoint master checkpoints what its peers send.
+    if (pfrom && !CSyncCheckpoint::strCheckpointPrivKey.empty())
+        Checkpoints::SendSyncCheckpoint(Checkpoints::PickAutoSyncCheckpoint());
     return true;
 }

@@ -2,12 +2,8 @@
 
 #include "chain/checkpoints.h"
 #include "chain/main.h"
-#include "common/options.h"
-#include "net/alert.h"
 #include "net/net.h"
-#include "support/assert.h"
 #include "support/clock.h"
-#include "support/log.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,42 +18,6 @@ uint64_t nLastSeenSequence = 0;
 int64_t nLastSeenTime = 0;
 
 }  // namespace
-
-std::string GetWarnings(const std::string& strFor)
-{
-    int nPriority = 0;
-    std::string strStatusBar;
-    std::string strRpc;
-
-    if (OptionBool("-testsafemode", false))
-        strRpc = "test";
-
-    const std::string strWarning = strStatusWarning.Get();
-    if (!strWarning.empty()) {
-        nPriority = 1000;
-        strStatusBar = strWarning;
-    }
-
-    {
-        LOCK(cs_mapAlerts);
-        for (const auto& item : mapAlerts) {
-            const CAlert& alert = item.second;
-            if (alert.AppliesToMe() && alert.nPriority > nPriority) {
-                nPriority = alert.nPriority;
-                strStatusBar = alert.strStatusBar;
-                if (nPriority > 1000)
-                    strRpc = strStatusBar;
-            }
-        }
-    }
-
-    if (strFor == "statusbar")
-        return strStatusBar;
-    if (strFor == "rpc")
-        return strRpc;
-    ALWAYS_ASSERT(!"GetWarnings() : invalid parameter");
-    return "error";
-}
 
 bool IsInitialSync()
 {

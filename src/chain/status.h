@@ -1,16 +1,8 @@
 // Status services of the chain that the minter, the network, the GUI and
-// the RPC server consult. None needs cs_main: the chain state comes from the
-// best-chain snapshot (chain/main.h).
+// the RPC server consult. IsInitialSync needs no cs_main: the chain state
+// comes from the best-chain snapshot (chain/main.h).
 #ifndef QUORVELLA_CHAIN_STATUS_H
 #define QUORVELLA_CHAIN_STATUS_H
-
-#include <string>
-
-// The warning for "statusbar" (the most urgent of the node's own warning,
-// priority 1000, and the alerts that apply to this node, at their own
-// priority) or for "rpc" ("test" under "-testsafemode", or the text of an
-// alert above priority 1000). Any other argument stops the process.
-std::string GetWarnings(const std::string& strFor);
 
 // Whether the node is still catching up with the network: there is no best
 // block, it lies below the last hard checkpoint, or new best blocks keep

@@ -3,6 +3,8 @@
 #include "chain/blockaccept.h"
 #include "chain/blocktree.h"
 #include "chain/checkpoints.h"
+#include "chain/synccheckpoint.h"
+#include "chain/warnings.h"
 #include "common/options.h"
 #include "net/alert.h"
 #include "net/net.h"
@@ -106,6 +108,12 @@ TEST_F(StatusTest, WarningsByPriority)
         mapAlerts[FilledHash(3)].nMinVer = PEER_PROTOCOL_NUMBER + 1;
     }
     EXPECT_EQ(GetWarnings("statusbar"), "alert 1001");
+
+    // A rejected checkpoint outranks both.
+    Checkpoints::hashRejectedCheckpoint = FilledHash(6);
+    EXPECT_NE(GetWarnings("statusbar").find("WARNING: Invalid checkpoint found!"), std::string::npos);
+    EXPECT_EQ(GetWarnings("rpc"), GetWarnings("statusbar"));
+    Checkpoints::hashRejectedCheckpoint = uint256();
 }
 
 TEST(StatusDeathTest, WarningsForAnythingElseStop)
