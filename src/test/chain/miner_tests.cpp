@@ -1,5 +1,7 @@
 #include "chain/miner.h"
 
+#include "chain/blockaccept.h"
+#include "chain/blockcheck.h"
 #include "chain/blockindex.h"
 #include "chain/main.h"
 #include "chain/mempool.h"
@@ -8,6 +10,7 @@
 #include "common/options.h"
 #include "crypto/bignum.h"
 #include "support/clock.h"
+#include "test/chain/chainbuilder.h"
 #include "test/chain/stakefixture.h"
 #include "test/fixtures.h"
 #include "test/testlog.h"
@@ -365,6 +368,42 @@ TEST_F(TemplateTest, ExtraNonceRestartsOnANewParent)
     EXPECT_EQ(nExtraNonce, 1u);
     EXPECT_EQ(pblock->vtx[0].vin[0].scriptSig,
               (CScript().AppendInteger(200) << CBigNum(1u).ToBytes()) + (CScript() << TestBytes(3, 0xee)));
+}
+
+// A proof-of-work template on the genesis block, with a pooled payment and
+// its pooled child, refreshed and mined, is accepted as the next best block.
+class TemplateOnChainTest : public BlockChainTest
+{
+protected:
+    CTestKeySource keySource;
+};
+
+TEST_F(TemplateOnChainTest, MinedTemplateBecomesTheBestBlock)
+{
+    LOCK(cs_main);
+    CTransaction txFunding = TestTx({COutPoint(TestHash(FreshSalt()), 0)}, {10 * COIN});
+    txFunding.vout[0].scriptPubKey = KeyScript(builder->key);
+    StoreInBlock({txFunding});
+    CTransaction txPay = builder->Spend(txFunding, 0);
+    CTransaction txChild = builder->Spend(txPay, 0);
+    {
+        CTxDB txdb("r");
+        ASSERT_TRUE(mempool.accept(txdb, txPay, true, nullptr));
+        ASSERT_TRUE(mempool.accept(txdb, txChild, true, nullptr));
+    }
+
+    std::unique_ptr<CBlock> pblock = CreateNewBlock(&keySource, false);
+    ASSERT_EQ(pblock->vtx.size(), 3u);
+    EXPECT_EQ(pblock->vtx[1], txPay);
+    EXPECT_EQ(pblock->vtx[2], txChild);
+    EXPECT_EQ(pblock->vtx[0].vout[0].nValue, ProofOfWorkSubsidy(0));  // on the genesis: the fees are not added
+    unsigned int nExtraNonce = 0;
+    IncrementBlockExtraNonce(pblock.get(), pBestEntry, nExtraNonce);
+    TestChainBuilder::Mine(*pblock);
+    EXPECT_TRUE(CheckBlock(*pblock));
+    EXPECT_TRUE(AcceptBlock(*pblock));
+    EXPECT_EQ(hashBestChain, pblock->GetHash());
+    EXPECT_EQ(mempool.size(), 0u);
 }
 
 }  // namespace
