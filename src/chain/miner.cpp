@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <list>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -256,12 +257,10 @@ std::unique_ptr<CBlock> CreateNewBlock(CCoinbaseKeySource* pKeySource, bool fPro
             std::make_heap(vQueue.begin(), vQueue.end(), order);
         }
 
-        // Work on copies, so that a refused candidate leaves no trace.
-        CTransaction tx = txPool;
-        PendingIndexMap mapPendingTmp(mapPendingIndex);
+        CTransaction tx = txPool;  // checks may add penalty points to it
         FetchedInputs inputs;
         bool fMalformed;
-        if (!FetchInputs(tx, txdb, mapPendingTmp, false, true, inputs, fMalformed))
+        if (!FetchInputs(tx, txdb, mapPendingIndex, false, true, inputs, fMalformed))
             continue;
         const int64_t nTxFees = SumInputValues(tx, inputs) - tx.GetValueOut();
         if (nTxFees < nMinFee)
@@ -269,10 +268,24 @@ std::unique_ptr<CBlock> CreateNewBlock(CCoinbaseKeySource* pKeySource, bool fPro
         nTxSigOps += CountScriptHashSigOps(tx, inputs);
         if (nBlockSigOps + nTxSigOps >= TEMPLATE_MAX_SIGOPS)
             continue;
-        if (!ConnectInputs(tx, inputs, mapPendingTmp, posInMemPool, pindexPrev, false, true))
+        // Connecting changes only the entries of the transactions spent
+        // from; a refused candidate gets them put back and leaves no trace.
+        std::map<uint256, std::optional<CTxIndexEntry>> mapBefore;
+        for (const CTxIn& txin : tx.vin) {
+            auto it = mapPendingIndex.find(txin.prevout.hash);
+            mapBefore.emplace(txin.prevout.hash,
+                              it == mapPendingIndex.end() ? std::nullopt : std::optional<CTxIndexEntry>(it->second));
+        }
+        if (!ConnectInputs(tx, inputs, mapPendingIndex, posInMemPool, pindexPrev, false, true)) {
+            for (const auto& item : mapBefore) {
+                if (item.second)
+                    mapPendingIndex[item.first] = *item.second;
+                else
+                    mapPendingIndex.erase(item.first);
+            }
             continue;
-        mapPendingTmp[*candidate.phash] = CTxIndexEntry(posInMemPool, tx.vout.size());
-        mapPendingIndex.swap(mapPendingTmp);
+        }
+        mapPendingIndex[*candidate.phash] = CTxIndexEntry(posInMemPool, tx.vout.size());
 
         pblock->vtx.push_back(std::move(tx));
         nBlockSize += candidate.nSize;

@@ -309,6 +309,23 @@ TEST_F(TemplateTest, DependantsFollowTheirParents)
     EXPECT_EQ(tail.Text(), "ERROR: mempool transaction missing input\n");
 }
 
+// A candidate refused half-way through connecting its inputs (its second
+// signature is wrong, after the first input was marked spent) leaves no
+// trace: a later candidate spending the same first output goes in.
+TEST_F(TemplateTest, ARefusedCandidateLeavesNoTrace)
+{
+    SetUpChain({10 * COIN, 10 * COIN});
+    mapOptions["-blockprioritysize"] = "0";
+    CTransaction txBroken = Spend({Funding(0), Funding(1)}, {15 * COIN}, 400);
+    txBroken.vin[1].scriptSig = txBroken.vin[0].scriptSig;  // signs another input
+    const CTransaction txLater = Spend({Funding(0)}, {9 * COIN}, 300);
+    Pool(txBroken);
+    Pool(txLater);
+    std::unique_ptr<CBlock> pblock = CreateNewBlock(&keySource, false);
+    ASSERT_EQ(pblock->vtx.size(), 2u);
+    EXPECT_EQ(pblock->vtx[1], txLater);
+}
+
 // The signature operations of a template stay below 20,000, counting 100
 // for the coin generation.
 TEST_F(TemplateTest, SignatureOperationLimit)
