@@ -452,3 +452,19 @@ TEST_F(BlockImport, FileOfEightBytesOrFewerLoadsNothing)
     }
     EXPECT_EQ(nBestHeight, 0);
 }
+
+// A record that names a successor with no record of its own: the index is
+// damaged, and the load says which block is missing instead of going on.
+TEST_F(IndexReload, SuccessorWithoutARecordFailsTheLoad)
+{
+    LOCK(cs_main);
+    BuildAndStore(2, false);
+    CBlockIndexRecord record(*pBestEntry);
+    record.hashNext = uint256(999);
+    ASSERT_TRUE(CTxDB("r+").WriteBlockIndex(record));
+    Restart(1, 0);
+    CLogTail log;
+    EXPECT_FALSE(LoadBlockIndex(true));
+    EXPECT_NE(log.Text().find("CTxDB::LoadBlockIndex() : no record for block " + uint256(999).ToHex()),
+              std::string::npos);
+}
