@@ -36,6 +36,12 @@ bool ReadConfigFileOptions(std::map<std::string, std::string>& mapSettings,
         for (boost::program_options::detail::config_file_iterator it(streamConfig, setAllowed), end;
              it != end; ++it)
             vSettings.emplace_back("-" + it->string_key, it->value[0]);
+    } catch (const boost::program_options::invalid_config_file_syntax& e) {
+        // Not e.what(): it substitutes the line into a text with a
+        // placeholder, and never ends on a line that holds the placeholder.
+        strError = "Error reading configuration file " + pathConfig.string() +
+                   ": the options configuration file contains an invalid line '" + e.tokens() + "'";
+        return false;
     } catch (const boost::program_options::error& e) {
         strError = "Error reading configuration file " + pathConfig.string() + ": " + e.what();
         return false;

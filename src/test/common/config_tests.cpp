@@ -137,6 +137,8 @@ TEST_F(ConfigTest, SyntaxErrorIsReportedNotThrown)
         {"good=1\nthis line has no equals sign\nlater=2\n", "this line has no equals sign"},
         {"[section\nx=1\n", "[section"},
         {"=value\n", "unrecognised option"},
+        // Boost's own error text would substitute this line into itself for ever.
+        {"a=1\nbad %invalid_line% line\n", "invalid line 'bad %invalid_line% line'"},
     };
     for (const auto& c : vCases) {
         SCOPED_TRACE(c.first);
