@@ -1,0 +1,175 @@
+// The wallet: a key store with encryption that also holds the wallet
+// transactions, the key pool indexes, key creation data, master key records,
+// the address book, the history order counter and the file format level,
+// and that announces changes through two signals. It answers how much of a
+// transaction, input or output is its own, and sums its balances over every
+// wallet transaction.
+//
+// cs_wallet guards every map, the order counter and the default key; it is
+// taken after cs_main. The balances and the staking lists take it
+// themselves; the other operations expect their caller to hold it. The
+// single-record writes take no lock.
+//
+// Amount sums throw std::runtime_error "<Class>::<Method>() : value out of
+// range" when a value or a running total leaves 0..MAX_MONEY.
+#ifndef QUORVELLA_WALLET_WALLET_H
+#define QUORVELLA_WALLET_WALLET_H
+
+#include "common/uisignals.h"
+#include "crypto/crypter.h"
+#include "crypto/key.h"
+#include "crypto/keyid.h"
+#include "primitives/transaction.h"
+#include "support/sync.h"
+#include "support/uint256.h"
+#include "wallet/keystore.h"
+#include "wallet/walletdb.h"
+#include "wallet/wallettx.h"
+
+#include <boost/signals2/signal.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CAccountLedgerEntry;
+class CChainLocator;
+
+// Lowest outputs that count in IsMine of a whole transaction and that are
+// offered for staking ("-mininput"); 0 unless set at start-up.
+extern int64_t nIgnoreInputsBelow;
+// "-confchange": pool-only own payments never count as confirmed.
+extern bool fRequireConfirmedChange;
+
+// File format levels ("minversion").
+enum WalletFormatLevel {
+    WALLET_FORMAT_BASE = 10500,
+    WALLET_FORMAT_ENCRYPTION = 40000,
+    WALLET_FORMAT_COMPRESSED_KEYS = 60000,
+    WALLET_FORMAT_LATEST = 60000,
+};
+
+// A candidate coin: a wallet transaction, an output index and the depth it
+// had when listed.
+struct CSpendableOutput {
+    const CWalletTx* pwtx;
+    int i;
+    int nDepth;
+};
+
+// Chosen coins, ordered by the wallet transaction object, then output index.
+struct SelectedCoinLess {
+    bool operator()(const std::pair<const CWalletTx*, unsigned int>& a,
+                    const std::pair<const CWalletTx*, unsigned int>& b) const
+    {
+        if (a.first != b.first)
+            return std::less<const CWalletTx*>()(a.first, b.first);
+        return a.second < b.second;
+    }
+};
+typedef std::set<std::pair<const CWalletTx*, unsigned int>, SelectedCoinLess> SelectedCoinSet;
+
+class CWallet : public CCryptoKeyStore
+{
+public:
+    // One item of the ordered history: exactly one of the two is set.
+    typedef std::pair<CWalletTx*, CAccountLedgerEntry*> HistoryItem;
+    typedef std::multimap<int64_t, HistoryItem> OrderedHistory;
+
+    CWalletDB* pEncryptionDb;  // open while the wallet is first encrypted
+    int nFormatLevel;
+    int nFormatCeiling;
+    mutable CReentrantMutex cs_wallet;
+    bool fHasFile;
+    std::string strFileName;
+    std::set<int64_t> setKeyPool;
+    std::map<CKeyID, CKeyMetaRecord> mapKeyMeta;
+    std::map<uint32_t, CMasterKey> mapMasterKeyRecords;
+    uint32_t nHighestMasterKeyId;
+    std::map<uint256, CWalletTx> mapWallet;
+    int64_t nNextOrderPos;
+    std::map<uint256, int> mapPeerRequestCounts;
+    std::map<CDestination, std::string> mapAddressBook;
+    CPublicKey vchDefaultPubKey;
+    int64_t nFirstKeyTime;  // 0: none known; 1: some key has no creation time
+
+    // (wallet, destination, label, is mine, status)
+    boost::signals2::signal<void(CWallet*, const CDestination&, const std::string&, bool, ChangeType)>
+        NotifyAddressBookChanged;
+    // (wallet, transaction id, status)
+    boost::signals2::signal<void(CWallet*, const uint256&, ChangeType)> NotifyTransactionChanged;
+
+    // A wallet without a file.
+    CWallet();
+    // A wallet backed by that file of the data directory.
+    explicit CWallet(const std::string& strWalletFile);
+    ~CWallet() override;
+
+    // A ceiling below the format level is refused (false, nothing changed).
+    bool SetVersionCeiling(int nLevel);
+    // Raises the format level, never lowers it; an explicit raise above the
+    // ceiling goes to WALLET_FORMAT_LATEST. With a file, writes the
+    // "addrIncoming" marker from 40000 on and "minversion" above it, through
+    // pdb or a handle of its own. Always true.
+    bool RaiseFileVersion(int nLevel, CWalletDB* pdb, bool fExplicit);
+    // The next history position; stores the one after it as "orderposnext"
+    // through pdb or a handle of its own.
+    int64_t NextOrderPosition(CWalletDB* pdb = nullptr);
+    // The wallet transactions and the account's accounting entries ("*": all
+    // accounts; entries fills with them and must outlive the result) by
+    // history position, transactions first among equal positions.
+    OrderedHistory BuildOrderedHistory(std::vector<CAccountLedgerEntry>& entries, const std::string& strAccount);
+    // Stores "bestblock".
+    void StoreBestBlockLocator(const CChainLocator& locator);
+    // Forgets the transaction and erases its record; false without a file.
+    bool EraseTransaction(const uint256& hash);
+    // Copies strFileName when backed by a file; whether it is.
+    bool GetFileName(std::string& strName) const;
+
+    // Marks the cached amounts of every wallet transaction invalid.
+    void ClearCachedAmounts();
+
+    // An own output without an address-book label.
+    bool IsChangeOutput(const CTxOut& txout) const;
+
+    // The input spends an output of a wallet transaction that is ours.
+    bool IsMine(const CTxIn& txin) const;
+    // Some output is ours and worth at least nIgnoreInputsBelow.
+    bool IsMine(const CTransaction& tx) const;
+    // The value of the spent output when IsMine(txin), else 0.
+    int64_t GetDebit(const CTxIn& txin) const;
+    int64_t GetDebit(const CTransaction& tx) const;
+    // The output's value when it is ours, else 0; range-tested first.
+    int64_t GetCredit(const CTxOut& txout) const;
+    int64_t GetCredit(const CTransaction& tx) const;
+    int64_t GetChange(const CTransaction& tx) const;
+
+    // The available credit of the transactions that count as confirmed.
+    int64_t SumTrustedBalance() const;
+    // The available credit of the ones that are not final or do not count
+    // as confirmed.
+    int64_t SumUnconfirmedBalance() const;
+    // The credit of immature coin generations in the best chain.
+    int64_t SumImmatureBalance() const;
+    int64_t SumNewMint() const;
+    // The credit of immature coinstakes in the best chain.
+    int64_t SumImmatureStake() const;
+
+    // The unspent own outputs worth at least nIgnoreInputsBelow of final
+    // wallet transactions at least nMinDepth deep, in transaction id and
+    // output order.
+    void ListOutputsWithDepth(std::vector<CSpendableOutput>& vCoins, int nMinDepth) const;
+    // Takes listed coins of transactions no later than nSpendTime until the
+    // total reaches nTargetValue (or one coin alone does). Always true.
+    bool SelectStakeCoins(int64_t nTargetValue, uint32_t nSpendTime, int nMinDepth, SelectedCoinSet& setCoinsRet,
+                          int64_t& nValueRet) const;
+
+private:
+    void InitMembers();
+};
+
+#endif  // QUORVELLA_WALLET_WALLET_H
