@@ -1,7 +1,10 @@
 #include "wallet/wallet.h"
 
+#include "chain/blockaccept.h"
 #include "chain/blockindex.h"
 #include "chain/mempool.h"
+#include "chain/txdb-leveldb.h"
+#include "test/chain/chainbuilder.h"
 #include "test/chain/chainfixture.h"
 #include "test/fixtures.h"
 #include "test/wallet/walletfixture.h"
@@ -383,6 +386,67 @@ TEST_F(WalletTest, StakeSelectionStopsAtTheTarget)
     for (const auto& coin : setCoins)
         EXPECT_LE(coin.first->nTime, vCoins[0].pwtx->nTime - 1);
     EXPECT_EQ(setCoins.count({vCoins[0].pwtx, 0}), 0u);
+}
+
+// Balances over real blocks: a wallet holding the builder's key, whose coin
+// generations it records anchored through their merkle branches.
+class WalletOnBuiltChainTest : public BlockChainTest
+{
+protected:
+    CWallet wallet;
+    std::vector<CBlock> vBlocks;
+
+    void SetUp() override
+    {
+        BlockChainTest::SetUp();
+        ASSERT_TRUE(wallet.AddKey(builder->key));
+        // 31 blocks: the coin generations of heights 1 and 2 are 30 or more
+        // deep, mature for the wallet; those of heights 3 to 31 are not.
+        vBlocks = builder->MakeChain(GenesisHash(), 31);
+        for (CBlock& block : vBlocks) {
+            ASSERT_TRUE(AcceptBlock(block));
+            CWalletTx& wtx = wallet.mapWallet[block.vtx[0].GetHash()];
+            wtx = CWalletTx(&wallet, block.vtx[0]);
+            wtx.SetMerkleBranch(&block);
+        }
+    }
+};
+
+TEST_F(WalletOnBuiltChainTest, BalancesOfMinedCoinsAndAPooledOwnPayment)
+{
+    const int64_t nCoin = TestChainBuilder::nCoinBaseValue;
+    LOCK2(cs_main, wallet.cs_wallet);
+    EXPECT_EQ(wallet.SumTrustedBalance(), 2 * nCoin);
+    EXPECT_EQ(wallet.SumImmatureBalance(), 29 * nCoin);
+    EXPECT_EQ(wallet.SumNewMint(), 29 * nCoin);
+    EXPECT_EQ(wallet.SumUnconfirmedBalance(), 0);
+    EXPECT_EQ(wallet.SumImmatureStake(), 0);
+
+    // An own payment of the first mature coin, carrying it as its ancestor,
+    // goes to the pool; the coin generation itself is never submitted.
+    CWalletTx& wtxCoin = wallet.mapWallet[vBlocks[0].vtx[0].GetHash()];
+    const CTransaction txPay = builder->Spend(wtxCoin, 0);
+    CWalletTx& wtxPay = wallet.mapWallet[txPay.GetHash()];
+    wtxPay = CWalletTx(&wallet, txPay);
+    wtxPay.vSupportingTxs.push_back(wtxCoin);
+    {
+        CTxDB txdb("r");
+        EXPECT_TRUE(wtxPay.SubmitWithAncestors(txdb, true));
+    }
+    EXPECT_TRUE(mempool.Contains(txPay.GetHash()));
+    EXPECT_EQ(wtxPay.ChainDepth(), 0);
+    wtxCoin.MarkSpent(0);
+
+    EXPECT_EQ(wallet.SumTrustedBalance(), 2 * nCoin - BASE_FEE_UNITS);
+    EXPECT_EQ(wallet.SumUnconfirmedBalance(), 0);
+    wtxPay.vSupportingTxs.clear();
+    EXPECT_EQ(wallet.SumTrustedBalance(), nCoin);
+    EXPECT_EQ(wallet.SumUnconfirmedBalance(), nCoin - BASE_FEE_UNITS);
+
+    // Staking candidates 20 deep: heights 1 to 12, the spent coin left out.
+    std::vector<CSpendableOutput> vCoins;
+    wallet.ListOutputsWithDepth(vCoins, 20);
+    EXPECT_EQ(vCoins.size(), 11u);
 }
 
 // The wallet's single-record writes on a file of its own.
