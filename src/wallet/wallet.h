@@ -130,6 +130,26 @@ public:
     // Copies strFileName when backed by a file; whether it is.
     bool GetFileName(std::string& strName) const;
 
+    // The address book (wallet/addressbook.cpp); both take cs_wallet around
+    // the map change and announce it through NotifyAddressBookChanged
+    // (CT_NEW or CT_UPDATED by whether the entry existed; CT_DELETED with an
+    // empty label, also for an absent entry) before they write. True only
+    // when the wallet has a file and the "name" record was written or
+    // erased.
+    bool SetAddressLabel(const CDestination& address, const std::string& strLabel);
+    bool RemoveAddressLabel(const CDestination& address);
+
+    // Views for "listaddressgroupings" (wallet/addressgrouping.cpp).
+    // The own addresses linked by being spent together in a transaction or
+    // receiving its change, merged transitively; an own address never so
+    // linked is a group of its own. The caller holds cs_wallet.
+    std::set<std::set<CDestination>> GroupLinkedAddresses() const;
+    // The unspent amount of each own destination over the final wallet
+    // transactions that count as confirmed and are deep enough (0 for those
+    // that debit the wallet, else 1), immature generations and coinstakes
+    // left out; a destination with only spent outputs has 0.
+    std::map<CDestination, int64_t> SumBalancesByAddress() const;
+
     // Marks the cached amounts of every wallet transaction invalid.
     void ClearCachedAmounts();
 

@@ -1,0 +1,157 @@
+#include "wallet/walletbackup.h"
+
+#include "common/datadir.h"
+#include "support/sync.h"
+#include "test/testlog.h"
+#include "test/wallet/filetestutil.h"
+#include "test/wallet/walletfixture.h"
+#include "wallet/wallet.h"
+#include "wallet/walletdb.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+bool IsAttached(const std::string& strFile)
+{
+    LOCK(dbEnv.cs_dbEnv);
+    return dbEnv.mapFileUseCount.count(strFile) != 0;
+}
+
+// A wallet file with a few address-book records, left attached (its handle
+// closed, its entry in the use counts still there).
+std::string MakeWalletFile()
+{
+    const std::string strFile = FreshWalletFile();
+    CWalletDB db(strFile, "cr+");
+    for (int i = 0; i < 20; i++)
+        EXPECT_TRUE(db.WriteName("address " + std::to_string(i), "label " + std::to_string(i)));
+    return strFile;
+}
+
+TEST(WalletFlushThread, DetachesTheFileAfterTwoIdleSeconds)
+{
+    const std::string strFile = MakeWalletFile();
+    ASSERT_TRUE(IsAttached(strFile));
+    CLogTail log;
+
+    // The thread gets a name of its own, which outlives the caller's.
+    std::thread thread(FlushWalletThread, static_cast<void*>(new std::string(strFile)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    { CWalletDB(strFile).WriteName("one more", "label"); }
+    const auto tWrite = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_TRUE(IsAttached(strFile)) << "flushed within a second of a write";
+
+    while (IsAttached(strFile) && std::chrono::steady_clock::now() - tWrite < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(IsAttached(strFile));
+    fShuttingDown = true;
+    thread.join();
+    fShuttingDown = false;
+
+    EXPECT_NE(log.Text().find("Flushing wallet.dat\n"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("Flushed wallet.dat "), std::string::npos);
+    // Detached: the file alone holds every record.
+    CTempDirectory dir;
+    fs::copy_file(DataDirectory(true) / strFile, dir.path / strFile);
+    CDBEnv env;
+    ASSERT_TRUE(env.Open(dir.path));
+    EXPECT_EQ(env.VerifyFile(strFile, nullptr), CDBEnv::Verified);
+}
+
+TEST(WalletBackup, CopiesTheDetachedFileByteForByte)
+{
+    const std::string strFile = MakeWalletFile();
+    CWallet wallet(strFile);
+    CTempDirectory dir;
+    const fs::path pathCopy = dir.path / "copy.dat";
+    CLogTail log;
+    ASSERT_TRUE(BackupWallet(wallet, pathCopy.string()));
+    EXPECT_NE(log.Text().find("copied wallet.dat to " + pathCopy.string() + "\n"), std::string::npos);
+    EXPECT_FALSE(IsAttached(strFile));
+    EXPECT_EQ(ReadWholeFile(pathCopy), ReadWholeFile(DataDirectory(true) / strFile));
+
+    // The copy opens as a wallet file of its own and holds every record.
+    HexRecords mapOriginal;
+    {
+        CWalletDB db(strFile, "r");
+        mapOriginal = ReadHexRecords(db);
+    }
+    CDBEnv env;
+    ASSERT_TRUE(env.Open(dir.path));
+    EXPECT_EQ(env.VerifyFile("copy.dat", nullptr), CDBEnv::Verified);
+    HexRecords mapCopy;
+    for (const auto& record : ReadRawRecords(env, "copy.dat"))
+        mapCopy[Hex(record.first)] = Hex(record.second);
+    EXPECT_EQ(mapOriginal.size(), 21u);
+    EXPECT_EQ(mapCopy, mapOriginal);
+}
+
+TEST(WalletBackup, IntoADirectoryReplacesTheOlderCopy)
+{
+    const std::string strFile = MakeWalletFile();
+    CWallet wallet(strFile);
+    CTempDirectory dir;
+    {
+        std::ofstream older((dir.path / strFile).string());
+        older << "an older copy";
+    }
+    ASSERT_TRUE(BackupWallet(wallet, dir.path.string()));
+    EXPECT_EQ(ReadWholeFile(dir.path / strFile), ReadWholeFile(DataDirectory(true) / strFile));
+}
+
+TEST(WalletBackup, WaitsUntilTheFileHasNoOpenHandle)
+{
+    const std::string strFile = MakeWalletFile();
+    CWallet wallet(strFile);
+    CTempDirectory dir;
+    std::atomic<bool> fOpen(true), fClosed(false);
+    std::unique_ptr<CWalletDB> pdb(new CWalletDB(strFile));
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        fClosed = true;
+        pdb.reset();
+    });
+    EXPECT_TRUE(BackupWallet(wallet, (dir.path / "copy.dat").string()));
+    EXPECT_TRUE(fClosed);
+    holder.join();
+}
+
+TEST(WalletBackup, RefusesWithoutAFileOrOnceShutdownStarted)
+{
+    CTempDirectory dir;
+    CWallet walletNoFile;
+    EXPECT_FALSE(BackupWallet(walletNoFile, (dir.path / "copy.dat").string()));
+
+    const std::string strFile = MakeWalletFile();
+    CWallet wallet(strFile);
+    CWalletDB db(strFile);  // keeps the file busy
+    fShuttingDown = true;
+    EXPECT_FALSE(BackupWallet(wallet, (dir.path / "copy.dat").string()));
+    fShuttingDown = false;
+    EXPECT_FALSE(fs::exists(dir.path / "copy.dat"));
+}
+
+TEST(WalletBackup, ReportsACopyThatFails)
+{
+    const std::string strFile = MakeWalletFile();
+    CWallet wallet(strFile);
+    CTempDirectory dir;
+    const fs::path pathBad = dir.path / "no such directory" / "copy.dat";
+    CLogTail log;
+    EXPECT_FALSE(BackupWallet(wallet, pathBad.string()));
+    EXPECT_NE(log.Text().find("error copying wallet.dat to " + pathBad.string() + " - "), std::string::npos)
+        << log.Text();
+}
+
+}  // namespace
