@@ -27,9 +27,24 @@
 namespace
 {
 
+// A data directory without index and block files, as a new node has: the
+// tests here load the whole index, so none may see another test's records.
+void WipeIndexAndBlockFiles()
+{
+    CTxDB::CloseShared();
+    boost::filesystem::remove_all(DataDirectory(true) / "txleveldb");
+    for (uint32_t nFile = 1; boost::filesystem::exists(BlockFilePath(nFile)); nFile++)
+        boost::filesystem::remove(BlockFilePath(nFile));
+}
+
 class ChainStartup : public ChainStateTest
 {
 protected:
+    void SetUp() override
+    {
+        ChainStateTest::SetUp();
+        WipeIndexAndBlockFiles();
+    }
     void TearDown() override
     {
         mapOptions.erase("-checklevel");
@@ -204,6 +219,12 @@ class IndexReload : public BlockChainTest
 {
 protected:
     std::vector<CBlock> vBlocks;  // heights 1..n
+
+    void SetUp() override
+    {
+        WipeIndexAndBlockFiles();
+        BlockChainTest::SetUp();
+    }
 
     void TearDown() override
     {
