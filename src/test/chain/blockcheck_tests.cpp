@@ -15,31 +15,8 @@ namespace {
 class CheckBlockTest : public BlockChainTest
 {
 protected:
-    // A proof-of-stake block (on no chain) staking an output at the block's
-    // time and signed by the key its stake output pays to.
-    CBlock StakeBlock()
-    {
-        CBlock block;
-        block.hashPrevBlock = FilledHash(3);
-        block.nTime = static_cast<uint32_t>(NetworkTime());
-        CTransaction coinbase;
-        coinbase.nTime = block.nTime;
-        coinbase.vin.push_back(CTxIn());
-        coinbase.vin[0].scriptSig = CScript() << TestBytes(4, 1);
-        coinbase.vout.push_back(CTxOut());
-        CTransaction coinstake = TestCoinStake(COutPoint(FilledHash(4), 0), 50);
-        coinstake.nTime = block.nTime;
-        coinstake.vout[1].scriptPubKey = KeyScript(builder->key);
-        block.vtx = {coinbase, coinstake};
-        Sign(block);
-        return block;
-    }
-    void Sign(CBlock& block)
-    {
-        block.hashMerkleRoot = block.BuildMerkleTree();
-        block.vchBlockSig.clear();
-        ASSERT_TRUE(builder->key.SignDer(block.GetHash(), block.vchBlockSig));
-    }
+    CBlock StakeBlock() { return builder->StakeBlock(FilledHash(3), COutPoint(FilledHash(4), 0)); }
+    void Sign(CBlock& block) { builder->SignBlock(block); }
 };
 
 // What a case starts from: a mined block, or a staked block signed again
@@ -62,6 +39,14 @@ TEST_F(CheckBlockTest, RulesWithPointsAndTexts)
         block.vtx[0].nTime = block.nTime;
     };
     auto spend = [](unsigned char c) { return TestTx({COutPoint(FilledHash(c), 0)}, {1000}); };
+    // A payment whose output script holds n signature operations.
+    auto sigops = [&](CBlock& b, int n) {
+        b.vtx.push_back(spend(5));
+        b.vtx[1].nTime = b.nTime;
+        b.vtx[1].vout[0].scriptPubKey = CScript();
+        for (int i = 0; i < n; i++)
+            b.vtx[1].vout[0].scriptPubKey << OP_CHECKSIG;
+    };
     const std::vector<CheckBlockCase> vCases = {
         {"mined", MINED, [](CBlock&) {}, 0, ""},
         {"staked", STAKED, [](CBlock&) {}, 0, ""},
@@ -130,24 +115,9 @@ TEST_F(CheckBlockTest, RulesWithPointsAndTexts)
          },
          100, "duplicate transaction"},
         // The coin generation's output holds one more.
-        {"20,001 signature operations", MINED,
-         [&](CBlock& b) {
-             b.vtx.push_back(spend(5));
-             b.vtx[1].nTime = b.nTime;
-             b.vtx[1].vout[0].scriptPubKey = CScript();
-             for (int i = 0; i < 20000; i++)
-                 b.vtx[1].vout[0].scriptPubKey << OP_CHECKSIG;
-         },
-         100, "out-of-bounds SigOpCount"},
-        {"20,000 signature operations", MINED,
-         [&](CBlock& b) {
-             b.vtx.push_back(spend(5));
-             b.vtx[1].nTime = b.nTime;
-             b.vtx[1].vout[0].scriptPubKey = CScript();
-             for (int i = 0; i < 19999; i++)
-                 b.vtx[1].vout[0].scriptPubKey << OP_CHECKSIG;
-         },
-         0, ""},
+        {"20,001 signature operations", MINED, [&](CBlock& b) { sigops(b, 20000); }, 100,
+         "out-of-bounds SigOpCount"},
+        {"20,000 signature operations", MINED, [&](CBlock& b) { sigops(b, 19999); }, 0, ""},
     };
 
     const CBlock mined = builder->Make(GenesisHash());

@@ -15,27 +15,6 @@ namespace {
 
 class ProcessBlockTest : public BlockChainTest
 {
-protected:
-    // A proof-of-stake block on hashPrev staking the out-point, signed.
-    CBlock StakeBlock(const uint256& hashPrev, const COutPoint& prevout, uint32_t nNonce)
-    {
-        CBlock block;
-        block.hashPrevBlock = hashPrev;
-        block.nNonce = nNonce;
-        block.nTime = static_cast<uint32_t>(NetworkTime());
-        CTransaction coinbase;
-        coinbase.nTime = block.nTime;
-        coinbase.vin.push_back(CTxIn());
-        coinbase.vin[0].scriptSig = CScript() << TestBytes(4, 1);
-        coinbase.vout.push_back(CTxOut());
-        CTransaction coinstake = TestCoinStake(prevout, 50);
-        coinstake.nTime = block.nTime;
-        coinstake.vout[1].scriptPubKey = KeyScript(builder->key);
-        block.vtx = {coinbase, coinstake};
-        block.hashMerkleRoot = block.BuildMerkleTree();
-        EXPECT_TRUE(builder->key.SignDer(block.GetHash(), block.vchBlockSig));
-        return block;
-    }
 };
 
 TEST_F(ProcessBlockTest, ChildrenFirstAttachInOrderThroughTheQueue)
@@ -117,8 +96,8 @@ TEST_F(ProcessBlockTest, ForgedRepeatedTailDoesNotBlockTheHonestBlock)
 TEST_F(ProcessBlockTest, RepeatedStakes)
 {
     const COutPoint stake(FilledHash(4), 0);
-    CBlock first = StakeBlock(FilledHash(8), stake, 1);
-    CBlock second = StakeBlock(FilledHash(8), stake, 2);
+    CBlock first = builder->StakeBlock(FilledHash(8), stake, 1);
+    CBlock second = builder->StakeBlock(FilledHash(8), stake, 2);
     ASSERT_TRUE(ProcessBlock(nullptr, &first));
     CLogTail log;
     EXPECT_FALSE(ProcessBlock(nullptr, &second));

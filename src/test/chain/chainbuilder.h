@@ -24,6 +24,7 @@
 #include "common/netparams.h"
 #include "crypto/bignum.h"
 #include "primitives/block.h"
+#include "support/clock.h"
 #include "test/chain/txfixtures.h"
 #include "test/chain/txindexfixture.h"
 #include "test/fixtures.h"
@@ -136,6 +137,35 @@ public:
         tx.vout.push_back(CTxOut(txFrom.vout[n].nValue - nFee, KeyScript(key)));
         SignKeyInput(tx, 0, key);
         return tx;
+    }
+
+    // A proof-of-stake block on hashPrev (not mined, on no chain's rules)
+    // staking the out-point at the network time, its stake paid to
+    // KeyScript(key), signed.
+    CBlock StakeBlock(const uint256& hashPrev, const COutPoint& prevout, uint32_t nNonce = 0) const
+    {
+        CBlock block;
+        block.hashPrevBlock = hashPrev;
+        block.nNonce = nNonce;
+        block.nTime = static_cast<uint32_t>(NetworkTime());
+        CTransaction coinbase;
+        coinbase.nTime = block.nTime;
+        coinbase.vin.push_back(CTxIn());
+        coinbase.vin[0].scriptSig = CScript() << TestBytes(4, 1);
+        coinbase.vout.push_back(CTxOut());
+        CTransaction coinstake = TestCoinStake(prevout, 50);
+        coinstake.nTime = block.nTime;
+        coinstake.vout[1].scriptPubKey = KeyScript(key);
+        block.vtx = {coinbase, coinstake};
+        SignBlock(block);
+        return block;
+    }
+    // Rebuilds the merkle root and signs the block hash with key.
+    void SignBlock(CBlock& block) const
+    {
+        block.hashMerkleRoot = block.BuildMerkleTree();
+        block.vchBlockSig.clear();
+        EXPECT_TRUE(key.SignDer(block.GetHash(), block.vchBlockSig));
     }
 
     int HeightOf(const uint256& hash) const
