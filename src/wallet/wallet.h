@@ -150,6 +150,81 @@ public:
     // left out; a destination with only spent outputs has 0.
     std::map<CDestination, int64_t> SumBalancesByAddress() const;
 
+    // Keys (wallet/walletkeys.cpp). The caller holds cs_wallet, except for
+    // StoreEncryptedKey, which takes it.
+
+    // A new key, compressed from format level 60000 on, with its creation
+    // time. Throws std::runtime_error "CWallet::GenerateNewKey() : AddKey
+    // failed" when the store refuses it (a locked wallet).
+    CPublicKey GenerateNewKey();
+    // The key store's additions, written to the file when there is one: a
+    // plain key as "keymeta" and "key", a sealed one as "keymeta" and "ckey"
+    // (through pEncryptionDb while that is open), a script as "cscript".
+    // A failed write leaves the addition in memory and returns false.
+    bool AddKey(const CKey& key) override;
+    bool StoreEncryptedKey(const CPublicKey& pubKey, const std::vector<unsigned char>& vchSealedSecret) override;
+    bool AddRedeemScript(const CScript& redeemScript) override;
+    // For the loader: the key store's additions without a file write.
+    bool LoadCryptedKey(const CPublicKey& pubKey, const std::vector<unsigned char>& vchSealedSecret);
+    // Always true; a known creation time may move nFirstKeyTime earlier.
+    bool LoadKeyMeta(const CPublicKey& pubKey, const CKeyMetaRecord& keyMeta);
+    // Writes "defaultkey" and then sets vchDefaultPubKey; false, with
+    // nothing changed, when the write fails.
+    bool StoreDefaultKey(const CPublicKey& pubKey);
+    // Each key's creation time, where unknown estimated from the earliest
+    // best-chain block paying to it (or a block 144 below the tip), minus
+    // two hours. The caller holds cs_main and cs_wallet.
+    void EstimateKeyBirthTimes(std::map<CKeyID, int64_t>& mapKeyBirth) const;
+
+    // Key pool (wallet/keypool.cpp, wallet/keypool.h).
+
+    // Replaces the pool with "-keypool" new keys; false on a locked wallet
+    // (the pool is then empty) and when a pool record cannot be written.
+    bool NewKeyPool();
+    // Adds keys until the pool holds nTargetSize + 1 ("-keypool" + 1 for 0);
+    // false on a locked wallet. Throws std::runtime_error when a pool record
+    // cannot be written.
+    bool TopUpKeyPool(uint32_t nTargetSize = 0);
+    // Tops the pool up unless locked, then takes out its oldest key: nIndex
+    // -1 when the pool is empty. Throws std::runtime_error when the record
+    // does not read or its key is not in the store.
+    void ReserveKeyFromKeyPool(int64_t& nIndex, CKeyPoolEntry& keypool);
+    // The reserved key leaves the pool: its record is erased.
+    void KeepPoolKey(int64_t nIndex);
+    // The reserved key is free again.
+    void ReturnPoolKey(int64_t nIndex);
+    // A pool key taken for good; with an empty pool the default key when
+    // reuse is allowed, else a new key outside the pool; false when the
+    // wallet is locked and neither is possible.
+    bool TakeKeyFromPool(CPublicKey& pubKeyOut, bool fAllowReuse);
+    // When the oldest pool key joined the pool (now when there is none).
+    int64_t OldestPoolKeyTime();
+    // The key ids of the free pool keys. Takes cs_main, then cs_wallet;
+    // throws std::runtime_error when a record does not read or its key is
+    // not in the store.
+    void GetAllReserveKeyHashes(std::set<CKeyID>& setKeyIds);
+    // Adds the entry under the next index and returns it. Takes cs_main,
+    // then cs_wallet; throws std::runtime_error when the write fails.
+    int64_t AddReserveKey(const CKeyPoolEntry& keypool);
+
+    // Passphrase encryption (wallet/walletcrypt.cpp, wallet/walletcrypt.h).
+
+    // Seals every key under a new random master key whose record ("mkey")
+    // is sealed under the passphrase, in one database transaction, then
+    // makes a new key pool and rewrites the file; the wallet is locked
+    // afterwards. False when already encrypted or when nothing could begin
+    // (nothing changed). A failure once sealing has begun ends the process
+    // with exit code 1, the transaction aborted.
+    bool EncryptWithPassphrase(const LockedString& strPassphrase);
+    // False unless the wallet is locked and a master key record opens it.
+    bool UnlockWithPassphrase(const LockedString& strPassphrase);
+    // Re-seals the master key record that the old passphrase opens under
+    // the new one, with a newly calibrated round count, and writes it. False
+    // on a plain wallet, for a wrong old passphrase and when the record
+    // cannot be written (the record in memory then stays as it was). The
+    // wallet ends unlocked only when it was unlocked and the change worked.
+    bool ChangePassphrase(const LockedString& strOldPassphrase, const LockedString& strNewPassphrase);
+
     // Marks the cached amounts of every wallet transaction invalid.
     void ClearCachedAmounts();
 

@@ -1,0 +1,203 @@
+#include "wallet/keypool.h"
+
+#include "chain/main.h"
+#include "common/options.h"
+#include "support/assert.h"
+#include "support/clock.h"
+#include "support/log.h"
+#include "wallet/wallet.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+// "-keypool", never below 0.
+static int64_t KeyPoolOption()
+{
+    return std::max<int64_t>(OptionInt64("-keypool", 100), 0);
+}
+
+// The index after the largest one of the set, 1 for an empty set.
+static int64_t NextPoolIndex(const std::set<int64_t>& setKeyPool)
+{
+    return setKeyPool.empty() ? 1 : *setKeyPool.rbegin() + 1;
+}
+
+bool CWallet::NewKeyPool()
+{
+    LOCK(cs_wallet);
+    CWalletDB walletdb(strFileName);
+    for (int64_t nIndex : setKeyPool)
+        walletdb.ErasePool(nIndex);
+    setKeyPool.clear();
+
+    if (IsLocked())
+        return false;
+
+    const int64_t nKeys = KeyPoolOption();
+    for (int64_t nIndex = 1; nIndex <= nKeys; nIndex++) {
+        // An index without its record would hand out a key the file does
+        // not know as a pool key.
+        if (!walletdb.WritePool(nIndex, CKeyPoolEntry(CurrentTime(), GenerateNewKey())))
+            return LogError("CWallet::NewKeyPool() : writing generated key %lld failed",
+                            static_cast<long long>(nIndex));
+        setKeyPool.insert(nIndex);
+    }
+    WriteLog("CWallet::NewKeyPool wrote %lld new keys\n", static_cast<long long>(nKeys));
+    return true;
+}
+
+bool CWallet::TopUpKeyPool(uint32_t nTargetSize)
+{
+    LOCK(cs_wallet);
+    if (IsLocked())
+        return false;
+
+    const uint32_t nTarget = nTargetSize != 0 ? nTargetSize : static_cast<uint32_t>(KeyPoolOption());
+    CWalletDB walletdb(strFileName);
+    while (setKeyPool.size() < uint64_t(nTarget) + 1) {
+        const int64_t nIndex = NextPoolIndex(setKeyPool);
+        if (!walletdb.WritePool(nIndex, CKeyPoolEntry(CurrentTime(), GenerateNewKey())))
+            throw std::runtime_error("TopUpKeyPool() : writing generated key failed");
+        setKeyPool.insert(nIndex);
+        WriteLog("keypool added key %lld, size=%zu\n", static_cast<long long>(nIndex), setKeyPool.size());
+    }
+    return true;
+}
+
+void CWallet::ReserveKeyFromKeyPool(int64_t& nIndex, CKeyPoolEntry& keypool)
+{
+    nIndex = -1;
+    keypool.vchPubKey = CPublicKey();
+
+    LOCK(cs_wallet);
+    if (!IsLocked())
+        TopUpKeyPool(0);
+    if (setKeyPool.empty())
+        return;
+
+    nIndex = *setKeyPool.begin();
+    setKeyPool.erase(setKeyPool.begin());
+    if (!CWalletDB(strFileName).ReadPool(nIndex, keypool))
+        throw std::runtime_error("ReserveKeyFromKeyPool() : read failed");
+    if (!ContainsKey(keypool.vchPubKey.ComputeKeyId()))
+        throw std::runtime_error("ReserveKeyFromKeyPool() : unknown key in key pool");
+    ALWAYS_ASSERT(keypool.vchPubKey.IsValid());
+    if (fDebugOutput && OptionBool("-printkeypool", false))
+        WriteLog("keypool reserve %lld\n", static_cast<long long>(nIndex));
+}
+
+void CWallet::KeepPoolKey(int64_t nIndex)
+{
+    if (fHasFile)
+        CWalletDB(strFileName).ErasePool(nIndex);
+    if (fDebugOutput)
+        WriteLog("keypool keep %lld\n", static_cast<long long>(nIndex));
+}
+
+void CWallet::ReturnPoolKey(int64_t nIndex)
+{
+    {
+        LOCK(cs_wallet);
+        setKeyPool.insert(nIndex);
+    }
+    if (fDebugOutput)
+        WriteLog("keypool return %lld\n", static_cast<long long>(nIndex));
+}
+
+bool CWallet::TakeKeyFromPool(CPublicKey& pubKeyOut, bool fAllowReuse)
+{
+    LOCK(cs_wallet);
+    int64_t nIndex = -1;
+    CKeyPoolEntry keypool;
+    ReserveKeyFromKeyPool(nIndex, keypool);
+    if (nIndex != -1) {
+        KeepPoolKey(nIndex);
+        pubKeyOut = keypool.vchPubKey;
+        return true;
+    }
+    if (fAllowReuse && vchDefaultPubKey.IsValid()) {
+        pubKeyOut = vchDefaultPubKey;
+        return true;
+    }
+    if (IsLocked())
+        return false;
+    pubKeyOut = GenerateNewKey();
+    return true;
+}
+
+int64_t CWallet::OldestPoolKeyTime()
+{
+    int64_t nIndex = -1;
+    CKeyPoolEntry keypool(CurrentTime(), CPublicKey());
+    ReserveKeyFromKeyPool(nIndex, keypool);
+    if (nIndex == -1)
+        return CurrentTime();
+    ReturnPoolKey(nIndex);
+    return keypool.nTime;
+}
+
+void CWallet::GetAllReserveKeyHashes(std::set<CKeyID>& setKeyIds)
+{
+    setKeyIds.clear();
+    CWalletDB walletdb(strFileName);
+    LOCK2(cs_main, cs_wallet);
+    for (int64_t nIndex : setKeyPool) {
+        CKeyPoolEntry keypool;
+        if (!walletdb.ReadPool(nIndex, keypool))
+            throw std::runtime_error("GetAllReserveKeyHashes() : read failed");
+        ALWAYS_ASSERT(keypool.vchPubKey.IsValid());
+        const CKeyID keyId = keypool.vchPubKey.ComputeKeyId();
+        if (!ContainsKey(keyId))
+            throw std::runtime_error("GetAllReserveKeyHashes() : unknown key in key pool");
+        setKeyIds.insert(keyId);
+    }
+}
+
+int64_t CWallet::AddReserveKey(const CKeyPoolEntry& keypool)
+{
+    LOCK2(cs_main, cs_wallet);
+    const int64_t nIndex = NextPoolIndex(setKeyPool);
+    if (!CWalletDB(strFileName).WritePool(nIndex, keypool))
+        throw std::runtime_error("AddReserveKey() : writing added key failed");
+    setKeyPool.insert(nIndex);
+    return nIndex;
+}
+
+CReserveKey::~CReserveKey()
+{
+    if (!fShuttingDown)
+        ReturnReservedKey();
+}
+
+CPublicKey CReserveKey::GetReservedKey()
+{
+    if (nIndex == -1) {
+        CKeyPoolEntry keypool(CurrentTime(), CPublicKey());
+        pwallet->ReserveKeyFromKeyPool(nIndex, keypool);
+        if (nIndex == -1) {
+            WriteLog("CReserveKey::GetReservedKey(): Warning: Using default key instead of a new key, top up your "
+                     "keypool!\n");
+            vchPubKey = pwallet->vchDefaultPubKey;
+        } else {
+            vchPubKey = keypool.vchPubKey;
+        }
+    }
+    ALWAYS_ASSERT(vchPubKey.IsValid());
+    return vchPubKey;
+}
+
+void CReserveKey::KeepReservedKey()
+{
+    if (nIndex != -1)
+        pwallet->KeepPoolKey(nIndex);
+    nIndex = -1;
+    vchPubKey = CPublicKey();
+}
+
+void CReserveKey::ReturnReservedKey()
+{
+    if (nIndex != -1)
+        pwallet->ReturnPoolKey(nIndex);
+    nIndex = -1;
+    vchPubKey = CPublicKey();
+}
