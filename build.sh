@@ -1,35 +1,53 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine, builds, and runs the program or the tests.
-#   ./build.sh run    install what is missing, build, start the wallet
-#   ./build.sh test   install what is missing (and the test tools), build, run every test
+#   ./build.sh run    install what is missing, build
+#   ./build.sh test   install what is missing (and the test tools), then every check: the layer
+#                     check; every test in build/ (gcc); every test again in build-sanitize/
+#                     (clang with AddressSanitizer and UndefinedBehaviorSanitizer); every fuzz
+#                     target for 30 s. Any failure, sanitizer report or fuzz finding fails it.
 set -euo pipefail
 cd "$(dirname "$0")"
 mode=${1:-run}
 build=${BUILD_DIR:-build}
 jobs=$(nproc)
+export CCACHE_DIR=${CCACHE_DIR:-$PWD/.ccache}
+
+# Configures and builds one build folder: build_in FOLDER [cmake arguments...]
+build_in() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja ${CMAKE_ARGS:-} "$@"
+  cmake --build "$dir" -j "$jobs"
+}
+
+# Runs every test of one build folder, with the cross-check tools beside it.
+test_in() {
+  local dir=$1
+  # Independent cross-check tools, used by the tests only: the exact versions of the lock file.
+  if [ ! -d "$dir/xcheck/node_modules" ] || [ test/xcheck/package-lock.json -nt "$dir/xcheck/node_modules" ] ||
+     [ test/xcheck/package.json -nt "$dir/xcheck/node_modules" ]; then
+    mkdir -p "$dir/xcheck"
+    cp test/xcheck/package.json test/xcheck/package-lock.json "$dir/xcheck/"
+    (cd "$dir/xcheck" && npm ci --no-audit --no-fund --silent)
+    touch "$dir/xcheck/node_modules"
+  fi
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600)
+}
 
 case "$mode" in
-  run)  ./contrib/install-deps.sh ;;
-  test) ./contrib/install-deps.sh --test ;;
-  *)    echo "usage: $0 run|test" >&2; exit 2 ;;
+  run)
+    ./contrib/install-deps.sh
+    build_in "$build"
+    echo "The wallet program is not built yet: this command installs the dependencies and builds the libraries, tests and benchmarks."
+    ;;
+  test)
+    ./contrib/install-deps.sh --test
+    contrib/check-layers.sh
+    build_in "$build"
+    test_in "$build"
+    sanitize=${SANITIZE_BUILD_DIR:-build-sanitize}
+    CC=clang CXX=clang++ build_in "$sanitize" -DQUORVELLA_FUZZ=ON -DQUORVELLA_BENCH=OFF
+    test_in "$sanitize"
+    contrib/run-fuzz.sh "$sanitize" 30
+    ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac
-
-export CCACHE_DIR=${CCACHE_DIR:-$PWD/.ccache}
-cmake -S . -B "$build" -G Ninja ${CMAKE_ARGS:-}
-cmake --build "$build" -j "$jobs"
-
-if [ "$mode" = test ]; then
-  # Independent cross-check tools, used by the tests only.
-  # The exact versions of the lock file (npm ci installs nothing else).
-  if [ ! -d "$build/xcheck/node_modules" ] || [ test/xcheck/package-lock.json -nt "$build/xcheck/node_modules" ] ||
-     [ test/xcheck/package.json -nt "$build/xcheck/node_modules" ]; then
-    mkdir -p "$build/xcheck"
-    cp test/xcheck/package.json test/xcheck/package-lock.json "$build/xcheck/"
-    (cd "$build/xcheck" && npm ci --no-audit --no-fund --silent)
-    touch "$build/xcheck/node_modules"
-  fi
-  cd "$build"
-  exec ctest --output-on-failure -j "$jobs" --timeout 600
-fi
-
-echo "The wallet program is not built yet: this command installs the dependencies and builds the libraries, tests and benchmarks."
