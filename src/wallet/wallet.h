@@ -130,6 +130,13 @@ public:
     // Copies strFileName when backed by a file; whether it is.
     bool GetFileName(std::string& strName) const;
 
+    // Loads the file into this new wallet (wallet/walletload.cpp): OK at once
+    // without a file. An encrypted file of an old version is rewritten
+    // without its key pool and needs a restart (WALLET_LOAD_NEED_REWRITE).
+    // After a load without error fFirstRunRet tells whether the file lacked
+    // a default key, and the flush thread is started.
+    WalletLoadResult LoadFromFile(bool& fFirstRunRet);
+
     // The address book (wallet/addressbook.cpp); both take cs_wallet around
     // the map change and announce it through NotifyAddressBookChanged
     // (CT_NEW or CT_UPDATED by whether the entry existed; CT_DELETED with an

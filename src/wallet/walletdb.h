@@ -31,6 +31,7 @@
 class CAccountLedgerEntry;  // wallet/accountentry.h
 class CChainLocator;        // chain/blockindex.h
 class CMasterKey;           // crypto/crypter.h
+class CWallet;              // wallet/wallet.h
 class CWalletTx;            // wallet/wallettx.h
 
 // Counted wallet writes since the process started; any thread writes.
@@ -116,6 +117,23 @@ public:
     }
 };
 
+// The result of loading the wallet file (CWalletDB::LoadWallet).
+enum WalletLoadResult {
+    WALLET_LOAD_OK = 0,
+    // A key record ("key", "wkey", "mkey", "ckey") did not read, the cursor
+    // failed, or the walk met an exception.
+    WALLET_LOAD_CORRUPT = 1,
+    // Every key record read, some other record did not.
+    WALLET_LOAD_NONCRITICAL_ERROR = 2,
+    // "minversion" lies above CLIENT_NUMBER.
+    WALLET_LOAD_TOO_NEW = 3,
+    // A write-back of the order renumbering failed.
+    WALLET_LOAD_FAIL = 4,
+    // An encrypted wallet of file version 40000 or 50000: it must be
+    // rewritten without its key pool.
+    WALLET_LOAD_NEED_REWRITE = 5,
+};
+
 // A handle on the wallet file (mode "r+" unless given; the load uses "cr+").
 // Writes are true only when Berkeley DB took the put, erases also when the
 // key was absent, reads false for an absent key or a value that does not
@@ -193,6 +211,24 @@ public:
     // "CWalletDB::SumAccountCreditDebit() : value out of range" when an
     // amount or the running sum leaves -MAX_MONEY..MAX_MONEY.
     int64_t SumAccountCreditDebit(const std::string& strAccount);
+
+    // Reads every record into the new wallet under its cs_wallet
+    // (wallet/walletload.cpp). A load without error then writes the repaired
+    // old transactions, the current "version" and the renumbered history;
+    // a damaged file is never written.
+    WalletLoadResult LoadWallet(CWallet* pwallet);
+    // Numbers the transactions and the empty account's entries that have no
+    // history position, in time order, moving later positions up to make
+    // room; the moved records are written back. WALLET_LOAD_OK, or
+    // WALLET_LOAD_FAIL when a write-back or the listing fails.
+    WalletLoadResult RenumberTransactionOrder(CWallet* pwallet);
+
+    // Rebuilds a damaged wallet file of env from its salvaged records
+    // (wallet/walletrecover.cpp): every record, or with fKeysOnly the key
+    // records that decode. The damaged file stays as "wallet.<time>.bak".
+    static bool Recover(CDBEnv& env, const std::string& strFile, bool fKeysOnly);
+    // Every record: the recover function of the start-up's file check.
+    static bool Recover(CDBEnv& env, const std::string& strFile);
 };
 
 #endif  // QUORVELLA_WALLET_WALLETDB_H

@@ -1,5 +1,9 @@
 #include "wallet/walletrecover.h"
 
+#include "wallet/wallet.h"
+#include "wallet/walletdb.h"
+#include "wallet/walletload.h"
+
 #include "support/clock.h"
 #include "support/log.h"
 
@@ -53,3 +57,32 @@ bool RecoverWalletFile(CDBEnv& env, const std::string& strFile, const SalvagedRe
         fSuccess = false;
     return fSuccess;
 }
+
+bool CWalletDB::Recover(CDBEnv& env, const std::string& strFile, bool fKeysOnly)
+{
+    if (!fKeysOnly)
+        return RecoverWalletFile(env, strFile, SalvagedRecordFilter());
+
+    // The key records that decode, tried on a wallet of their own.
+    CWallet walletScratch;
+    WalletScanTally tally;
+    auto keepKeys = [&](const CDbRecord& record) {
+        const char* pchKey = reinterpret_cast<const char*>(record.first.data());
+        const char* pchValue = reinterpret_cast<const char*>(record.second.data());
+        CDataStream ssKey(pchKey, pchKey + record.first.size(), STREAM_DISK, CLIENT_NUMBER);
+        CDataStream ssValue(pchValue, pchValue + record.second.size(), STREAM_DISK, CLIENT_NUMBER);
+        std::string strType, strErr;
+        LOCK(walletScratch.cs_wallet);
+        const bool fRead = ReadWalletRecord(&walletScratch, ssKey, ssValue, tally, strType, strErr);
+        if (!IsKeyRecordType(strType))
+            return false;
+        if (!fRead) {
+            WriteLog("WARNING: CWalletDB::Recover skipping %s: %s\n", strType.c_str(), strErr.c_str());
+            return false;
+        }
+        return true;
+    };
+    return RecoverWalletFile(env, strFile, keepKeys);
+}
+
+bool CWalletDB::Recover(CDBEnv& env, const std::string& strFile) { return Recover(env, strFile, false); }
