@@ -97,6 +97,9 @@ void BM_ConnectChain(benchmark::State& state)
 {
     const bool fWarm = state.range(0) != 0;
     CBlock& genesis = Genesis();
+    // Built with the cache off, so the cold run starts with none of the
+    // chain's signatures in it (a cache that is off is still looked up).
+    mapOptions["-maxsigcachesize"] = "0";
     static std::vector<CBlock> vChain = AcceptChain(genesis.GetHash(), 0, 200, 100, 1);
     mapOptions["-maxsigcachesize"] = fWarm ? "100000" : "0";
     LOCK(cs_main);
