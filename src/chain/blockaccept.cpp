@@ -5,10 +5,12 @@
 #include "chain/blockfile.h"
 #include "chain/blockindex.h"
 #include "chain/checkpoints.h"
+#include "chain/diskspace.h"
 #include "chain/kernel.h"
 #include "chain/main.h"
 #include "chain/retarget.h"
 #include "chain/synccheckpoint.h"
+#include "common/uisignals.h"
 #include "net/net.h"
 #include "net/protocol.h"
 #include "primitives/script.h"
@@ -70,10 +72,13 @@ bool AcceptBlock(CBlock& block)
         }
     }
 
-    // Strict checkpoint policy: a block off the chain through the sync
-    // checkpoint is refused.
-    if (!Checkpoints::CheckSync(hash, pindexPrev))
-        return LogError("AcceptBlock() : rejected by synchronized checkpoint");
+    // A block off the chain through the sync checkpoint: the policy decides.
+    if (!Checkpoints::CheckSync(hash, pindexPrev)) {
+        if (nCheckpointPolicy == CP_STRICT)
+            return LogError("AcceptBlock() : rejected by synchronized checkpoint");
+        if (nCheckpointPolicy == CP_ADVISORY)
+            strStatusWarning.Set(LocalizeText("WARNING: syncronized checkpoint violation detected, but skipped!"));
+    }
 
     // The coin generation starts with the push of the height.
     CScript scriptHeight;
@@ -83,6 +88,9 @@ bool AcceptBlock(CBlock& block)
         block.nPenalty += 100;
         return LogError("AcceptBlock() : block height mismatch in coinbase");
     }
+
+    if (!EnsureDiskSpace(SerializedSize(block, STREAM_DISK, CLIENT_NUMBER)))
+        return LogError("AcceptBlock() : out of disk space");
 
     uint32_t nFile = 0;
     uint32_t nBlockPos = 0;

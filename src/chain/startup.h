@@ -1,15 +1,12 @@
 // The chain module's start-up: the block index loaded (and, in a new data
 // directory, the genesis block created), the stored checkpoint master key
-// checked, the free-space guard of block storage, and the import of raw
-// block files ("-loadblock" files and "bootstrap.dat").
+// checked, and the import of raw block files ("-loadblock" files and
+// "bootstrap.dat").
 #ifndef QUORVELLA_CHAIN_STARTUP_H
 #define QUORVELLA_CHAIN_STARTUP_H
 
 #include <cstdint>
 #include <cstdio>
-
-// Free space the data volume must keep beyond what is about to be written.
-constexpr uint64_t MIN_DISK_SPACE = 52428800;  // 50 MiB
 
 // On the test network applies its parameters first. Loads the index; with
 // nothing stored and fAllowNew, writes the genesis block to block file 1,
@@ -18,12 +15,6 @@ constexpr uint64_t MIN_DISK_SPACE = 52428800;  // 50 MiB
 // the main network also falling back to the newest hard checkpoint).
 // Called once, on the start-up thread, before any other thread runs.
 bool LoadBlockIndex(bool fAllowNew = true);
-
-// True when at least MIN_DISK_SPACE plus nAdditionalBytes are free for the
-// user on the volume of the network-specific data directory. Otherwise sets
-// fShuttingDown, raises the "Warning: Disk space is low!" warning (status
-// warning, log, modal box) and requests the shutdown.
-bool EnsureDiskSpace(uint64_t nAdditionalBytes = 0);
 
 // Imports the blocks of a file in the block files' format (start bytes, a
 // little-endian size, the block), passing each to ProcessBlock; bytes

@@ -141,6 +141,8 @@ bool CSyncCheckpoint::RelayTo(CPeer* pnode) const
     return true;
 }
 
+int nCheckpointPolicy = CP_STRICT;
+
 namespace Checkpoints
 {
 

@@ -96,6 +96,12 @@ public:
     }
 };
 
+// What block acceptance does with a block that fails the sync-checkpoint
+// check ("-cppolicy"): strict refuses it, advisory accepts it with the status
+// warning, permissive accepts it silently. Set by the start-up.
+enum CheckpointPolicy : int { CP_STRICT = 0, CP_ADVISORY = 1, CP_PERMISSIVE = 2 };
+extern int nCheckpointPolicy;  // CP_STRICT until the start-up reads the option
+
 namespace Checkpoints
 {
 

@@ -199,7 +199,7 @@ void Serialize(Stream& s, bool f)
 template <typename Stream>
 void Deserialize(Stream& s, bool& f)
 {
-    char c;
+    char c = 0;  // a failed read throws; the compiler cannot see that
     s.read(&c, 1);
     f = c != 0;
 }

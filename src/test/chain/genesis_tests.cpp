@@ -85,7 +85,7 @@ TEST_P(Genesis, FillsTheCheckpointTablesAtHeightZero)
 
     CBlockIndexEntry entry;
     entry.phashBlock = &hash;
-    entry.nFlags = ENTRY_STAKE_MODIFIER | ((hash.begin()[0] & 1) ? ENTRY_STAKE_ENTROPY : 0);
+    entry.nFlags = ENTRY_STAKE_MODIFIER | ((hash.begin()[0] & 1) ? uint32_t(ENTRY_STAKE_ENTROPY) : 0u);
     const uint32_t nChecksum = ComputeStakeModifierChecksum(&entry);
     EXPECT_EQ((fTest ? mapModifierCheckpointsTestNet : mapModifierCheckpoints).at(0), nChecksum);
     EXPECT_TRUE(MatchesModifierCheckpoint(0, nChecksum));

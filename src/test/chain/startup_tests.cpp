@@ -4,6 +4,7 @@
 #include "chain/blockfile.h"
 #include "chain/blockindex.h"
 #include "chain/difficulty.h"
+#include "chain/diskspace.h"
 #include "chain/kernel.h"
 #include "chain/main.h"
 #include "chain/synccheckpoint.h"
