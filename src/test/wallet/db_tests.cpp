@@ -3,6 +3,7 @@
 #include "common/datadir.h"
 #include "support/serialize.h"
 #include "test/testlog.h"
+#include "test/wallet/filetestutil.h"
 #include "test/xcheck.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -30,16 +31,7 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-typedef std::map<std::string, std::string> RecordMap;
-
-// The disk form of a value, as the file stores it.
-template <typename T>
-std::string Serialized(const T& obj)
-{
-    CDataStream ss(STREAM_DISK, CLIENT_NUMBER);
-    ss << obj;
-    return ss.str();
-}
+typedef RawRecords RecordMap;
 
 std::string NameKey(int i)
 {
@@ -48,55 +40,6 @@ std::string NameKey(int i)
 std::string NameValue(int i)
 {
     return Serialized("label of address " + std::to_string(i));
-}
-
-// Every record of the file, walked with a cursor of the handle.
-RecordMap ReadAll(CDB& db)
-{
-    RecordMap mapRecords;
-    Dbc* pcursor = db.OpenCursor();
-    EXPECT_NE(pcursor, nullptr);
-    if (pcursor == nullptr)
-        return mapRecords;
-    while (true) {
-        CDataStream ssKey(STREAM_DISK, CLIENT_NUMBER);
-        CDataStream ssValue(STREAM_DISK, CLIENT_NUMBER);
-        int ret = db.ReadFromCursor(pcursor, ssKey, ssValue, DB_NEXT);
-        if (ret != 0) {
-            EXPECT_EQ(ret, DB_NOTFOUND);
-            break;
-        }
-        mapRecords[ssKey.str()] = ssValue.str();
-    }
-    pcursor->close();
-    return mapRecords;
-}
-
-// Every record of the file's database "main", read with Berkeley DB itself.
-RecordMap ReadAllRaw(CDBEnv& env, const std::string& strFile)
-{
-    RecordMap mapRecords;
-    Db db(&env.bdbEnv, 0);
-    int ret = db.open(nullptr, strFile.c_str(), "main", DB_BTREE, DB_THREAD | DB_RDONLY, 0);
-    EXPECT_EQ(ret, 0) << DbEnv::strerror(ret);
-    if (ret != 0)
-        return mapRecords;
-    Dbc* pcursor = nullptr;
-    EXPECT_EQ(db.cursor(nullptr, &pcursor, 0), 0);
-    while (true) {
-        Dbt datKey, datValue;
-        datKey.set_flags(DB_DBT_MALLOC);
-        datValue.set_flags(DB_DBT_MALLOC);
-        if (pcursor->get(&datKey, &datValue, DB_NEXT) != 0)
-            break;
-        mapRecords[std::string(static_cast<char*>(datKey.get_data()), datKey.get_size())] =
-            std::string(static_cast<char*>(datValue.get_data()), datValue.get_size());
-        free(datKey.get_data());
-        free(datValue.get_data());
-    }
-    pcursor->close();
-    db.close(0);
-    return mapRecords;
 }
 
 RecordMap ToMap(const std::vector<CDbRecord>& vRecords)
@@ -384,7 +327,7 @@ TEST(DbDurabilityDeathTest, CommittedWritesSurviveSigkill)
 
     CDBEnv env;
     ASSERT_TRUE(env.Open(home));
-    RecordMap mapRecords = ReadAllRaw(env, "crash.dat");
+    RecordMap mapRecords = ReadRawRecords(env, "crash.dat");
     EXPECT_EQ(mapRecords[Serialized(std::string("plain"))], Serialized(1));
     EXPECT_EQ(mapRecords[Serialized(std::string("committed"))], Serialized(2));
     EXPECT_EQ(mapRecords.count(Serialized(std::string("aborted"))), 0u);
@@ -441,13 +384,13 @@ TEST(DbRewrite, KeepsExactlyTheRecordsOfTheOriginal)
     EXPECT_EQ(dbEnv.mapOpenDb[strFile], nullptr);
     {
         CDB db(strFile.c_str(), "r");
-        EXPECT_EQ(ReadAll(db), mapExpected);
+        EXPECT_EQ(ReadRecords(db), mapExpected);
     }
 
     // Without a prefix nothing is left out.
     ASSERT_TRUE(CDB::Rewrite(strFile));
     CDB db(strFile.c_str(), "r");
-    EXPECT_EQ(ReadAll(db), mapExpected);
+    EXPECT_EQ(ReadRecords(db), mapExpected);
 }
 
 TEST(DbRewrite, WaitsUntilNoHandleIsOpen)

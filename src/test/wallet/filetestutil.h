@@ -1,6 +1,6 @@
-// Helpers of the wallet file's load, backup and recovery tests: a directory
-// of its own, the disk form of a value, every record of a file read with
-// Berkeley DB itself, and a damaged page.
+// Helpers of the wallet file tests: a directory of its own, the disk form of
+// a value, every record of a file read through a handle or with Berkeley DB
+// itself, and a damaged page.
 #ifndef QUORVELLA_TEST_WALLET_FILETESTUTIL_H
 #define QUORVELLA_TEST_WALLET_FILETESTUTIL_H
 
@@ -43,6 +43,28 @@ std::string Serialized(const T& obj)
     CDataStream ss(STREAM_DISK, CLIENT_NUMBER);
     ss << obj;
     return ss.str();
+}
+
+// Every record of the file, walked with a cursor of the handle.
+inline RawRecords ReadRecords(CDB& db)
+{
+    RawRecords mapRecords;
+    Dbc* pcursor = db.OpenCursor();
+    EXPECT_NE(pcursor, nullptr);
+    if (pcursor == nullptr)
+        return mapRecords;
+    while (true) {
+        CDataStream ssKey(STREAM_DISK, CLIENT_NUMBER);
+        CDataStream ssValue(STREAM_DISK, CLIENT_NUMBER);
+        int ret = db.ReadFromCursor(pcursor, ssKey, ssValue, DB_NEXT);
+        if (ret != 0) {
+            EXPECT_EQ(ret, DB_NOTFOUND);
+            break;
+        }
+        mapRecords[ssKey.str()] = ssValue.str();
+    }
+    pcursor->close();
+    return mapRecords;
 }
 
 // Every record of the file's database "main" in env, read with Berkeley DB

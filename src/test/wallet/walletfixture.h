@@ -5,6 +5,7 @@
 
 #include "support/serialize.h"
 #include "support/uint256.h"
+#include "test/wallet/filetestutil.h"
 #include "wallet/db.h"
 
 #include <gtest/gtest.h>
@@ -21,21 +22,8 @@ inline std::string Hex(const std::string& str) { return BytesToHex(str.begin(), 
 inline HexRecords ReadHexRecords(CDB& db)
 {
     HexRecords mapRecords;
-    Dbc* pcursor = db.OpenCursor();
-    EXPECT_NE(pcursor, nullptr);
-    if (pcursor == nullptr)
-        return mapRecords;
-    while (true) {
-        CDataStream ssKey(STREAM_DISK, CLIENT_NUMBER);
-        CDataStream ssValue(STREAM_DISK, CLIENT_NUMBER);
-        int ret = db.ReadFromCursor(pcursor, ssKey, ssValue, DB_NEXT);
-        if (ret != 0) {
-            EXPECT_EQ(ret, DB_NOTFOUND);
-            break;
-        }
-        mapRecords[Hex(ssKey.str())] = Hex(ssValue.str());
-    }
-    pcursor->close();
+    for (const auto& [strKey, strValue] : ReadRecords(db))
+        mapRecords[Hex(strKey)] = Hex(strValue);
     return mapRecords;
 }
 

@@ -12,15 +12,6 @@
 
 namespace {
 
-// The disk form of a value.
-template <typename T>
-std::string Serialized(const T& obj)
-{
-    CDataStream ss(STREAM_DISK, CLIENT_NUMBER);
-    ss << obj;
-    return ss.str();
-}
-
 // The record of that type and public key, hex; "" when absent.
 std::string RecordOf(const std::string& strFile, const std::string& strType, const CPublicKey& pubKey)
 {
