@@ -270,6 +270,13 @@ public:
     bool SelectStakeCoins(int64_t nTargetValue, uint32_t nSpendTime, int nMinDepth, SelectedCoinSet& setCoinsRet,
                           int64_t& nValueRet) const;
 
+    // Staking (wallet/coinstake.cpp).
+
+    // For a coinstake of a disconnected block that spent coins of this
+    // wallet: marks each own output it spent unspent again and writes that
+    // entry. Anything else changes nothing. Takes cs_wallet.
+    void ReleaseCoinstakeInputs(const CTransaction& tx);
+
 private:
     void InitMembers();
 };
