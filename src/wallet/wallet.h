@@ -45,6 +45,26 @@ extern int64_t nIgnoreInputsBelow;
 // "-confchange": pool-only own payments never count as confirmed.
 extern bool fRequireConfirmedChange;
 
+// Staking settings (wallet/coinstake.cpp).
+// The amount kept out of staking: 0 until the start-up ("-reservebalance"),
+// the RPC command "reservebalance" or the GUI options set it.
+extern int64_t nReserveBalance;
+// A kernel whose age weight at the stake time, counted from its block, is
+// below this gets two stake outputs.
+constexpr int64_t nStakeSplitAge = 86400;
+// No extra input is added once the stake reaches this (1000 coins), and
+// none worth this or more.
+constexpr int64_t nStakeMergeLimit = 100000000000LL;
+// Coins offered for staking need nGenerationMaturity + this confirmations.
+constexpr int STAKE_DEPTH_MARGIN = 10;
+// Timestamps tried per coin, back from the stake time; also the margin of
+// the coin-age precheck.
+constexpr int64_t MAX_STAKE_SEARCH_SECONDS = 60;
+// Extra inputs stop at this many inputs.
+constexpr unsigned int MAX_COINSTAKE_INPUTS = 100;
+// A coinstake of this serialized size or more is refused.
+constexpr uint32_t MAX_COINSTAKE_BYTES = 100000;
+
 // File format levels ("minversion").
 enum WalletFormatLevel {
     WALLET_FORMAT_BASE = 10500,
@@ -270,7 +290,40 @@ public:
     bool SelectStakeCoins(int64_t nTargetValue, uint32_t nSpendTime, int nMinDepth, SelectedCoinSet& setCoinsRet,
                           int64_t& nValueRet) const;
 
-    // Staking (wallet/coinstake.cpp).
+    // Staking (wallet/coinstake.cpp). The coins offered are those that
+    // SelectStakeCoins chooses for the trusted balance less nReserveBalance
+    // at nGenerationMaturity + STAKE_DEPTH_MARGIN confirmations; every call
+    // takes cs_main and then cs_wallet itself, around each chain read.
+
+    // Builds the coinstake of a proof-of-stake block with target nBits into
+    // txNew, whose nTime is the proposed stake time. Each coin in turn is
+    // tried as the kernel at that time and up to 59 seconds before it (no
+    // more tries than nSearchInterval; none for 0 or less) until one meets
+    // the target. Then txNew holds the kernel as input 0, the empty output
+    // 0, and output 1 paying the kernel's public key (its own script when
+    // that pays a public key); a second, equal output 2 when the kernel's
+    // block was less than nStakeSplitAge old in age weight, else extra coins
+    // of the same script as more inputs, each at least twice nMinStakeAge
+    // old, while the stake stays below nStakeMergeLimit. The outputs carry
+    // the inputs' value plus the reward for the coin age and nFees, split in
+    // two halves rounded down to whole cents for output 1. Every input is
+    // signed with the wallet's keys. On true nTime may have moved back by up
+    // to 59 seconds and keyRet is the key of output 1, which keystore gave.
+    // False, with txNew partly built, when the balance is not above the
+    // reserve, no kernel is found, the best block changes or shutdown starts
+    // during the search, the reward is 0 or less (a coin age whose reward
+    // wraps below 0), signing fails or the coinstake reaches
+    // MAX_COINSTAKE_BYTES.
+    bool CreateCoinStake(const CKeyStore& keystore, uint32_t nBits, int64_t nSearchInterval, int64_t nFees,
+                         CTransaction& txNew, CKey& keyRet);
+    // Adds the coin-day weights (value * age weight now / UNITS_PER_COIN /
+    // 86,400) of the coins offered now to nWeight, those below the full age
+    // weight to nMinWeight and those at nMaxStakeAge to nMaxWeight. The key
+    // store is not used. False when the balance is not above the reserve or
+    // no coin is offered.
+    bool ComputeStakeWeights(const CKeyStore& keystore, uint64_t& nMinWeight, uint64_t& nMaxWeight,
+                             uint64_t& nWeight);
+
 
     // For a coinstake of a disconnected block that spent coins of this
     // wallet: marks each own output it spent unspent again and writes that
