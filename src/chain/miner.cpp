@@ -319,13 +319,16 @@ std::unique_ptr<CBlock> CreateNewBlock(CCoinbaseKeySource* pKeySource, bool fPro
 
     pblock->hashPrevBlock = pindexPrev->GetBlockHash();
     pblock->nBits = nBits;
-    int64_t nTime = std::max(pindexPrev->GetMedianTimePast() + 1, pblock->GetMaxTransactionTime());
-    nTime = std::max(nTime, pindexPrev->GetBlockTime() - MAX_TIME_BEFORE_PARENT);
-    pblock->nTime = static_cast<uint32_t>(nTime);
+    pblock->nTime = static_cast<uint32_t>(std::max(EarliestBlockTime(pindexPrev), pblock->GetMaxTransactionTime()));
     if (!fProofOfStake)
         RefreshTime(*pblock);
     pblock->nNonce = 0;
     return pblock;
+}
+
+int64_t EarliestBlockTime(const CBlockIndexEntry* pindexPrev)
+{
+    return std::max(pindexPrev->GetMedianTimePast() + 1, pindexPrev->GetBlockTime() - MAX_TIME_BEFORE_PARENT);
 }
 
 void IncrementBlockExtraNonce(CBlock* pblock, const CBlockIndexEntry* pindexPrev, unsigned int& nExtraNonce)

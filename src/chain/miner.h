@@ -70,6 +70,12 @@ extern uint64_t nLastTemplateSize;
 std::unique_ptr<CBlock> CreateNewBlock(CCoinbaseKeySource* pKeySource, bool fProofOfStake,
                                        int64_t* pnFees = nullptr);
 
+// The earliest time a new block on pindexPrev is given: one second after
+// the parent's median time past, and no more than 5,400 s before the
+// parent's own time (compared in 64 bits, so the second bound does not bite
+// while the parent's time is at most 5,400). The caller holds cs_main.
+int64_t EarliestBlockTime(const CBlockIndexEntry* pindexPrev);
+
 // A fresh coin generation for the next round of work: when the previous
 // block hash differs from that of the last call, nExtraNonce restarts at 0;
 // it is then incremented, and the coinbase input script becomes the push of

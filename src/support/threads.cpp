@@ -5,7 +5,9 @@
 #include <boost/thread/thread.hpp>
 
 #include <cstdlib>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 bool NewThread(void (*pfn)(void*), void* parg)
 {
@@ -29,3 +31,11 @@ void runCommand(const std::string& strCommand)
 }
 
 void NameThread(const char*) {}
+
+bool SetThreadPriority(ThreadPriority priority)
+{
+    // On Linux a nice value belongs to a thread: the target is the caller's
+    // thread id, not the process.
+    const int nNice = priority == THREAD_PRIORITY_LOWEST ? 19 : 0;
+    return setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nNice) == 0;
+}

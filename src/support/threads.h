@@ -1,5 +1,5 @@
-// Starting detached worker threads, naming them, and running the user's
-// notification commands.
+// Starting detached worker threads, naming them, their scheduling priority,
+// and running the user's notification commands.
 #ifndef QUORVELLA_SUPPORT_THREADS_H
 #define QUORVELLA_SUPPORT_THREADS_H
 
@@ -18,5 +18,16 @@ void runCommand(const std::string& strCommand);
 // Called first by every worker thread with its name ("Quorvella-net", ...);
 // it has no effect.
 void NameThread(const char* pszName);
+
+// The calling thread's scheduling priority: the lowest is the largest nice
+// value (19), the normal one nice 0. It applies to the calling thread only.
+// Returning to normal from the lowest needs the privilege to lower a nice
+// value (CAP_SYS_NICE, or an RLIMIT_NICE that allows it); without it the
+// thread stays at the lowest. False when the system refused the change.
+enum ThreadPriority {
+    THREAD_PRIORITY_LOWEST,
+    THREAD_PRIORITY_NORMAL,
+};
+bool SetThreadPriority(ThreadPriority priority);
 
 #endif  // QUORVELLA_SUPPORT_THREADS_H

@@ -96,4 +96,30 @@ TEST(Threads, RunCommandRunsThroughTheShellAndWaits)
     EXPECT_EQ(ReadWholeFile(pathOut), "block 42\n");
 }
 
+// The priority of the thread that sets it, not of the others: a thread of
+// its own sets it, and the test's thread keeps its nice value.
+TEST(Threads, PriorityOfTheCallingThreadOnly)
+{
+    const int nOwnBefore = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    int nLowest = -100, nNormal = -100;
+    bool fLowered = false, fRaised = false;
+    std::thread([&] {
+        const id_t tid = static_cast<id_t>(gettid());
+        fLowered = SetThreadPriority(THREAD_PRIORITY_LOWEST);
+        nLowest = getpriority(PRIO_PROCESS, tid);
+        fRaised = SetThreadPriority(THREAD_PRIORITY_NORMAL);
+        nNormal = getpriority(PRIO_PROCESS, tid);
+    }).join();
+    EXPECT_TRUE(fLowered);
+    EXPECT_EQ(nLowest, 19);
+    // Back to normal only with the privilege to lower a nice value.
+    if (geteuid() == 0) {
+        EXPECT_TRUE(fRaised);
+        EXPECT_EQ(nNormal, 0);
+    } else {
+        EXPECT_EQ(nNormal, fRaised ? 0 : 19);
+    }
+    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), nOwnBefore);
+}
+
 }  // namespace
