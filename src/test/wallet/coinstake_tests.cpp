@@ -536,3 +536,131 @@ TEST_F(CoinStakeTest, StakeWeights)
     wallet.mapWallet.clear();
     EXPECT_FALSE(wallet.ComputeStakeWeights(wallet, nMin, nMax, nTotal));
 }
+
+// Tries per coin: none for an interval of 0 or less, at most 60 for any
+// longer one, each a second further back from the stake time. The target
+// makes about one timestamp in 64 pass for the coin's 666 coin-days; the test looks for a stake time
+// whose first passing timestamp lies 60 to 199 seconds back.
+TEST_F(CoinStakeTest, SearchIntervalAndTimestampsTried)
+{
+    const CTransaction txCoin = AddCoin(500 * COIN, KeyHashMine(), 40 * HOUR, 40 * HOUR);
+    Index();
+    CTransaction txNew;
+    CKey key;
+    for (int64_t nInterval : {0, -5})
+        EXPECT_FALSE(Stake(txNew, key, 0, nEasyBits, nInterval)) << nInterval;
+    ASSERT_TRUE(Stake(txNew, key, 0, nEasyBits, 1));
+    EXPECT_EQ(txNew.nTime, nStakeTime);
+    fShuttingDown = true;
+    EXPECT_FALSE(Stake(txNew, key, 0, nEasyBits, 1));
+    fShuttingDown = false;
+
+    const uint32_t nBits = ((CBigNum(1) << 250) / CBigNum(666)).ToCompact();
+    CTxIndexEntry txindex;
+    CBlock blockFrom;
+    {
+        CTxDB txdb("r");
+        ASSERT_TRUE(txdb.ReadTxIndex(txCoin.GetHash(), txindex));
+        ASSERT_TRUE(ReadFromDisk(blockFrom, txindex.pos.nFile, txindex.pos.nBlockPos, false));
+    }
+    auto Passes = [&](uint32_t nTime) {
+        LOCK(cs_main);
+        uint256 hashProof, target;
+        return CheckStakeKernelHash(nBits, blockFrom, txindex.pos.nTxPos - txindex.pos.nBlockPos, txCoin,
+                                    COutPoint(txCoin.GetHash(), 0), nTime, hashProof, target, false);
+    };
+    uint32_t nTime = nStakeTime;
+    int64_t nFirst = -1;
+    for (; nTime > nStakeTime - 5000 && !(nFirst >= 60 && nFirst < 200); nTime--) {
+        nFirst = -1;
+        for (int64_t t = 0; t < 200 && nFirst < 0; t++)
+            if (Passes(nTime - t))
+                nFirst = t;
+    }
+    nTime++;
+    ASSERT_TRUE(nFirst >= 60 && nFirst < 200);
+
+    EXPECT_FALSE(Stake(txNew, key, 0, nBits, 200, nTime));
+    const uint32_t nLater = static_cast<uint32_t>(nTime - nFirst + 59);
+    EXPECT_FALSE(Stake(txNew, key, 0, nBits, 59, nLater));
+    EXPECT_FALSE(Stake(txNew, key, 0, nBits, 200, nLater + 1));
+    ASSERT_TRUE(Stake(txNew, key, 0, nBits, 200, nLater));
+    EXPECT_EQ(txNew.nTime, nTime - nFirst);
+    ExpectAcceptedByTheChain(txNew, nBits, key, 0);
+}
+
+// The search gives up once the best block changes: two kernels of one
+// owner, the first refused by the key store. Without a change the second
+// stakes; with the best entry changed during the first, nothing does.
+TEST_F(CoinStakeTest, NewBestBlockEndsTheSearch)
+{
+    AddCoin(100 * COIN, KeyHashMine(), 40 * HOUR, 40 * HOUR);
+    AddCoin(100 * COIN, KeyHashMine(), 41 * HOUR, 41 * HOUR);
+    Index();
+    for (bool fNewBest : {false, true}) {
+        CHookedKeyStore keystore;
+        ASSERT_TRUE(keystore.AddKey(keyMine));
+        int nLookups = 0;
+        keystore.hook = [&](const CKeyID& keyId, CKey& keyOut) {
+            if (++nLookups == 1) {
+                if (fNewBest)
+                    SetBest(pBestEntry->pprev);
+                return false;
+            }
+            return keystore.CBasicKeyStore::LookupKey(keyId, keyOut);
+        };
+        CBlockIndexEntry* pBest = pBestEntry;
+        CTransaction txNew;
+        CKey key;
+        EXPECT_EQ(Stake(txNew, key, 0, nEasyBits, 60, nStakeTime, &keystore), !fNewBest);
+        EXPECT_EQ(nLookups, fNewBest ? 1 : 2);
+        SetBest(pBest);
+    }
+}
+
+// With "-debug" and "-printcoinstake" the search tells each kernel and why
+// it was given up: a multisig kernel, a key the store lacks, a key that does
+// not match the script's.
+TEST_F(CoinStakeTest, KernelMessages)
+{
+    AddCoin(100 * COIN, MultisigScript(1, {keyMine}), 40 * HOUR, 40 * HOUR);
+    AddCoin(100 * COIN, PayTo(KeyIdOf(keyMine2)), 40 * HOUR, 40 * HOUR);
+    AddCoin(100 * COIN, KeyMine(), 40 * HOUR, 40 * HOUR);
+    Index();
+    CHookedKeyStore keystore;
+    keystore.hook = [&](const CKeyID& keyId, CKey& keyOut) {
+        keyOut = keyMine2;
+        return keyId == KeyIdOf(keyMine);
+    };
+    const std::string strFound = "CreateCoinStake : kernel found\n";
+    const std::vector<std::string> vGivenUp = {
+        "CreateCoinStake : parsed kernel type=4\n",
+        "CreateCoinStake : no support for kernel type=4\n",
+        "CreateCoinStake : parsed kernel type=2\n",
+        "CreateCoinStake : failed to get key for kernel type=2\n",
+        "CreateCoinStake : parsed kernel type=1\n",
+        "CreateCoinStake : invalid key for kernel type=1\n",
+    };
+    for (bool fPrint : {false, true}) {
+        fDebugOutput = fPrint;
+        mapOptions["-printcoinstake"] = "1";
+        CLogTail log;
+        CTransaction txNew;
+        CKey key;
+        EXPECT_FALSE(Stake(txNew, key, 0, nEasyBits, 60, nStakeTime, &keystore));
+        const std::string strLog = log.Text();
+        for (const std::string& strLine : vGivenUp)
+            EXPECT_EQ(strLog.find(strLine) != std::string::npos, fPrint) << strLine;
+        EXPECT_EQ(strLog.find(strFound) != std::string::npos, fPrint);
+    }
+
+    CLogTail log;
+    CTransaction txNew;
+    CKey key;
+    ASSERT_TRUE(Stake(txNew, key));
+    ScriptTemplateType type;
+    ScriptTemplateItems vItems;
+    ASSERT_TRUE(MatchScriptTemplate(wallet.mapWallet[txNew.vin[0].prevout.hash].vout[0].scriptPubKey, type, vItems));
+    EXPECT_NE(log.Text().find("CreateCoinStake : added kernel type=" + std::to_string(type) + "\n"),
+              std::string::npos);
+}
