@@ -38,6 +38,8 @@
 
 class CAccountLedgerEntry;
 class CChainLocator;
+class CManualCoinSelection;
+class CSelectionRandom;
 
 // Lowest outputs that count in IsMine of a whole transaction and that are
 // offered for staking ("-mininput"); 0 unless set at start-up.
@@ -329,6 +331,33 @@ public:
     // wallet: marks each own output it spent unspent again and writes that
     // entry. Anything else changes nothing. Takes cs_wallet.
     void ReleaseCoinstakeInputs(const CTransaction& tx);
+
+    // Coin selection (wallet/coinselection.cpp, wallet/coinselection.h).
+    // The caller holds cs_main; the listing takes cs_wallet itself, the
+    // selections expect it held.
+
+    // The draws of selection and payment building; null: the node's own.
+    CSelectionRandom* pSelectionRandom = nullptr;
+
+    // The unspent own outputs worth at least nIgnoreInputsBelow of the final
+    // wallet transactions at depth 0 or more (only those that count as
+    // confirmed when fOnlyConfirmed), immature generations and coinstakes
+    // left out; with a manual selection of some coins only those, in
+    // transaction id and output order.
+    void ListSpendableOutputs(std::vector<CSpendableOutput>& vCoins, bool fOnlyConfirmed,
+                              const CManualCoinSelection* pCoinControl) const;
+    // The coins of a payment of nTargetValue and their value: with a manual
+    // selection of some coins exactly those, added to the set and to
+    // nValueRet, with no time or depth test (false when they fall short);
+    // otherwise the result of the first of the three tiers that succeeds.
+    bool SelectCoinsForPayment(int64_t nTargetValue, uint32_t nSpendTime, SelectedCoinSet& setCoinsRet,
+                               int64_t& nValueRet, const CManualCoinSelection* pCoinControl) const;
+    // One tier: among the candidates (shuffled) no later than nSpendTime and
+    // at least nConfMine deep (transactions that debit the wallet) or
+    // nConfTheirs deep (the others), a set worth at least nTargetValue;
+    // false when they fall short.
+    bool SelectCoins(int64_t nTargetValue, uint32_t nSpendTime, int nConfMine, int nConfTheirs,
+                     std::vector<CSpendableOutput> vCoins, SelectedCoinSet& setCoinsRet, int64_t& nValueRet) const;
 
 private:
     void InitMembers();
