@@ -9,39 +9,18 @@
 #include "chain/kernel.h"
 #include "chain/main.h"
 #include "chain/startup.h"
-#include "common/datadir.h"
 #include "common/options.h"
 #include "support/clock.h"
-#include "support/log.h"
 #include "test/chain/fixturechain.h"
 
-#include <boost/filesystem/operations.hpp>
+#include "scratchnet.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
-
-// A scratch data directory on the test network, removed at exit.
-void UseScratchTestNetwork()
-{
-    static const bool fDone = [] {
-        std::string strTemplate = (boost::filesystem::temp_directory_path() / "quorvella-bench-XXXXXX").string();
-        if (mkdtemp(&strTemplate[0]) == nullptr)
-            std::abort();
-        setenv("XDG_DATA_HOME", strTemplate.c_str(), 1);
-        static std::string strRemove = strTemplate;
-        std::atexit([] { boost::filesystem::remove_all(strRemove); });
-        SetLogFilePath((boost::filesystem::path(strTemplate) / "debug.log").string());
-        DataDirectory(false);  // the parent of "testnet"
-        fTestNet = true;
-        return true;
-    }();
-    (void)fDone;
-}
 
 void BM_ImportFixtureChain(benchmark::State& state)
 {

@@ -15,21 +15,16 @@
 #include "chain/kernel.h"
 #include "chain/main.h"
 #include "chain/txdb-leveldb.h"
-#include "common/datadir.h"
 #include "primitives/block.h"
-#include "support/log.h"
 #include "test/chain/fixturechain.h"
 #include "wallet/wallet.h"
 
-#include <boost/filesystem/operations.hpp>
+#include "scratchnet.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -37,20 +32,6 @@ const int nFirstHeight = 1901;
 const int nCoins = 1000;
 const uint32_t nNoKernelBits = 0;
 const uint32_t nAnyKernelBits = 0x2100ffff;
-
-// A scratch data directory on the test network, removed at exit.
-void UseScratchTestNetwork()
-{
-    std::string strTemplate = (boost::filesystem::temp_directory_path() / "quorvella-bench-XXXXXX").string();
-    if (mkdtemp(&strTemplate[0]) == nullptr)
-        std::abort();
-    setenv("XDG_DATA_HOME", strTemplate.c_str(), 1);
-    static std::string strRemove = strTemplate;
-    std::atexit([] { boost::filesystem::remove_all(strRemove); });
-    SetLogFilePath((boost::filesystem::path(strTemplate) / "debug.log").string());
-    DataDirectory(false);  // the parent of "testnet"
-    fTestNet = true;
-}
 
 // The fixture chain and a wallet holding its 1,000 coins; null when the
 // import fails.

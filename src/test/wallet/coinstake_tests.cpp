@@ -486,8 +486,9 @@ TEST_F(CoinStakeTest, ReserveBalance)
 
 // A wrapped proof-of-stake reward is never offered: one coin held 10^6 s
 // whose coin age, by the rule every node applies, is just below the first
-// that wraps (92,233,720,368) stakes; the next coin age that one unit more
-// gives wraps the reward below 0, and the coinstake is dropped.
+// that wraps (92,233,720,368) stakes; a coin one unit larger has the coin
+// age 92,233,720,370, whose reward wraps below 0, and the coinstake is
+// dropped.
 TEST_F(CoinStakeTest, WrappedRewardIsNeverOffered)
 {
     const struct {
