@@ -41,12 +41,7 @@ bool MineSmallestNonce(CBlock& block, unsigned nThreads)
     std::atomic<uint64_t> nNextRun{0};
     std::atomic<uint64_t> nFound{NONCE_END};
     auto search = [&] {
-        CBlock header;
-        header.nVersion = block.nVersion;
-        header.hashPrevBlock = block.hashPrevBlock;
-        header.hashMerkleRoot = block.hashMerkleRoot;
-        header.nTime = block.nTime;
-        header.nBits = block.nBits;
+        CBlock header = block;  // each thread its own nonce
         for (;;) {
             const uint64_t nStart = nNextRun.fetch_add(RUN);
             if (nStart >= NONCE_END || nStart >= nFound.load())
