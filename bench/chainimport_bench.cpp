@@ -5,8 +5,6 @@
 // check walk (the newest 2,500 blocks read and checked at level 1) and once
 // without a walk. A binary of its own: each run replaces the process's whole
 // chain state.
-#include "chain/difficulty.h"
-#include "chain/kernel.h"
 #include "chain/main.h"
 #include "chain/startup.h"
 #include "common/options.h"
