@@ -15,6 +15,7 @@
 #include "script/sign.h"
 #include "support/clock.h"
 #include "support/log.h"
+#include "wallet/coinselection.h"
 #include "wallet/ismine.h"
 #include "wallet/walletdb.h"
 
@@ -27,7 +28,6 @@ int64_t nReserveBalance = 0;
 namespace {
 
 constexpr int64_t UNITS_PER_COIN = 100000000;
-constexpr int64_t UNITS_PER_CENT = 1000000;
 
 // A coin offered for staking, copied while the wallet lock was held.
 struct CStakeCoin {
