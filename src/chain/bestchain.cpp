@@ -52,28 +52,6 @@ int64_t AsSigned(uint64_t n)
     return -static_cast<int64_t>(~n) - 1;
 }
 
-void RunBlockNotify(void* parg)
-{
-    std::unique_ptr<std::string> pstrCommand(static_cast<std::string*>(parg));
-    runCommand(*pstrCommand);
-}
-
-// Every "%s" of the command replaced by the hash.
-std::string BlockNotifyCommand(const std::string& strCommand, const uint256& hash)
-{
-    const std::string strHash = hash.ToHex();
-    std::string strResult;
-    for (size_t i = 0; i < strCommand.size(); i++) {
-        if (strCommand.compare(i, 2, "%s") == 0) {
-            strResult += strHash;
-            i++;
-        } else {
-            strResult += strCommand[i];
-        }
-    }
-    return strResult;
-}
-
 bool WriteRecordWithNext(CTxDB& txdb, const CBlockIndexEntry* pindex, const uint256& hashNext)
 {
     CBlockIndexRecord record(*pindex);
@@ -455,11 +433,8 @@ bool SetBestChain(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindexNew)
     }
 
     const std::string strCommand = OptionString("-blocknotify", "");
-    if (!fInitialSync && !strCommand.empty()) {
-        std::string* pstrCommand = new std::string(BlockNotifyCommand(strCommand, hashBestChain));
-        if (!NewThread(RunBlockNotify, pstrCommand))
-            delete pstrCommand;
-    }
+    if (!fInitialSync && !strCommand.empty())
+        RunNotifyCommand(strCommand, hashBestChain);
     return true;
 }
 

@@ -7,8 +7,7 @@
 //
 // Lock order: cs_main, then cs_wallet where both are held, then the pool's
 // own cs ("mempool.cs"). Every change happens with cs held; admission and
-// removal also run under cs_main, except the wallet's re-acceptance at
-// start-up.
+// removal also run under cs_main.
 #ifndef QUORVELLA_CHAIN_MEMPOOL_H
 #define QUORVELLA_CHAIN_MEMPOOL_H
 

@@ -5,6 +5,7 @@
 #include <boost/thread/thread.hpp>
 
 #include <cstdlib>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +29,32 @@ void runCommand(const std::string& strCommand)
         nResult = WEXITSTATUS(nResult);
     if (nResult != 0)
         WriteLog("runCommand error: system(%s) returned %d\n", strCommand.c_str(), nResult);
+}
+
+namespace {
+
+void RunCommandThread(void* parg)
+{
+    std::unique_ptr<std::string> pstrCommand(static_cast<std::string*>(parg));
+    runCommand(*pstrCommand);
+}
+
+}  // namespace
+
+void RunNotifyCommand(const std::string& strCommand, const uint256& hash)
+{
+    const std::string strHash = hash.ToHex();
+    std::string* pstrCommand = new std::string;
+    for (size_t i = 0; i < strCommand.size(); i++) {
+        if (strCommand.compare(i, 2, "%s") == 0) {
+            *pstrCommand += strHash;
+            i++;
+        } else {
+            *pstrCommand += strCommand[i];
+        }
+    }
+    if (!NewThread(RunCommandThread, pstrCommand))
+        delete pstrCommand;
 }
 
 void NameThread(const char*) {}

@@ -3,6 +3,8 @@
 #ifndef QUORVELLA_SUPPORT_THREADS_H
 #define QUORVELLA_SUPPORT_THREADS_H
 
+#include "support/uint256.h"
+
 #include <string>
 
 // Starts a thread that runs pfn(parg) and detaches it at once: nobody joins
@@ -14,6 +16,11 @@ bool NewThread(void (*pfn)(void*), void* parg);
 // Runs the command through the shell and waits for it; a non-zero exit code
 // is logged.
 void runCommand(const std::string& strCommand);
+
+// The user's notification commands ("-blocknotify", "-walletnotify"): every
+// "%s" of the command replaced by the hash in hex, run with runCommand on a
+// new detached thread. Only hex digits enter the command.
+void RunNotifyCommand(const std::string& strCommand, const uint256& hash);
 
 // Called first by every worker thread with its name ("Quorvella-net", ...);
 // it has no effect.

@@ -37,6 +37,8 @@
 #include <vector>
 
 class CAccountLedgerEntry;
+class CBlock;
+class CBlockIndexEntry;
 class CChainLocator;
 class CManualCoinSelection;
 class CSelectionRandom;
@@ -359,8 +361,69 @@ public:
     bool SelectCoins(int64_t nTargetValue, uint32_t nSpendTime, int nConfMine, int nConfTheirs,
                      std::vector<CSpendableOutput> vCoins, SelectedCoinSet& setCoinsRet, int64_t& nValueRet) const;
 
+    // Following the chain (wallet/walletsync.cpp). Each takes cs_wallet
+    // itself; they read depths and the block index, so callers hold cs_main
+    // where the chain can change, except ReacceptWalletTransactions, which
+    // takes it.
+
+    // Stores a copy of the entry under its id, or merges into the entry
+    // already held its block anchoring, merkle branch, fFromWallet and set
+    // spent flags (nothing else of the copy is taken). A new entry gets its
+    // received time, history position and smart time: the block's time, but
+    // no earlier than the newest history item at most 300 s after the
+    // received time and no later than the received time or that item's
+    // time. A new or changed entry is written at once; then, on every
+    // success, the spent flags follow (WalletUpdateSpent, in block when the
+    // copy names a block), NotifyTransactionChanged is emitted and the
+    // "-walletnotify" command runs with the id. False only when the write
+    // failed (the merged entry stays in memory).
+    bool AddToWallet(const CWalletTx& wtxIn);
+    // Records the transaction, anchored in pblock when given, when it pays
+    // the wallet (IsMine) or spends its coins, or, with fUpdate, when it is
+    // already held; true when AddToWallet was called and succeeded.
+    bool RecordIfRelevant(const CTransaction& tx, const CBlock* pblock, bool fUpdate);
+    // Marks spent the own outputs the transaction spends. With fInBlock the
+    // transaction's own outputs are marked unspent, except those that a
+    // wallet transaction in the best chain or in the pool spends.
+    void WalletUpdateSpent(const CTransaction& tx, bool fInBlock);
+    // Emits CT_UPDATED for the transaction when the wallet holds it.
+    void NotifyTransactionUpdated(const uint256& hashTx);
+    // Copies the entry; false when there is none.
+    bool LookupWalletTx(const uint256& hashTx, CWalletTx& wtxRet) const;
+    // Offers every transaction of the best chain from pindexStart on to
+    // RecordIfRelevant, skipping blocks more than two hours older than
+    // nFirstKeyTime; the number recorded.
+    int RescanChain(const CBlockIndexEntry* pindexStart, bool fUpdate);
+    // Sets the spent flags the transaction index knows of (rescanning the
+    // chain for the spenders while that finds new ones) and submits the
+    // unconfirmed transactions that the index lacks, with their carried
+    // ancestors, to the pool. Takes cs_main, then cs_wallet, per pass.
+    void ReacceptWalletTransactions();
+    // Counts the own outputs whose spent flag disagrees with the index, with
+    // their value, over the transactions the index holds; unless fCheckOnly,
+    // sets each flag as the index says and writes the entry.
+    void FixSpentCoins(int& nMismatchFound, int64_t& nBalanceInQuestion, bool fCheckOnly);
+    // Ends the block-tree dump's line of the block with the depth, blocks to
+    // maturity and credit of its coin generation or coinstake, when held.
+    void LogBlockOwnership(const CBlock& block);
+
+    // Resending (wallet/walletrelay.cpp). Unforced, the first call only
+    // schedules, and later ones run once per random spread of up to 1800 s
+    // when a block arrived since the last resend, relaying the transactions
+    // stored more than 300 s before that block; forced, all of them. Either
+    // way only transactions the index lacks go out, with their carried
+    // ancestors.
+    void ResendWalletTransactions(bool fForce);
+    // The unforced schedule, shared by every wallet of the process: the
+    // earliest next resend, 0 until the first call; the last resend.
+    static int64_t nextResendTime;
+    static int64_t lastResendTime;
+
 private:
     void InitMembers();
+    // Some wallet transaction in the best chain or in the pool spends the
+    // out-point.
+    bool HasLiveSpender(const COutPoint& prevout) const;
 };
 
 #endif  // QUORVELLA_WALLET_WALLET_H

@@ -126,6 +126,29 @@ public:
     // transaction's submission.
     bool SubmitWithAncestors(CTxDB& txdb, bool fVerifyInputs);
 
+    // Writes the entry as its "tx" record to the wallet's file; true without
+    // a file, false when the write fails.
+    bool SaveToWalletFile();
+
+    // Relaying (wallet/walletrelay.cpp); the caller holds cs_main.
+
+    // Unless the transaction is 3 or more blocks deep, carries in
+    // vSupportingTxs the ancestors a peer needs to accept it, deepest first:
+    // each from the wallet, from a wallet entry's carried ancestors or from
+    // the block files, and the ancestors of those less than 3 deep. An
+    // ancestor found nowhere is left out (logged).
+    void AddSupportingTransactions(CTxDB& txdb);
+    // Broadcasts the carried ancestors, then this transaction, that the
+    // index lacks, coin generations and coinstakes never.
+    void RelayWithSupporting(CTxDB& txdb);
+    // The same with a read-only index of its own.
+    void RelayWithSupporting();
+    // Peer requests seen, from the wallet's counts: -1 when not counted; a
+    // counted payment in a block with no request of its own has its block's
+    // count, or 1 when the block is not counted (another node's block). A
+    // coin generation or coinstake has its block's count.
+    int CountPeerRequests() const;
+
     template <typename Stream, typename Fields>
     void SerializeFields(Stream& s, Fields& field)
     {

@@ -1,0 +1,424 @@
+#include "wallet/wallet.h"
+
+#include "chain/blockindex.h"
+#include "chain/main.h"
+#include "chain/walletnotify.h"
+#include "support/clock.h"
+#include "test/testlog.h"
+#include "test/wallet/walletchain.h"
+#include "wallet/attachedwallets.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+typedef WalletChainTest WalletSyncTest;
+
+TEST_F(WalletSyncTest, APaymentIsSeenInThePoolThenConfirmed)
+{
+    const CTransaction txPay = PayWallet(vBlocks[0].vtx[0], 0, 5 * nCoin);
+    ASSERT_TRUE(Admit(txPay));
+    const CWalletTx* pwtx = Find(txPay.GetHash());
+    ASSERT_NE(pwtx, nullptr);
+    EXPECT_EQ(Depth(txPay), 0);
+    EXPECT_EQ(pwtx->nReceivedTime, uint32_t(NetworkTime()));
+    EXPECT_EQ(pwtx->nSmartTime, pwtx->nReceivedTime);
+    EXPECT_EQ(pwallet->SumUnconfirmedBalance(), 5 * nCoin);
+    EXPECT_EQ(pwallet->SumTrustedBalance(), 0);
+    EXPECT_EQ(vChanged, std::vector<std::string>{"new " + txPay.GetHash().ToHex()});
+
+    // The builder's own coin generations are not the wallet's.
+    CLogTail log;
+    const CBlock block = Confirm({txPay});
+    EXPECT_EQ(pwtx->hashBlock, block.GetHash());
+    EXPECT_EQ(Depth(txPay), 1);
+    EXPECT_EQ(pwallet->SumTrustedBalance(), 5 * nCoin);
+    EXPECT_EQ(pwallet->SumUnconfirmedBalance(), 0);
+    EXPECT_EQ(pwallet->mapWallet.size(), 1u);
+    EXPECT_NE(log.Text().find("AddToWallet " + txPay.GetHash().ToHex().substr(0, 10) + "  update\n"),
+              std::string::npos);
+
+    // The entry on file is the anchored one.
+    CWallet walletLoaded(strFile);
+    bool fFirstRun;
+    ASSERT_EQ(walletLoaded.LoadFromFile(fFirstRun), WALLET_LOAD_OK);
+    ASSERT_EQ(walletLoaded.mapWallet.count(txPay.GetHash()), 1u);
+    EXPECT_EQ(walletLoaded.mapWallet[txPay.GetHash()].hashBlock, block.GetHash());
+}
+
+TEST_F(WalletSyncTest, AReorganisationLeavesThePaymentRecordedAndBackInThePool)
+{
+    const uint256 hashFork = hashBestChain;
+    const CTransaction txPay = PayWallet(vBlocks[0].vtx[0], 0, 5 * nCoin);
+    ASSERT_TRUE(Admit(txPay));
+    const CBlock block = Confirm({txPay});
+    ASSERT_EQ(Depth(txPay), 1);
+    const std::string strBefore = Serialized(*Find(txPay.GetHash()));
+    vChanged.clear();
+
+    // Two blocks on the fork point outweigh the payment's block.
+    for (CBlock& blockFork : builder->MakeChain(hashFork, 2, 1))
+        ASSERT_TRUE(AcceptBlock(blockFork));
+    ASSERT_NE(hashBestChain, block.GetHash());
+    EXPECT_TRUE(mempool.Contains(txPay.GetHash()));
+    EXPECT_EQ(Depth(txPay), 0);
+    // Disconnecting the block changed nothing in the wallet.
+    EXPECT_EQ(Serialized(*Find(txPay.GetHash())), strBefore);
+    EXPECT_TRUE(vChanged.empty());
+    EXPECT_EQ(pwallet->SumTrustedBalance(), 0);
+    EXPECT_EQ(pwallet->SumUnconfirmedBalance(), 5 * nCoin);
+
+    // Confirmed again on the new branch.
+    const CBlock blockAgain = Confirm({txPay});
+    EXPECT_EQ(Find(txPay.GetHash())->hashBlock, blockAgain.GetHash());
+    EXPECT_EQ(pwallet->SumTrustedBalance(), 5 * nCoin);
+}
+
+TEST_F(WalletSyncTest, WithNoWalletAttachedEveryNotificationIsANoOp)
+{
+    const CTransaction txPay = PayWallet(vBlocks[0].vtx[0], 0, 5 * nCoin);
+    ASSERT_TRUE(Admit(txPay));
+    pwallet->mapPeerRequestCounts[txPay.GetHash()] = 0;
+
+    // Attaching twice is one membership; one detach ends it.
+    AttachWallet(pwallet.get());
+    EXPECT_EQ(setAttachedWallets.size(), 1u);
+    DetachWallet(pwallet.get());
+    EXPECT_TRUE(setAttachedWallets.empty());
+    EXPECT_EQ(WalletHooks(), nullptr);
+    DetachWallet(pwallet.get());
+
+    vChanged.clear();
+    const CTransaction txOther = PayWallet(vBlocks[1].vtx[0], 0, 2 * nCoin);
+    NotifyWalletsOfTx(txOther, nullptr, true);
+    NotifyWalletsOfRequest(txPay.GetHash());
+    ResendAllWalletTransactions(true);
+    Confirm({txPay, txOther});
+    EXPECT_EQ(pwallet->mapWallet.size(), 1u);
+    EXPECT_EQ(Find(txPay.GetHash())->hashBlock, uint256());
+    EXPECT_EQ(pwallet->mapPeerRequestCounts[txPay.GetHash()], 0);
+    EXPECT_TRUE(vChanged.empty());
+}
+
+TEST_F(WalletSyncTest, KnownTransactionsNeedTheUpdateFlagAndIdenticalOffersChangeNothing)
+{
+    const CTransaction txPay = PayWallet(vBlocks[0].vtx[0], 0, 5 * nCoin);
+    ASSERT_TRUE(Admit(txPay));
+    const CWalletTx wtxBefore = *Find(txPay.GetHash());
+    LOCK(cs_main);
+    EXPECT_FALSE(pwallet->RecordIfRelevant(txPay, nullptr, false));
+
+    vChanged.clear();
+    const uint32_t nWritesBefore = walletWriteCount;
+    CLogTail log;
+    EXPECT_TRUE(pwallet->AddToWallet(wtxBefore));
+    EXPECT_NE(log.Text().find("AddToWallet " + txPay.GetHash().ToHex().substr(0, 10) + "  \n"), std::string::npos);
+    EXPECT_EQ(walletWriteCount, nWritesBefore);
+    EXPECT_EQ(vChanged, std::vector<std::string>{"updated " + txPay.GetHash().ToHex()});
+    EXPECT_EQ(Find(txPay.GetHash())->nOrderPosition, wtxBefore.nOrderPosition);
+
+    // A copy's times and attributes are not taken; its set flags are, over
+    // the flags the entry has.
+    pwallet->mapWallet[txPay.GetHash()].MarkUnspent(0);
+    CWalletTx wtxCopy = wtxBefore;
+    wtxCopy.nReceivedTime = 5;
+    wtxCopy.mapAttributes["comment"] = "x";
+    wtxCopy.fFromWallet = true;
+    wtxCopy.MarkSpent(1);
+    EXPECT_TRUE(pwallet->AddToWallet(wtxCopy));
+    const CWalletTx& wtx = *Find(txPay.GetHash());
+    EXPECT_EQ(wtx.nReceivedTime, wtxBefore.nReceivedTime);
+    EXPECT_TRUE(wtx.mapAttributes.empty());
+    EXPECT_TRUE(wtx.fFromWallet);
+    EXPECT_TRUE(wtx.IsSpent(1));
+}
+
+TEST_F(WalletSyncTest, SmallPaymentsThatSpendNothingOfTheWalletAreNotRecorded)
+{
+    nIgnoreInputsBelow = 2 * nCoin;
+    const CTransaction txSmall = PayWallet(vBlocks[0].vtx[0], 0, nCoin);
+    const CTransaction txLarge = PayWallet(vBlocks[1].vtx[0], 0, 2 * nCoin);
+    {
+        LOCK(cs_main);
+        EXPECT_FALSE(pwallet->RecordIfRelevant(txSmall, nullptr, true));
+        EXPECT_TRUE(pwallet->RecordIfRelevant(txLarge, nullptr, true));
+    }
+    nIgnoreInputsBelow = 0;
+    EXPECT_EQ(Find(txSmall.GetHash()), nullptr);
+    EXPECT_NE(Find(txLarge.GetHash()), nullptr);
+}
+
+// The smart time of a new entry from a block, against the newest history
+// item and the received time 1,000,000.
+TEST_F(WalletSyncTest, SmartTimeOfNewEntries)
+{
+    const int64_t nReceived = 1000000;
+    struct Case {
+        int64_t nItemTime;   // the newest history item
+        int64_t nBlockTime;
+        int64_t nExpected;
+    } cases[] = {
+        {nReceived - 1000, nReceived - 2000, nReceived - 1000},  // block before the item: the item's time
+        {nReceived - 1000, nReceived - 500, nReceived - 500},    // between the two: the block's
+        {nReceived - 1000, nReceived + 5000, nReceived},         // in the future: the received time
+        {nReceived + 200, nReceived + 5000, nReceived + 200},    // item up to 300 s ahead bounds it
+        {nReceived + 400, nReceived + 5000, nReceived},          // item beyond that is passed over
+    };
+    LOCK(cs_main);
+    uint32_t nSalt = 0;
+    for (const Case& c : cases) {
+        CWallet wallet;
+        ASSERT_TRUE(wallet.AddKey(keyWallet));
+        SetFixedTime(c.nItemTime);
+        CWalletTx wtxItem(&wallet, PayWallet(vBlocks[0].vtx[0], 0, nCoin + nSalt++));
+        ASSERT_TRUE(wallet.AddToWallet(wtxItem));
+
+        const uint256 hashBlock = TestHash(0xA0 + nSalt);
+        InsertBlockIndexEntry(hashBlock)->nTime = static_cast<uint32_t>(c.nBlockTime);
+        SetFixedTime(nReceived);
+        CWalletTx wtx(&wallet, PayWallet(vBlocks[1].vtx[0], 0, nCoin + nSalt++));
+        wtx.hashBlock = hashBlock;
+        ASSERT_TRUE(wallet.AddToWallet(wtx));
+        const CWalletTx& wtxStored = wallet.mapWallet[wtx.GetHash()];
+        EXPECT_EQ(wtxStored.nSmartTime, c.nExpected) << c.nItemTime << " " << c.nBlockTime;
+        EXPECT_EQ(wtxStored.nReceivedTime, nReceived);
+        EXPECT_EQ(wtxStored.nOrderPosition, 1);
+    }
+
+    // A block the index does not know leaves the received time.
+    CWallet wallet;
+    CWalletTx wtx(&wallet, PayWallet(vBlocks[1].vtx[0], 0, nCoin));
+    wtx.hashBlock = TestHash(0x5F);
+    CLogTail log;
+    ASSERT_TRUE(wallet.AddToWallet(wtx));
+    EXPECT_EQ(wallet.mapWallet[wtx.GetHash()].nSmartTime, nReceived);
+    EXPECT_NE(log.Text().find("not in index"), std::string::npos);
+}
+
+// A history: a payment to the wallet, then a payment from it with change
+// back, both confirmed.
+class WalletHistoryTest : public WalletChainTest
+{
+protected:
+    CTransaction txIn, txOut;
+    void SetUp() override
+    {
+        WalletChainTest::SetUp();
+        txIn = PayWallet(vBlocks[0].vtx[0], 0, 5 * nCoin);
+        ASSERT_TRUE(Admit(txIn));
+        Confirm({txIn});
+        txOut = SpendFromWallet(txIn, 0, 2 * nCoin);
+        ASSERT_TRUE(Admit(txOut));
+        Confirm({txOut});
+    }
+};
+
+TEST_F(WalletHistoryTest, SpendingMarksTheCoinSpentAndTheChangeStaysUnspent)
+{
+    LOCK(cs_main);
+    EXPECT_TRUE(Find(txIn.GetHash())->IsSpent(0));
+    EXPECT_FALSE(Find(txOut.GetHash())->IsSpent(1));
+    EXPECT_EQ(pwallet->SumTrustedBalance(), 3 * nCoin - BASE_FEE_UNITS);
+}
+
+TEST_F(WalletHistoryTest, ARescanOfARestoredWalletFindsTheSameHistory)
+{
+    CWallet walletRestored;
+    ASSERT_TRUE(walletRestored.AddKey(keyWallet));
+    LOCK(cs_main);
+    EXPECT_EQ(walletRestored.RescanChain(pGenesisEntry, false), 2);
+    ASSERT_EQ(walletRestored.mapWallet.size(), pwallet->mapWallet.size());
+    for (const auto& item : pwallet->mapWallet) {
+        ASSERT_EQ(walletRestored.mapWallet.count(item.first), 1u);
+        const CWalletTx& wtx = walletRestored.mapWallet[item.first];
+        EXPECT_EQ(wtx.vSpentFlags, item.second.vSpentFlags);
+        EXPECT_EQ(wtx.hashBlock, item.second.hashBlock);
+        EXPECT_EQ(wtx.ChainDepth(), item.second.ChainDepth());
+    }
+    EXPECT_EQ(walletRestored.SumTrustedBalance(), pwallet->SumTrustedBalance());
+
+    // A second rescan without updates records nothing; with them, both.
+    EXPECT_EQ(walletRestored.RescanChain(pGenesisEntry, false), 0);
+    EXPECT_EQ(walletRestored.RescanChain(pGenesisEntry, true), 2);
+}
+
+TEST_F(WalletHistoryTest, ARescanSkipsBlocksTwoHoursOlderThanTheFirstKey)
+{
+    LOCK(cs_main);
+    const int64_t nInTime = mapBlockIndex[Find(txIn.GetHash())->hashBlock]->GetBlockTime();
+    const int64_t nOutTime = mapBlockIndex[Find(txOut.GetHash())->hashBlock]->GetBlockTime();
+    struct Case {
+        int64_t nFirstKeyTime;
+        int nRecorded;
+    } cases[] = {
+        {0, 2},
+        {1, 2},
+        {nInTime + 7200, 2},
+        {nInTime + 7201, 1},
+        {nOutTime + 7200, 1},
+        {nOutTime + 7201, 0},
+    };
+    for (const Case& c : cases) {
+        CWallet walletRestored;
+        ASSERT_TRUE(walletRestored.AddKey(keyWallet));
+        walletRestored.nFirstKeyTime = c.nFirstKeyTime;
+        EXPECT_EQ(walletRestored.RescanChain(pGenesisEntry, false), c.nRecorded) << c.nFirstKeyTime;
+    }
+}
+
+TEST_F(WalletHistoryTest, FixSpentCoinsFindsAndRepairsBothDirections)
+{
+    LOCK(cs_main);
+    CWalletTx& wtxIn = pwallet->mapWallet[txIn.GetHash()];
+    CWalletTx& wtxOut = pwallet->mapWallet[txOut.GetHash()];
+    wtxIn.MarkUnspent(0);  // spent on the chain: a spent coin
+    wtxOut.MarkSpent(1);   // unspent on the chain: a lost coin
+    const int64_t nInQuestion = txIn.vout[0].nValue + txOut.vout[1].nValue;
+
+    int nMismatches;
+    int64_t nAmount;
+    CLogTail log;
+    pwallet->FixSpentCoins(nMismatches, nAmount, true);
+    EXPECT_EQ(nMismatches, 2);
+    EXPECT_EQ(nAmount, nInQuestion);
+    EXPECT_FALSE(wtxIn.IsSpent(0));
+    EXPECT_TRUE(wtxOut.IsSpent(1));
+    EXPECT_NE(log.Text().find("FixSpentCoins found spent coin 5.00 SUM " + txIn.GetHash().ToHex() +
+                              "[0], repair not attempted\n"),
+              std::string::npos);
+    EXPECT_NE(log.Text().find("FixSpentCoins found lost coin"), std::string::npos);
+
+    pwallet->FixSpentCoins(nMismatches, nAmount, false);
+    EXPECT_EQ(nMismatches, 2);
+    EXPECT_EQ(nAmount, nInQuestion);
+    EXPECT_TRUE(wtxIn.IsSpent(0));
+    EXPECT_FALSE(wtxOut.IsSpent(1));
+
+    pwallet->FixSpentCoins(nMismatches, nAmount, false);
+    EXPECT_EQ(nMismatches, 0);
+    EXPECT_EQ(nAmount, 0);
+
+    // The repair is on file.
+    CWallet walletLoaded(strFile);
+    bool fFirstRun;
+    ASSERT_EQ(walletLoaded.LoadFromFile(fFirstRun), WALLET_LOAD_OK);
+    EXPECT_TRUE(walletLoaded.mapWallet[txIn.GetHash()].IsSpent(0));
+    EXPECT_FALSE(walletLoaded.mapWallet[txOut.GetHash()].IsSpent(1));
+}
+
+// The chain's disconnect of a block reaches the wallet through its hooks:
+// only an own coinstake's inputs change.
+TEST_F(WalletHistoryTest, DisconnectingAnOwnCoinstakeReleasesItsCoins)
+{
+    LOCK(cs_main);
+    const CTransaction txStake = TestCoinStake(COutPoint(txOut.GetHash(), 1), 5);
+    ASSERT_TRUE(pwallet->AddToWallet(CWalletTx(pwallet.get(), txStake)));
+    ASSERT_TRUE(Find(txOut.GetHash())->IsSpent(1));
+    const CTransaction txForeign = TestCoinStake(COutPoint(TestHash(0x42), 0), 5);
+
+    CBlock block;
+    block.vtx = {vBlocks[0].vtx[0], txStake};
+    CBlock blockForeign;
+    blockForeign.vtx = {vBlocks[1].vtx[0], txForeign, txIn};
+    CSwitchNotifications notifications;
+    notifications.QueueDisconnected(blockForeign);
+    notifications.Deliver();
+    EXPECT_TRUE(Find(txOut.GetHash())->IsSpent(1));
+    EXPECT_TRUE(Find(txIn.GetHash())->IsSpent(0));
+
+    notifications.QueueDisconnected(block);
+    notifications.Deliver();
+    EXPECT_FALSE(Find(txOut.GetHash())->IsSpent(1));
+}
+
+TEST_F(WalletHistoryTest, ReacceptanceSetsIndexedSpendsAndResubmitsTheUnconfirmed)
+{
+    // An unconfirmed payment the pool has forgotten.
+    const CTransaction txPending = SpendFromWallet(txOut, 1, nCoin);
+    ASSERT_TRUE(Admit(txPending));
+    ClearMemPool();
+    CWalletTx& wtxIn = pwallet->mapWallet[txIn.GetHash()];
+    wtxIn.MarkUnspent(0);
+
+    pwallet->ReacceptWalletTransactions();
+    EXPECT_TRUE(wtxIn.IsSpent(0));
+    EXPECT_TRUE(mempool.Contains(txPending.GetHash()));
+}
+
+// The re-acceptance reads the chain state: it waits for cs_main.
+TEST_F(WalletHistoryTest, ReacceptanceTakesCsMainFirst)
+{
+    std::atomic<bool> fHeld(false), fRelease(false), fDone(false);
+    std::thread holder([&] {
+        LOCK(cs_main);
+        fHeld = true;
+        while (!fRelease)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (!fHeld)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::thread worker([&] {
+        pwallet->ReacceptWalletTransactions();
+        fDone = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(fDone);
+    // The wallet is free meanwhile: the worker holds no lock before cs_main.
+    {
+        LOCK(pwallet->cs_wallet);
+        EXPECT_FALSE(fDone);
+    }
+    fRelease = true;
+    holder.join();
+    worker.join();
+    EXPECT_TRUE(fDone);
+}
+
+// A block that confirms a transaction leaves its outputs spent where a
+// wallet transaction in the pool spends them; a spender that is neither in
+// the pool nor in the chain does not hold them.
+TEST_F(WalletSyncTest, ConfirmingATransactionKeepsTheSpendsOfPooledWalletTransactions)
+{
+    for (bool fSpenderPooled : {true, false}) {
+        const CTransaction txPay = PayWallet(vBlocks[fSpenderPooled ? 0 : 1].vtx[0], 0, 5 * nCoin);
+        ASSERT_TRUE(Admit(txPay));
+        const CTransaction txSpend = SpendFromWallet(txPay, 0, 2 * nCoin);
+        if (fSpenderPooled) {
+            ASSERT_TRUE(Admit(txSpend));
+        } else {
+            LOCK(cs_main);
+            ASSERT_TRUE(pwallet->AddToWallet(CWalletTx(pwallet.get(), txSpend)));
+        }
+        ASSERT_TRUE(Find(txPay.GetHash())->IsSpent(0));
+
+        Confirm({txPay});
+        EXPECT_EQ(mempool.Contains(txSpend.GetHash()), fSpenderPooled);
+        EXPECT_EQ(Find(txPay.GetHash())->IsSpent(0), fSpenderPooled);
+    }
+    // The confirmed coin the wallet may spend is the released one only.
+    EXPECT_EQ(pwallet->SumTrustedBalance(), 5 * nCoin);
+}
+
+TEST_F(WalletSyncTest, WalletNotifyRunsWithTheId)
+{
+    const boost::filesystem::path path = boost::filesystem::temp_directory_path() /
+                                         ("quorvella-walletnotify-" + std::to_string(getpid()));
+    mapOptions["-walletnotify"] = "echo %s-%s > " + path.string();
+    const CTransaction txPay = PayWallet(vBlocks[0].vtx[0], 0, 5 * nCoin);
+    ASSERT_TRUE(Admit(txPay));
+    for (int i = 0; i < 500 && ReadWholeFile(path).empty(); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ReadWholeFile(path), txPay.GetHash().ToHex() + "-" + txPay.GetHash().ToHex() + "\n");
+    boost::filesystem::remove(path);
+}
+
+}  // namespace

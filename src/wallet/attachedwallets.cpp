@@ -1,0 +1,79 @@
+#include "wallet/attachedwallets.h"
+
+#include "chain/walletnotify.h"
+#include "wallet/wallet.h"
+
+std::set<CWallet*> setAttachedWallets;
+CReentrantMutex cs_setAttachedWallets;
+
+namespace {
+
+// The chain's view of the attached wallets.
+class CAttachedWalletHooks : public CWalletHooks
+{
+public:
+    void NotifyWalletsOfTx(const CTransaction& tx, const CBlock* pblock, bool fUpdate, bool fConnect) override
+    {
+        ::NotifyWalletsOfTx(tx, pblock, fUpdate, fConnect);
+    }
+    void NotifyTransactionUpdated(const uint256& hashTx) override
+    {
+        for (CWallet* pwallet : setAttachedWallets)
+            pwallet->NotifyTransactionUpdated(hashTx);
+    }
+    void StoreBestBlockLocator(const CChainLocator& locator) override
+    {
+        for (CWallet* pwallet : setAttachedWallets)
+            pwallet->StoreBestBlockLocator(locator);
+    }
+    void LogBlockOwnership(const CBlock& block) override
+    {
+        for (CWallet* pwallet : setAttachedWallets)
+            pwallet->LogBlockOwnership(block);
+    }
+};
+
+CAttachedWalletHooks attachedWalletHooks;
+
+}  // namespace
+
+void AttachWallet(CWallet* pwallet)
+{
+    LOCK(cs_setAttachedWallets);
+    setAttachedWallets.insert(pwallet);
+    SetWalletHooks(&attachedWalletHooks);
+}
+
+void DetachWallet(CWallet* pwallet)
+{
+    LOCK(cs_setAttachedWallets);
+    setAttachedWallets.erase(pwallet);
+    if (setAttachedWallets.empty())
+        SetWalletHooks(nullptr);
+}
+
+void NotifyWalletsOfTx(const CTransaction& tx, const CBlock* pblock, bool fUpdate, bool fConnect)
+{
+    for (CWallet* pwallet : setAttachedWallets) {
+        if (fConnect)
+            pwallet->RecordIfRelevant(tx, pblock, fUpdate);
+        else
+            pwallet->ReleaseCoinstakeInputs(tx);
+    }
+}
+
+void NotifyWalletsOfRequest(const uint256& hash)
+{
+    for (CWallet* pwallet : setAttachedWallets) {
+        LOCK(pwallet->cs_wallet);
+        auto mi = pwallet->mapPeerRequestCounts.find(hash);
+        if (mi != pwallet->mapPeerRequestCounts.end())
+            mi->second++;
+    }
+}
+
+void ResendAllWalletTransactions(bool fForce)
+{
+    for (CWallet* pwallet : setAttachedWallets)
+        pwallet->ResendWalletTransactions(fForce);
+}

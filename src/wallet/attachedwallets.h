@@ -1,0 +1,46 @@
+// The wallets the chain and the peers tell about: a set of wallets, not
+// owned, and the walks that call each of them once, in the set's order.
+//
+// While the set is not empty its walks are installed as the chain's wallet
+// hooks (chain/walletnotify.h), so that connected and disconnected blocks,
+// new best blocks and the block-tree dump reach every attached wallet; with
+// the set empty no hooks are installed and every notification is dropped.
+//
+// Only attaching and detaching take cs_setAttachedWallets. The walks do not:
+// the start-up attaches its wallet before the threads that notify start, and
+// the shutdown detaches it after they stopped. The walks' callers hold
+// cs_main (except a forced resend, which may run without it); each wallet
+// takes its cs_wallet itself.
+#ifndef QUORVELLA_WALLET_ATTACHEDWALLETS_H
+#define QUORVELLA_WALLET_ATTACHEDWALLETS_H
+
+#include "primitives/block.h"
+#include "primitives/transaction.h"
+#include "support/sync.h"
+#include "support/uint256.h"
+
+#include <set>
+
+class CWallet;
+
+extern std::set<CWallet*> setAttachedWallets;
+extern CReentrantMutex cs_setAttachedWallets;
+
+// Inserting a wallet already attached, or removing one that is not, has no
+// effect.
+void AttachWallet(CWallet* pwallet);
+void DetachWallet(CWallet* pwallet);
+
+// A connected transaction (of pblock, or admitted to the pool when pblock is
+// null) is offered to every wallet's RecordIfRelevant. A disconnected one
+// matters only when it is a coinstake: the wallets it debits release its
+// inputs (ReleaseCoinstakeInputs); other disconnected transactions keep
+// their records and are judged later by their depth.
+void NotifyWalletsOfTx(const CTransaction& tx, const CBlock* pblock, bool fUpdate, bool fConnect = true);
+// A peer asked for the item: raises each wallet's count for it, where that
+// wallet counts it already.
+void NotifyWalletsOfRequest(const uint256& hash);
+// Each wallet's ResendWalletTransactions.
+void ResendAllWalletTransactions(bool fForce);
+
+#endif  // QUORVELLA_WALLET_ATTACHEDWALLETS_H
