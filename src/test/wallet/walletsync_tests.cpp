@@ -408,6 +408,54 @@ TEST_F(WalletSyncTest, ConfirmingATransactionKeepsTheSpendsOfPooledWalletTransac
     EXPECT_EQ(pwallet->SumTrustedBalance(), 5 * nCoin);
 }
 
+// The block-tree dump's line ends with the own coin generation or coinstake.
+TEST_F(WalletSyncTest, BlockOwnershipEndsTheDumpLine)
+{
+    CWallet wallet;
+    ASSERT_TRUE(wallet.AddKey(builder->key));
+    LOCK(cs_main);
+    ASSERT_EQ(wallet.RescanChain(pGenesisEntry, false), 12);
+    const CTransaction txStake = TestCoinStake(COutPoint(vBlocks[0].vtx[0].GetHash(), 0), 5);
+    ASSERT_TRUE(wallet.AddToWallet(CWalletTx(&wallet, txStake)));
+    CBlock blockStake;
+    blockStake.vtx = {TestCoinBase(CScript(), 0), txStake};
+    CBlock blockForeign;
+    blockForeign.vtx = {TestCoinBase(CScript(), 0)};
+    const CBlock blockEmpty;  // a block that could not be read
+
+    struct Case {
+        const CBlock* pblock;
+        std::string strLine;
+    } cases[] = {
+        {&vBlocks[11], "    mine:  1  29  0\n"},
+        {&vBlocks[0], "    mine:  12  18  0\n"},
+        {&blockStake, "    stake: -1  31  0\n"},
+        {&blockForeign, "\n"},
+        {&blockEmpty, "\n"},
+    };
+    for (const Case& c : cases) {
+        CLogTail log;
+        wallet.LogBlockOwnership(*c.pblock);
+        EXPECT_EQ(log.Text(), c.strLine);
+    }
+}
+
+TEST_F(WalletSyncTest, UpdatesAndLookupsOfHeldTransactions)
+{
+    const CTransaction txPay = PayWallet(vBlocks[0].vtx[0], 0, 5 * nCoin);
+    ASSERT_TRUE(Admit(txPay));
+    vChanged.clear();
+    pwallet->NotifyTransactionUpdated(txPay.GetHash());
+    pwallet->NotifyTransactionUpdated(TestHash(0x12));
+    EXPECT_EQ(vChanged, std::vector<std::string>{"updated " + txPay.GetHash().ToHex()});
+
+    CWalletTx wtx;
+    EXPECT_TRUE(pwallet->LookupWalletTx(txPay.GetHash(), wtx));
+    EXPECT_EQ(wtx.GetHash(), txPay.GetHash());
+    EXPECT_EQ(wtx.nOrderPosition, 0);
+    EXPECT_FALSE(pwallet->LookupWalletTx(TestHash(0x12), wtx));
+}
+
 TEST_F(WalletSyncTest, WalletNotifyRunsWithTheId)
 {
     const boost::filesystem::path path = boost::filesystem::temp_directory_path() /
