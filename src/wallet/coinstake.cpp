@@ -17,7 +17,6 @@
 #include "support/log.h"
 #include "wallet/coinselection.h"
 #include "wallet/ismine.h"
-#include "wallet/walletdb.h"
 
 #include <algorithm>
 #include <cstring>
@@ -110,14 +109,6 @@ bool FindStakeKey(const CKeyStore& keystore, const CScript& scriptCoin, bool fPr
     }
     scriptStakeRet = scriptCoin;
     return true;
-}
-
-// Writes the entry's "tx" record when the wallet has a file; a failed write
-// leaves the entry changed in memory only.
-void WriteWalletTx(const CWallet& wallet, const CWalletTx& wtx)
-{
-    if (wallet.fHasFile)
-        CWalletDB(wallet.strFileName).WriteTx(wtx.GetHash(), wtx);
 }
 
 }  // namespace
@@ -290,6 +281,6 @@ void CWallet::ReleaseCoinstakeInputs(const CTransaction& tx)
         if (txin.prevout.n >= wtxPrev.vout.size() || !::IsMine(*this, wtxPrev.vout[txin.prevout.n].scriptPubKey))
             continue;
         wtxPrev.MarkUnspent(txin.prevout.n);
-        WriteWalletTx(*this, wtxPrev);
+        wtxPrev.SaveToWalletFile();
     }
 }
