@@ -4,6 +4,8 @@
 #define QUORVELLA_BENCH_FUNDING_H
 
 #include "chain/blockfile.h"
+#include "chain/blockindex.h"
+#include "chain/main.h"
 #include "chain/mempool.h"
 #include "chain/txdb-leveldb.h"
 #include "crypto/key.h"
@@ -68,11 +70,16 @@ public:
             fDataDir = true;
         }
         static unsigned char cSalt = 0;
+        // A coin generation and a coinstake first: a proof-of-stake block,
+        // which reads back whole without proof of work.
         CBlock block;
-        block.vtx.resize(1);
+        block.vtx.resize(2);
         block.vtx[0].vin.resize(1);
         block.vtx[0].vin[0].scriptSig = CScript() << std::vector<unsigned char>(4, ++cSalt);
         block.vtx[0].vout.push_back(CTxOut(0, CScript()));
+        block.vtx[1].vin.push_back(CTxIn(uint256(cSalt * 100000), 0));
+        block.vtx[1].vout.push_back(CTxOut(0, CScript()));
+        block.vtx[1].vout.push_back(CTxOut(COIN, KeyScript(key)));
         // Funding transactions of ten outputs each, like ordinary payments.
         for (int n = 0; n < nOutputs; n += 10) {
             CTransaction tx;
@@ -91,7 +98,7 @@ public:
         for (const CTransaction& tx : block.vtx) {
             txdb.UpdateTxIndex(tx.GetHash(), CTxIndexEntry(CDiskTxPos(nFile, nBlockPos, nTxPos), tx.vout.size()));
             nTxPos += tx.SerializedSize();
-            if (&tx == &block.vtx[0])
+            if (&tx == &block.vtx[0] || &tx == &block.vtx[1])
                 continue;
             for (uint32_t i = 0; i < tx.vout.size(); i++)
                 vOutPoints.push_back(COutPoint(tx.GetHash(), i));
@@ -115,6 +122,18 @@ public:
         return vtx;
     }
 };
+
+// Frees every index entry and empties the best chain.
+inline void ClearBlockIndex()
+{
+    LOCK(cs_main);
+    for (auto& item : mapBlockIndex)
+        delete item.second;
+    mapBlockIndex.clear();
+    pGenesisEntry = pBestEntry = nullptr;
+    hashBestChain = uint256();
+    nBestHeight = -1;
+}
 
 inline void ClearPool()
 {

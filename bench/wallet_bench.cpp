@@ -7,6 +7,7 @@
 #include "chain/main.h"
 #include "common/netparams.h"
 #include "crypto/key.h"
+#include "funding.h"
 #include "primitives/script.h"
 #include "wallet/wallet.h"
 
@@ -74,16 +75,7 @@ public:
         nBestHeight = pprev->nHeight;
     }
 
-    ~CBenchWallet()
-    {
-        LOCK(cs_main);
-        for (auto& item : mapBlockIndex)
-            delete item.second;
-        mapBlockIndex.clear();
-        pGenesisEntry = pBestEntry = nullptr;
-        hashBestChain = uint256();
-        nBestHeight = -1;
-    }
+    ~CBenchWallet() { benchfunding::ClearBlockIndex(); }
 };
 
 void TrustedBalance(benchmark::State& state, bool fCold)

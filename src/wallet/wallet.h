@@ -41,6 +41,7 @@ class CBlock;
 class CBlockIndexEntry;
 class CChainLocator;
 class CManualCoinSelection;
+class CReserveKey;
 class CSelectionRandom;
 
 // Lowest outputs that count in IsMine of a whole transaction and that are
@@ -418,6 +419,38 @@ public:
     // earliest next resend, 0 until the first call; the last resend.
     static int64_t nextResendTime;
     static int64_t lastResendTime;
+
+    // Payments (wallet/payment.cpp, wallet/payment.h).
+
+    // (output script, amount) per recipient, in output order.
+    typedef std::vector<std::pair<CScript, int64_t>> RecipientList;
+
+    // Builds and signs a payment to the recipients, changing nothing but the
+    // reserve key (held for the change, returned without change) and wtxNew;
+    // nFeeRet holds the fee of the last round, also on failure. Takes
+    // cs_main, then cs_wallet. False, with nothing touched, for no
+    // recipients, an amount outside 0..MAX_MONEY or a total above MAX_MONEY;
+    // false when no coins suffice, an input does not sign or the payment
+    // reaches 100,000 bytes.
+    bool BuildTransaction(const RecipientList& vecSend, CWalletTx& wtxNew, CReserveKey& reservekey,
+                          int64_t& nFeeRet, const CManualCoinSelection* pCoinControl = nullptr);
+    bool BuildTransaction(const CScript& scriptPubKey, int64_t nValue, CWalletTx& wtxNew, CReserveKey& reservekey,
+                          int64_t& nFeeRet, const CManualCoinSelection* pCoinControl = nullptr);
+    // Records a built payment for good: the change key kept, the payment
+    // stored, its coins marked spent and written; then hands it to the pool
+    // and relays it. False when the pool refuses it: the payment stays
+    // recorded with its coins spent and is offered again by the resends.
+    // Takes cs_main, then cs_wallet.
+    bool CommitTransaction(CWalletTx& wtxNew, CReserveKey& reservekey);
+    // Builds and commits a payment of nValue to the script, asking the fee
+    // question first when fAskFee: "" when sent, "ABORTED" when the fee was
+    // declined, else the localized error text. Takes cs_main, then
+    // cs_wallet, for the whole payment.
+    std::string SendMoney(const CScript& scriptPubKey, int64_t nValue, CWalletTx& wtxNew, bool fAskFee);
+    // SendMoney to the destination's script, after refusing an amount of 0
+    // or less or above MAX_MONEY ("Invalid amount") and one that the trusted
+    // balance cannot pay with nTransactionFee ("Insufficient funds").
+    std::string SendToDestination(const CDestination& address, int64_t nValue, CWalletTx& wtxNew, bool fAskFee);
 
 private:
     void InitMembers();

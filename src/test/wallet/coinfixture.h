@@ -10,6 +10,7 @@
 #include "test/fixtures.h"
 #include "test/wallet/walletfaults.h"
 #include "wallet/coinselection.h"
+#include "wallet/payment.h"
 #include "wallet/wallet.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,8 @@ protected:
     }
     void TearDown() override
     {
+        nTransactionFee = 10000000;
+        fUnlockedForStakingOnly = false;
         nIgnoreInputsBelow = 0;
         TxIndexTest::TearDown();
     }
