@@ -133,14 +133,10 @@ protected:
     // none) into the destinations, one unit each.
     uint256 AddTx(const std::vector<COutPoint>& vPrevOut, const std::vector<CDestination>& vDest)
     {
-        CTransaction tx;
-        tx.nTime = nNextTime++;
-        for (const COutPoint& prevout : vPrevOut)
-            tx.vin.push_back(CTxIn(prevout.hash, prevout.n));
-        if (vPrevOut.empty())
-            tx.vin.push_back(CTxIn(FilledHash(0xee), tx.nTime));
+        std::vector<CTxOut> vOut;
         for (const CDestination& dest : vDest)
-            tx.vout.push_back(CTxOut(100, PayTo(dest)));
+            vOut.push_back(CTxOut(100, PayTo(dest)));
+        const CTransaction tx = MadeUpTx(nNextTime++, vPrevOut, vOut);
         const uint256 hash = tx.GetHash();
         wallet.mapWallet.emplace(hash, CWalletTx(&wallet, tx));
         return hash;

@@ -9,6 +9,7 @@
 #include "test/chain/txindexfixture.h"
 #include "test/fixtures.h"
 #include "test/wallet/walletfaults.h"
+#include "test/wallet/walletfixture.h"
 #include "wallet/coinselection.h"
 #include "wallet/payment.h"
 #include "wallet/wallet.h"
@@ -70,14 +71,7 @@ protected:
     // and the outputs given; each gets a time of its own, so its own id.
     CTransaction Tx(const std::vector<COutPoint>& vPrevOut, const std::vector<CTxOut>& vOut)
     {
-        CTransaction tx;
-        tx.nTime = nNextTime++;
-        for (const COutPoint& prevout : vPrevOut)
-            tx.vin.push_back(CTxIn(prevout.hash, prevout.n));
-        if (vPrevOut.empty())
-            tx.vin.push_back(CTxIn(FilledHash(0xee), tx.nTime));
-        tx.vout = vOut;
-        return tx;
+        return MadeUpTx(nNextTime++, vPrevOut, vOut);
     }
 
     // Stores the transaction in mapWallet at that depth (0: pooled, -1:

@@ -53,14 +53,7 @@ protected:
     // and the outputs given; each gets a time of its own, so its own id.
     CTransaction Tx(const std::vector<COutPoint>& vPrevOut, const std::vector<CTxOut>& vOut)
     {
-        CTransaction tx;
-        tx.nTime = nNextTime++;
-        for (const COutPoint& prevout : vPrevOut)
-            tx.vin.push_back(CTxIn(prevout.hash, prevout.n));
-        if (vPrevOut.empty())
-            tx.vin.push_back(CTxIn(FilledHash(0xee), tx.nTime));
-        tx.vout = vOut;
-        return tx;
+        return MadeUpTx(nNextTime++, vPrevOut, vOut);
     }
     CTransaction CoinBase(int64_t nValue)
     {

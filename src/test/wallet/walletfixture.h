@@ -1,10 +1,12 @@
 // Helpers of the wallet-file tests: a fresh file per test and every record
-// of a file as hex.
+// of a file as hex; made-up wallet transactions.
 #ifndef QUORVELLA_TEST_WALLET_WALLETFIXTURE_H
 #define QUORVELLA_TEST_WALLET_WALLETFIXTURE_H
 
+#include "primitives/transaction.h"
 #include "support/serialize.h"
 #include "support/uint256.h"
+#include "test/fixtures.h"
 #include "test/wallet/filetestutil.h"
 #include "wallet/db.h"
 
@@ -12,6 +14,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 // Key bytes -> value bytes, both as lower-case hex.
 typedef std::map<std::string, std::string> HexRecords;
@@ -32,6 +35,21 @@ inline std::string FreshWalletFile()
 {
     static int nFiles = 0;
     return "wallet-test-" + std::to_string(++nFiles) + ".dat";
+}
+
+// A transaction at nTime with an input per out-point (when none, one of a
+// foreign coin, output nTime) and the outputs given: distinct times, distinct
+// ids.
+inline CTransaction MadeUpTx(uint32_t nTime, const std::vector<COutPoint>& vPrevOut, const std::vector<CTxOut>& vOut)
+{
+    CTransaction tx;
+    tx.nTime = nTime;
+    for (const COutPoint& prevout : vPrevOut)
+        tx.vin.push_back(CTxIn(prevout.hash, prevout.n));
+    if (vPrevOut.empty())
+        tx.vin.push_back(CTxIn(FilledHash(0xee), nTime));
+    tx.vout = vOut;
+    return tx;
 }
 
 #endif  // QUORVELLA_TEST_WALLET_WALLETFIXTURE_H
