@@ -9,17 +9,29 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 inline std::string ReadWholeFile(const boost::filesystem::path& path)
 {
     std::ifstream file(path.string(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The file's text once it is not empty, waited for up to 5 s: what a
+// command run on a detached thread wrote. Empty when nothing came.
+inline std::string ReadFileOnceWritten(const boost::filesystem::path& path)
+{
+    std::string strText;
+    for (int i = 0; i < 500 && (strText = ReadWholeFile(path)).empty(); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return strText;
 }
 
 // What the log file receives after construction (log switches at their

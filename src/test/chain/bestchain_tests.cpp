@@ -13,9 +13,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -257,9 +255,7 @@ TEST_F(BestChainTest, BlockNotifyRunsWithTheHash)
     mapOptions["-blocknotify"] = "echo %s-%s > " + path.string();
     CBlock block = builder->Make(GenesisHash());
     ASSERT_TRUE(AcceptBlock(block));
-    for (int i = 0; i < 500 && ReadWholeFile(path).empty(); i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(ReadWholeFile(path), block.GetHash().ToHex() + "-" + block.GetHash().ToHex() + "\n");
+    EXPECT_EQ(ReadFileOnceWritten(path), block.GetHash().ToHex() + "-" + block.GetHash().ToHex() + "\n");
     boost::filesystem::remove(path);
 }
 

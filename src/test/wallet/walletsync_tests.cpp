@@ -463,9 +463,7 @@ TEST_F(WalletSyncTest, WalletNotifyRunsWithTheId)
     mapOptions["-walletnotify"] = "echo %s-%s > " + path.string();
     const CTransaction txPay = PayWallet(vBlocks[0].vtx[0], 0, 5 * nCoin);
     ASSERT_TRUE(Admit(txPay));
-    for (int i = 0; i < 500 && ReadWholeFile(path).empty(); i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(ReadWholeFile(path), txPay.GetHash().ToHex() + "-" + txPay.GetHash().ToHex() + "\n");
+    EXPECT_EQ(ReadFileOnceWritten(path), txPay.GetHash().ToHex() + "-" + txPay.GetHash().ToHex() + "\n");
     boost::filesystem::remove(path);
 }
 
