@@ -6,6 +6,7 @@
 #include "chain/txdb-leveldb.h"
 #include "common/datadir.h"
 #include "common/options.h"
+#include "scratchdir.h"
 
 #include <boost/filesystem/operations.hpp>
 
@@ -22,20 +23,6 @@
 #include <vector>
 
 namespace {
-
-// A scratch data directory for the whole run, removed at exit.
-const boost::filesystem::path& ScratchDataDirectory()
-{
-    static const boost::filesystem::path path = [] {
-        std::string strTemplate = (boost::filesystem::temp_directory_path() / "quorvella-bench-XXXXXX").string();
-        if (mkdtemp(&strTemplate[0]) == nullptr)
-            abort();
-        mapOptions["-datadir"] = strTemplate;
-        std::atexit([] { boost::filesystem::remove_all(mapOptions["-datadir"]); });
-        return boost::filesystem::path(strTemplate);
-    }();
-    return path;
-}
 
 // A block of about nBytes: a coin generation and one-input payments.
 CBlock BlockOfSize(size_t nBytes)

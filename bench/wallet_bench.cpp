@@ -3,12 +3,20 @@
 // to the wallet), with every cached amount cleared before each sum (cold)
 // and with the caches filled (warm). Each transaction lies in a block of its
 // own on the best chain. Items per second = wallet transactions.
+//
+// And what a block that confirms one of those transactions costs the wallet
+// (AddToWallet of the anchored copy): with its own output marked spent by a
+// wallet transaction that is neither pooled nor confirmed, the pool and the
+// index are asked for a live spender before the flag is cleared; with the
+// output unspent nothing is asked.
 #include "chain/blockindex.h"
 #include "chain/main.h"
+#include "chain/txdb-leveldb.h"
 #include "common/netparams.h"
 #include "crypto/key.h"
 #include "funding.h"
 #include "primitives/script.h"
+#include "scratchdir.h"
 #include "wallet/wallet.h"
 
 #include <benchmark/benchmark.h>
@@ -96,7 +104,34 @@ void TrustedBalance(benchmark::State& state, bool fCold)
 void BM_TrustedBalanceCold(benchmark::State& state) { TrustedBalance(state, true); }
 void BM_TrustedBalanceWarm(benchmark::State& state) { TrustedBalance(state, false); }
 
+void ConfirmOwnTransaction(benchmark::State& state, bool fSpent)
+{
+    ScratchDataDirectory();  // the spender search reads the index
+    { CTxDB txdb("cr+"); }
+    const int nTx = static_cast<int>(state.range(0));
+    CBenchWallet bench(nTx);
+    LOCK2(cs_main, bench.wallet.cs_wallet);
+    CWalletTx& wtx = bench.wallet.mapWallet.rbegin()->second;
+    const CWalletTx wtxConfirmed = wtx;
+    CTransaction txSpender;
+    txSpender.vin.push_back(CTxIn(wtx.GetHash(), 1));
+    txSpender.vout.push_back(CTxOut(1000, CScript()));
+    bench.wallet.mapWallet[txSpender.GetHash()] = CWalletTx(&bench.wallet, txSpender);
+    for (auto _ : state) {
+        if (fSpent)
+            wtx.MarkSpent(1);
+        if (!bench.wallet.AddToWallet(wtxConfirmed) || wtx.IsSpent(1))
+            state.SkipWithError("not confirmed");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ConfirmOwnTransactionSpent(benchmark::State& state) { ConfirmOwnTransaction(state, true); }
+void BM_ConfirmOwnTransactionUnspent(benchmark::State& state) { ConfirmOwnTransaction(state, false); }
+
 BENCHMARK(BM_TrustedBalanceCold)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TrustedBalanceWarm)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConfirmOwnTransactionSpent)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConfirmOwnTransactionUnspent)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -43,6 +43,7 @@ class CChainLocator;
 class CManualCoinSelection;
 class CReserveKey;
 class CSelectionRandom;
+class CTxDB;
 
 // Lowest outputs that count in IsMine of a whole transaction and that are
 // offered for staking ("-mininput"); 0 unless set at start-up.
@@ -455,8 +456,8 @@ public:
 private:
     void InitMembers();
     // Some wallet transaction in the best chain or in the pool spends the
-    // out-point.
-    bool HasLiveSpender(const COutPoint& prevout) const;
+    // out-point; the caller holds cs_wallet.
+    bool HasLiveSpender(const COutPoint& prevout, CTxDB& txdb) const;
 };
 
 #endif  // QUORVELLA_WALLET_WALLET_H

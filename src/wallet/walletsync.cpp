@@ -4,7 +4,9 @@
 #include "wallet/wallet.h"
 
 #include "chain/blockindex.h"
+#include "chain/blockfile.h"
 #include "chain/main.h"
+#include "chain/mempool.h"
 #include "chain/txdb-leveldb.h"
 #include "common/options.h"
 #include "primitives/amount.h"
@@ -17,6 +19,7 @@
 #include "wallet/ismine.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,28 +164,47 @@ void CWallet::WalletUpdateSpent(const CTransaction& tx, bool fInBlock)
     auto mi = mapWallet.find(hash);
     ALWAYS_ASSERT(mi != mapWallet.end());
     CWalletTx& wtx = mi->second;
+    std::optional<CTxDB> txdb;  // opened for the first spent output
     for (unsigned int i = 0; i < wtx.vout.size(); i++) {
         if (!::IsMine(*this, wtx.vout[i].scriptPubKey))
             continue;
         // A spender that is still in the best chain or in the pool keeps the
         // output spent: clearing the flag would offer the coin again.
-        if (wtx.IsSpent(i) && !HasLiveSpender(COutPoint(hash, i)))
-            wtx.MarkUnspent(i);
+        if (wtx.IsSpent(i)) {
+            if (!txdb)
+                txdb.emplace("r");
+            if (!HasLiveSpender(COutPoint(hash, i), *txdb))
+                wtx.MarkUnspent(i);
+        }
         wtx.SaveToWalletFile();
         NotifyTransactionChanged(this, hash, CT_UPDATED);
     }
 }
 
-bool CWallet::HasLiveSpender(const COutPoint& prevout) const
+bool CWallet::HasLiveSpender(const COutPoint& prevout, CTxDB& txdb) const
 {
-    for (const auto& item : mapWallet) {
-        const CWalletTx& wtx = item.second;
-        for (const CTxIn& txin : wtx.vin) {
-            if (txin.prevout == prevout && wtx.ChainDepth() >= 0)
-                return true;
-        }
+    // A wallet transaction at depth 0 or more that spends the out-point is
+    // either pooled, and the pool names it, or in the best chain, and the
+    // index names its position.
+    auto isLive = [this](const uint256& hashSpender) {
+        auto mi = mapWallet.find(hashSpender);
+        return mi != mapWallet.end() && mi->second.ChainDepth() >= 0;
+    };
+    uint256 hashPooled;
+    {
+        LOCK(mempool.cs);
+        auto mi = mempool.mapPoolSpends.find(prevout);
+        if (mi != mempool.mapPoolSpends.end())
+            hashPooled = mi->second.ptx->GetHash();
     }
-    return false;
+    if (hashPooled != 0 && isLive(hashPooled))
+        return true;
+    CTxIndexEntry txindex;
+    if (!txdb.ReadTxIndex(prevout.hash, txindex) || prevout.n >= txindex.vSpent.size() ||
+        txindex.vSpent[prevout.n].IsNull())
+        return false;
+    CTransaction txSpender;
+    return ReadFromDisk(txSpender, txindex.vSpent[prevout.n]) && isLive(txSpender.GetHash());
 }
 
 void CWallet::NotifyTransactionUpdated(const uint256& hashTx)

@@ -456,6 +456,18 @@ TEST_F(WalletSyncTest, UpdatesAndLookupsOfHeldTransactions)
     EXPECT_FALSE(pwallet->LookupWalletTx(TestHash(0x12), wtx));
 }
 
+// The same for a confirmed spender, which the index names: offering the
+// spent transaction's block again leaves the coin spent.
+TEST_F(WalletHistoryTest, ConfirmingAgainKeepsTheSpendOfAConfirmedWalletTransaction)
+{
+    LOCK(cs_main);
+    CBlock blockIn;
+    ASSERT_TRUE(ReadFromDisk(blockIn, mapBlockIndex[Find(txIn.GetHash())->hashBlock]));
+    EXPECT_TRUE(pwallet->RecordIfRelevant(txIn, &blockIn, true));
+    EXPECT_TRUE(Find(txIn.GetHash())->IsSpent(0));
+    EXPECT_EQ(pwallet->SumTrustedBalance(), 3 * nCoin - BASE_FEE_UNITS);
+}
+
 TEST_F(WalletSyncTest, WalletNotifyRunsWithTheId)
 {
     const boost::filesystem::path path = boost::filesystem::temp_directory_path() /
