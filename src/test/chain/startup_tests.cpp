@@ -17,6 +17,7 @@
 #include "support/log.h"
 #include "test/chain/chainbuilder.h"
 #include "test/chain/chainfixture.h"
+#include "test/chain/fixturechain.h"
 #include "test/testlog.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -28,23 +29,16 @@
 namespace
 {
 
-// A data directory without index and block files, as a new node has: the
-// tests here load the whole index, so none may see another test's records.
-void WipeIndexAndBlockFiles()
-{
-    CTxDB::CloseShared();
-    boost::filesystem::remove_all(DataDirectory(true) / "txleveldb");
-    for (uint32_t nFile = 1; boost::filesystem::exists(BlockFilePath(nFile)); nFile++)
-        boost::filesystem::remove(BlockFilePath(nFile));
-}
-
 class ChainStartup : public ChainStateTest
 {
 protected:
     void SetUp() override
     {
         ChainStateTest::SetUp();
-        WipeIndexAndBlockFiles();
+        // A data directory without index and block files, as a new node has:
+        // the tests here load the whole index, so none may see another
+        // test's records.
+        RemoveIndexAndBlockFiles();
     }
     void TearDown() override
     {
@@ -56,14 +50,7 @@ protected:
         ChainStateTest::TearDown();
     }
 
-    // What a restart of the process sees: the index closed, the chain state
-    // of memory gone.
-    static void Restart()
-    {
-        CTxDB::CloseShared();
-        ResetChainState();
-        Checkpoints::hashSyncCheckpoint = uint256();
-    }
+    static void Restart() { RestartChainState(); }
 };
 
 }  // namespace
@@ -223,7 +210,7 @@ protected:
 
     void SetUp() override
     {
-        WipeIndexAndBlockFiles();
+        RemoveIndexAndBlockFiles();
         BlockChainTest::SetUp();
     }
 
@@ -256,9 +243,7 @@ protected:
 
     static void Restart(int nLevel, int nDepth)
     {
-        CTxDB::CloseShared();
-        ResetChainState();
-        Checkpoints::hashSyncCheckpoint = uint256();
+        RestartChainState();
         mapOptions["-checklevel"] = std::to_string(nLevel);
         mapOptions["-checkblocks"] = std::to_string(nDepth);
     }
