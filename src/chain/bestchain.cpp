@@ -44,14 +44,6 @@ std::string BlockDate(const CBlockIndexEntry* pindex)
     return FormatUtcTime("%x %H:%M:%S", pindex->GetBlockTime());
 }
 
-// The two's-complement reading of a 64-bit pattern.
-int64_t AsSigned(uint64_t n)
-{
-    if (n <= static_cast<uint64_t>(INT64_MAX))
-        return static_cast<int64_t>(n);
-    return -static_cast<int64_t>(~n) - 1;
-}
-
 bool WriteRecordWithNext(CTxDB& txdb, const CBlockIndexEntry* pindex, const uint256& hashNext)
 {
     CBlockIndexRecord record(*pindex);

@@ -11,6 +11,7 @@
 #include "common/options.h"
 #include "crypto/bignum.h"
 #include "crypto/hash.h"
+#include "primitives/amount.h"
 #include "script/sign.h"
 #include "support/assert.h"
 #include "support/clock.h"
@@ -121,7 +122,7 @@ bool CheckStakeKernelHash(uint32_t nBits, const CBlock& blockFrom, uint32_t nTxP
     const int64_t nValueIn = txPrev.vout[prevout.n].nValue;
     const uint256 hashBlockFrom = blockFrom.GetHash();
     CBigNum bnCoinDayWeight = CBigNum(nValueIn) * CBigNum(ComputeStakeAgeWeight(txPrev.nTime, nTimeTx));
-    bnCoinDayWeight = bnCoinDayWeight / CBigNum(int64_t(100000000));
+    bnCoinDayWeight = bnCoinDayWeight / CBigNum(UNITS_PER_COIN);
     bnCoinDayWeight = bnCoinDayWeight / CBigNum(int64_t(86400));
     const CBigNum bnWeightedTarget = bnCoinDayWeight * bnTargetPerCoinDay;
     targetProofOfStake = bnWeightedTarget.ToUint256();

@@ -36,7 +36,7 @@ constexpr uint64_t TEMPLATE_BASE_SIGOPS = 100;
 // MAX_BLOCK_BYTES / 50: a template stays below it.
 constexpr uint64_t TEMPLATE_MAX_SIGOPS = MAX_BLOCK_BYTES / 50;
 // One coin held 144 blocks in 250 bytes: below it selection goes by fee.
-constexpr double PRIORITY_THRESHOLD = 100000000.0 * 144 / 250;
+constexpr double PRIORITY_THRESHOLD = double(UNITS_PER_COIN) * 144 / 250;
 // How far a block's time may lie before its parent's.
 constexpr int64_t MAX_TIME_BEFORE_PARENT = 5400;
 

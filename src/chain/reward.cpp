@@ -16,13 +16,6 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace {
-
-constexpr int64_t nCoin = 100000000;
-constexpr int64_t nCent = 1000000;
-
-// The two's-complement reading of n, without a conversion the language
-// leaves to the implementation.
 int64_t AsSigned(uint64_t n)
 {
     if (n <= static_cast<uint64_t>(INT64_MAX))
@@ -30,17 +23,15 @@ int64_t AsSigned(uint64_t n)
     return -static_cast<int64_t>(~n) - 1;
 }
 
-}  // namespace
-
 int64_t ProofOfWorkSubsidy(int nHeight)
 {
     if (nHeight == 0)
-        return 3000000 * nCoin;
+        return 3000000 * UNITS_PER_COIN;
     if (nHeight < 1575360)
-        return 31 * nCoin;
+        return 31 * UNITS_PER_COIN;
     if (nHeight == 1575360)
-        return 1 * nCoin;
-    return 23 * nCoin;
+        return 1 * UNITS_PER_COIN;
+    return 23 * UNITS_PER_COIN;
 }
 
 int64_t GetProofOfWorkReward(int64_t nFees)
@@ -56,7 +47,7 @@ int64_t GetProofOfWorkReward(int64_t nFees)
 
 int64_t GetProofOfStakeReward(int64_t nCoinAge, int64_t nFees)
 {
-    const int64_t nProduct = AsSigned(static_cast<uint64_t>(nCoinAge) * static_cast<uint64_t>(nCoin));
+    const int64_t nProduct = AsSigned(static_cast<uint64_t>(nCoinAge) * static_cast<uint64_t>(UNITS_PER_COIN));
     const int64_t nSubsidy = nProduct / 36500000000LL;
     if (fDebugOutput && OptionBool("-printcreation", false))
         WriteLog("GetProofOfStakeReward(): create=%s nCoinAge=%lld\n", AmountToText(nSubsidy).c_str(),
@@ -85,12 +76,12 @@ bool ComputeCoinAge(const CTransaction& tx, CTxDB& txdb, uint64_t& nCoinAge)
             continue;  // too young
         const int64_t nValueIn = txPrev.vout[txin.prevout.n].nValue;
         const int64_t nTimeDiff = static_cast<int64_t>(tx.nTime) - txPrev.nTime;
-        bnCentSecond += CBigNum(nValueIn) * CBigNum(nTimeDiff) / CBigNum(nCent);
+        bnCentSecond += CBigNum(nValueIn) * CBigNum(nTimeDiff) / CBigNum(UNITS_PER_CENT);
         if (fPrint)
             WriteLog("coin age nValueIn=%lld nTimeDiff=%d bnCentSecond=%s\n", static_cast<long long>(nValueIn),
                      static_cast<int>(nTimeDiff), bnCentSecond.ToString().c_str());
     }
-    const CBigNum bnCoinDay = bnCentSecond * CBigNum(nCent) / CBigNum(int64_t(86400));
+    const CBigNum bnCoinDay = bnCentSecond * CBigNum(UNITS_PER_CENT) / CBigNum(int64_t(86400));
     if (fPrint)
         WriteLog("coin age bnCoinDay=%s\n", bnCoinDay.ToString().c_str());
     nCoinAge = bnCoinDay.ToUint64();

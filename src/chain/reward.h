@@ -29,6 +29,11 @@ int64_t ProofOfWorkSubsidy(int nHeight);
 // what the wrapped product gives.
 int64_t GetProofOfStakeReward(int64_t nCoinAge, int64_t nFees);
 
+// The two's-complement reading of a 64-bit pattern, without a conversion the
+// language leaves to the implementation: how a coin age of ComputeCoinAge
+// is passed to GetProofOfStakeReward.
+int64_t AsSigned(uint64_t n);
+
 // The coin age of a transaction in unit-days (units times days held): for
 // each input whose spent transaction is indexed and whose block was at least
 // nMinStakeAge old at the transaction's time, value * seconds held / 10^6,

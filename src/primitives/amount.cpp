@@ -2,18 +2,12 @@
 
 #include "support/util.h"
 
-namespace {
-
-const int64_t nUnitsPerCoin = 100000000;
-
-}  // namespace
-
 std::string AmountToText(int64_t n, bool fPlus)
 {
     // The magnitude in unsigned arithmetic, so the smallest int64 has one too.
     uint64_t nAbs = n < 0 ? uint64_t(0) - uint64_t(n) : uint64_t(n);
-    std::string strFraction = NumberText(nAbs % nUnitsPerCoin);
-    std::string str = NumberText(nAbs / nUnitsPerCoin) + "." +
+    std::string strFraction = NumberText(nAbs % UNITS_PER_COIN);
+    std::string str = NumberText(nAbs / UNITS_PER_COIN) + "." +
                       std::string(8 - strFraction.size(), '0') + strFraction;
 
     // Drop trailing zeros while two decimals would still remain.
@@ -41,7 +35,7 @@ bool TextToAmount(const char* psz, int64_t& nRet)
     int64_t nUnits = 0;
     if (*p == '.') {
         p++;
-        int64_t nPlace = nUnitsPerCoin / 10;
+        int64_t nPlace = UNITS_PER_COIN / 10;
         while (IsDigit(*p) && nPlace > 0) {
             nUnits += nPlace * (*p - '0');
             nPlace /= 10;
@@ -57,7 +51,7 @@ bool TextToAmount(const char* psz, int64_t& nRet)
     int64_t nWhole = 0;
     for (size_t i = 0; i < nWholeDigits; i++)
         nWhole = nWhole * 10 + (pWhole[i] - '0');
-    nRet = nWhole * nUnitsPerCoin + nUnits;
+    nRet = nWhole * UNITS_PER_COIN + nUnits;
     return true;
 }
 

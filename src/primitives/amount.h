@@ -7,6 +7,12 @@
 #include <cstdint>
 #include <string>
 
+constexpr int64_t UNITS_PER_COIN = 100000000;
+// 0.01 coin: among others the margin above the target that coin selection
+// aims for, and the change below which a payment moves its change into the
+// fee.
+constexpr int64_t UNITS_PER_CENT = 1000000;
+
 // An amount in base units (100,000,000 per coin) as text: always a point and
 // at least two decimals, trailing zeros beyond them dropped ("1.00", "1.50",
 // "0.12345678"); "-" before negative amounts, "+" before positive ones when

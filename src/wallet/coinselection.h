@@ -12,15 +12,13 @@
 #ifndef QUORVELLA_WALLET_COINSELECTION_H
 #define QUORVELLA_WALLET_COINSELECTION_H
 
+#include "primitives/amount.h"
+
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 class CWalletTx;
-
-// 0.01 coin: the margin above the target that selection aims for, and the
-// change below which a payment moves its change into the fee.
-constexpr int64_t UNITS_PER_CENT = 1000000;
 
 // The random draws of coin selection and payment building.
 class CSelectionRandom

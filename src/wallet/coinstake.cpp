@@ -9,6 +9,7 @@
 #include "common/options.h"
 #include "common/shutdown.h"
 #include "crypto/bignum.h"
+#include "primitives/amount.h"
 #include "primitives/block.h"
 #include "script/destination.h"
 #include "script/interpreter.h"
@@ -19,14 +20,12 @@
 #include "wallet/ismine.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 int64_t nReserveBalance = 0;
 
 namespace {
 
-constexpr int64_t UNITS_PER_COIN = 100000000;
 
 // A coin offered for staking, copied while the wallet lock was held.
 struct CStakeCoin {
@@ -62,14 +61,6 @@ bool ReadCoinIndex(const CWallet& wallet, CTxDB& txdb, const uint256& hash, CTxI
 {
     LOCK2(cs_main, wallet.cs_wallet);
     return txdb.ReadTxIndex(hash, txindex);
-}
-
-// The two's-complement reading of a 64-bit pattern.
-int64_t AsSignedCoinAge(uint64_t nCoinAge)
-{
-    int64_t n;
-    std::memcpy(&n, &nCoinAge, sizeof(n));
-    return n;
 }
 
 // The kind of a kernel coin's script scriptCoin, the stake output's script
@@ -219,7 +210,7 @@ bool CWallet::CreateCoinStake(const CKeyStore& keystore, uint32_t nBits, int64_t
         if (!ComputeCoinAge(txNew, txdb, nCoinAge))
             return LogError("CreateCoinStake : failed to calculate coin age");
     }
-    const int64_t nReward = GetProofOfStakeReward(AsSignedCoinAge(nCoinAge), nFees);
+    const int64_t nReward = GetProofOfStakeReward(AsSigned(nCoinAge), nFees);
     if (nReward <= 0)
         return false;
     nCredit += nReward;
