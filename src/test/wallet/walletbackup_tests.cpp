@@ -115,7 +115,7 @@ TEST(WalletBackup, WaitsUntilTheFileHasNoOpenHandle)
     const std::string strFile = MakeWalletFile();
     CWallet wallet(strFile);
     CTempDirectory dir;
-    std::atomic<bool> fOpen(true), fClosed(false);
+    std::atomic<bool> fClosed(false);
     std::unique_ptr<CWalletDB> pdb(new CWalletDB(strFile));
     std::thread holder([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
