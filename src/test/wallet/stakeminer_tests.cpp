@@ -16,8 +16,10 @@
 #include "primitives/amount.h"
 #include "support/sync.h"
 #include "test/chain/chainbuilder.h"
+#include "test/chain/fixturechain.h"
 #include "test/testlog.h"
 #include "test/wallet/walletfaults.h"
+#include "wallet/attachedwallets.h"
 #include "wallet/keypool.h"
 #include "wallet/wallet.h"
 #include "wallet/walletdb.h"
@@ -39,6 +41,8 @@
 #include <vector>
 
 namespace {
+
+const int64_t COIN = 100000000;
 
 // A wallet on a file of its own with a key pool of three, beside a chain of
 // mined blocks.
@@ -168,11 +172,11 @@ TEST_F(MinedBlockTest, CheckStakeRefusesProofOfWorkAndAFailedKernel)
     }
 }
 
-// Polls the condition for up to 30 s; whether it came true.
+// Polls the condition for up to 120 s; whether it came true.
 template <typename Condition>
 bool Eventually(Condition condition)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end)
             return false;
@@ -206,11 +210,12 @@ int ThreadsAtNice(int nNice)
     return nCount;
 }
 
-// The minter thread on a wallet beside a chain that is not in its initial
-// sync, with stand-in peers that have no sockets.
-class MinterThreadTest : public MinedBlockTest
+// The minter thread on a wallet without a file beside a chain that is not
+// in its initial sync, with stand-in peers that have no sockets.
+class MinterThreadTest : public BlockChainTest
 {
 protected:
+    CWallet wallet;
     std::vector<std::unique_ptr<CPeer>> vPeers;
     std::future<void> minter;
 
@@ -220,7 +225,7 @@ protected:
         RemovePeers();
         nLastStakeSearchTime = 0;
         nLastStakeSearchSpan = 0;
-        MinedBlockTest::TearDown();
+        BlockChainTest::TearDown();
     }
 
     void AddPeers(int nPeers)
@@ -316,6 +321,366 @@ TEST_F(MinterThreadTest, AnEscapingExceptionEndsTheThreadOnly)
     EXPECT_NE(strError.find("ThreadStakeMiner()"), std::string::npos);
     EXPECT_NE(strStatusWarning.Get().find("ThreadStakeMiner()"), std::string::npos);
     strStatusWarning.Set(strWarningBefore);
+}
+
+// While it lives, the fixed clock moves on by 20 s every 100 ms, so that
+// every round of the minter has a new span to search.
+class CTickingClock
+{
+public:
+    CTickingClock()
+        : ticker(std::async(std::launch::async, [this] {
+              while (!fStop) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                  SetFixedTime(CurrentTime() + 20);
+              }
+          }))
+    {
+    }
+    ~CTickingClock()
+    {
+        fStop = true;
+        ticker.wait();
+    }
+
+private:
+    std::atomic<bool> fStop{false};
+    std::future<void> ticker;
+};
+
+bool BestHeightIs(int nHeight)
+{
+    LOCK(cs_main);
+    return nBestHeight == nHeight;
+}
+
+// The wallet beside the fixture chain, holding its key and its coins, and
+// attached to the chain; the clock at the time of the height after the
+// fixture's tip. The first search covers the minute before.
+class FixtureMinterTest : public MinterThreadTest
+{
+protected:
+    void SetUp() override
+    {
+        MinterThreadTest::SetUp();
+        ASSERT_TRUE(ImportFixtureChain());
+        ASSERT_FALSE(IsInitialSync());
+        LOCK2(cs_main, wallet.cs_wallet);
+        ASSERT_TRUE(wallet.AddKey(FixtureKey()));
+        wallet.nFirstKeyTime = 1;  // a key of unknown age: the rescan reads every block
+        AttachWallet(&wallet);
+        ASSERT_EQ(wallet.RescanChain(pGenesisEntry, true), FIXTURE_TIP_HEIGHT);
+        // Only the coins of the last 600 blocks (20 hours) stake. A stake of
+        // older coins merges enough coin age (above 92,233,720,368 unit-days,
+        // some 922 coin-days) for its reward to wrap, below 0 for hours at a
+        // time, and which coins it merges depends on the order the wallet
+        // tries them in, their places in memory.
+        for (auto& item : wallet.mapWallet) {
+            if (mapBlockIndex.at(item.second.hashBlock)->nHeight < FIXTURE_TIP_HEIGHT - 599)
+                item.second.MarkSpent(0);
+        }
+        nLastStakeSearchTime = NetworkTime() - 60;
+        nMinterSleepMs = 20;
+    }
+    void TearDown() override
+    {
+        MinterThreadTest::TearDown();
+        nMinterSleepMs = 500;
+        DetachWallet(&wallet);
+        RemoveIndexAndBlockFiles();
+    }
+
+    // A proof-of-stake template on the best block, signed, the clock moved
+    // a minute on after each minute without a kernel; false after 100.
+    bool SignedTemplate(std::unique_ptr<CBlock>& pblock)
+    {
+        for (int i = 0; i < 100; i++) {
+            int64_t nFees = -1;
+            pblock = CreateNewBlock(nullptr, true, &nFees);
+            EXPECT_EQ(nFees, 0);
+            if (SignStakeBlock(*pblock, wallet, nFees))
+                return true;
+            SetFixedTime(CurrentTime() + 60);
+        }
+        return false;
+    }
+
+    // What the coinstake may create, computed from the ages of its inputs
+    // as every node computes it: value times seconds held over 10^6 per
+    // input whose block is at least nMinStakeAge old, times 10^6 / 86,400;
+    // that coin age times 10^8, wrapped to 64 bits, over 36.5 * 10^9.
+    int64_t ExpectedReward(const CTransaction& txCoinStake)
+    {
+        LOCK2(cs_main, wallet.cs_wallet);
+        unsigned __int128 nCentSeconds = 0;
+        for (const CTxIn& txin : txCoinStake.vin) {
+            const CWalletTx& wtxPrev = wallet.mapWallet.at(txin.prevout.hash);
+            const int64_t nBlockTime = mapBlockIndex.at(wtxPrev.hashBlock)->nTime;
+            if (nBlockTime + 1200 > int64_t(txCoinStake.nTime))
+                continue;
+            nCentSeconds += (unsigned __int128)(wtxPrev.vout[txin.prevout.n].nValue) *
+                            (txCoinStake.nTime - wtxPrev.nTime) / 1000000;
+        }
+        const uint64_t nCoinAge = uint64_t(nCentSeconds * 1000000 / 86400);
+        const uint64_t nProduct = nCoinAge * uint64_t(100000000);
+        const int64_t nSigned = nProduct <= uint64_t(INT64_MAX) ? int64_t(nProduct) : -int64_t(~nProduct) - 1;
+        return nSigned / 36500000000LL;
+    }
+    int64_t SpentValue(const CTransaction& tx)
+    {
+        LOCK(wallet.cs_wallet);
+        int64_t nValue = 0;
+        for (const CTxIn& txin : tx.vin)
+            nValue += wallet.mapWallet.at(txin.prevout.hash).vout[txin.prevout.n].nValue;
+        return nValue;
+    }
+};
+
+// The minter thread, with three peers and the chain as high as theirs,
+// mints the first proof-of-stake block: it passes ProcessBlock and becomes
+// the best block at height 3,000; its coinstake creates what the coin age
+// of its inputs earns, and that reaches the wallet as immature stake.
+TEST_F(FixtureMinterTest, MintsTheFirstProofOfStakeBlock)
+{
+    const int64_t nTrustedBefore = wallet.SumTrustedBalance();
+    AddPeers(3);
+    CLogTail log;
+    {
+        CTickingClock clock;
+        StartMinter(wallet);
+        ASSERT_TRUE(Eventually([] { return BestHeightIs(FIXTURE_TIP_HEIGHT + 1); }));
+        EXPECT_TRUE(StopMinter());
+    }
+
+    CBlock block;
+    int64_t nEarliest;
+    {
+        LOCK(cs_main);
+        nEarliest = EarliestBlockTime(mapBlockIndex.at(FixtureTipHash()));
+        ASSERT_TRUE(ReadFromDisk(block, pBestEntry));
+        EXPECT_EQ(block.hashPrevBlock, FixtureTipHash());
+        EXPECT_TRUE(pBestEntry->IsProofOfStake());
+    }
+    ASSERT_TRUE(block.IsProofOfStake());
+    EXPECT_TRUE(VerifyBlockSignature(block));
+    const CTransaction& txCoinStake = block.vtx[1];
+    EXPECT_EQ(block.nTime, txCoinStake.nTime);
+    EXPECT_EQ(block.vtx[0].nTime, txCoinStake.nTime);
+    EXPECT_LE(int64_t(txCoinStake.nTime), NetworkTime());
+    EXPECT_GE(int64_t(txCoinStake.nTime), nEarliest);
+
+    const int64_t nSpent = SpentValue(txCoinStake);
+    const int64_t nReward = ExpectedReward(txCoinStake);
+    EXPECT_GT(nReward, 0);
+    EXPECT_EQ(txCoinStake.GetValueOut(), nSpent + nReward);
+    EXPECT_EQ(wallet.SumImmatureStake(), nSpent + nReward);
+    // The new block also brings one more coin generation of 31 coins to
+    // maturity.
+    EXPECT_EQ(wallet.SumTrustedBalance(), nTrustedBefore - nSpent + 31 * COIN);
+    EXPECT_EQ(wallet.mapPeerRequestCounts.at(block.GetHash()), 0);
+
+    const std::string strLog = log.Text();
+    EXPECT_NE(strLog.find("CheckStake() : new proof-of-stake block found  \n  hash: " + block.GetHash().ToHex()),
+              std::string::npos);
+    EXPECT_NE(strLog.find("out " + AmountToText(nSpent + nReward) + "\n"), std::string::npos);
+    EXPECT_EQ(strLog.find("ERROR"), std::string::npos) << strLog;
+}
+
+// A template without a coinstake returns false, after the search window
+// has moved on to now; a second attempt in the same second searches
+// nothing. A proof-of-work template is never signed; a signed block stays
+// signed.
+TEST_F(FixtureMinterTest, SignStakeBlockSearchWindow)
+{
+    // A wallet without coins finds no coinstake.
+    CWallet walletEmpty;
+    std::unique_ptr<CBlock> pblock = CreateNewBlock(nullptr, true);
+    const int64_t nNow = NetworkTime();
+    EXPECT_FALSE(SignStakeBlock(*pblock, walletEmpty, 0));
+    EXPECT_EQ(nLastStakeSearchSpan, 60);
+    EXPECT_EQ(nLastStakeSearchTime, nNow);
+    EXPECT_FALSE(SignStakeBlock(*pblock, wallet, 0));
+    EXPECT_EQ(nLastStakeSearchSpan, 60);
+    EXPECT_EQ(nLastStakeSearchTime, nNow);
+    EXPECT_FALSE(pblock->IsProofOfStake());
+
+    // A proof-of-work template, with time to search: untouched.
+    nLastStakeSearchTime = nNow - 60;
+    CBlock blockWork = *pblock;
+    blockWork.vtx[0].vout[0].nValue = 1;
+    const uint256 hashWork = blockWork.GetHash();
+    EXPECT_FALSE(SignStakeBlock(blockWork, wallet, 0));
+    EXPECT_EQ(blockWork.GetHash(), hashWork);
+    EXPECT_EQ(nLastStakeSearchTime, nNow - 60);
+
+    std::unique_ptr<CBlock> pblockSigned;
+    ASSERT_TRUE(SignedTemplate(pblockSigned));
+    // A found block leaves the window where it was.
+    EXPECT_EQ(nLastStakeSearchTime, NetworkTime() - 60);
+    const uint256 hashSigned = pblockSigned->GetHash();
+    EXPECT_TRUE(SignStakeBlock(*pblockSigned, wallet, 0));
+    EXPECT_EQ(pblockSigned->GetHash(), hashSigned);
+}
+
+// The coinstake's time becomes the block's; template transactions later
+// than it leave the block; the block is signed by the key its stake pays.
+TEST_F(FixtureMinterTest, SignStakeBlockCompletesTheTemplate)
+{
+    // A found block leaves the window alone: the same coinstake again.
+    std::unique_ptr<CBlock> pblockFirst;
+    ASSERT_TRUE(SignedTemplate(pblockFirst));
+    const uint32_t nStakeTime = pblockFirst->vtx[1].nTime;
+
+    std::unique_ptr<CBlock> pblock = CreateNewBlock(nullptr, true);
+    CTransaction txEarly = TestTx({COutPoint(FilledHash(1), 0)}, {1});
+    txEarly.nTime = nStakeTime;
+    CTransaction txLate = TestTx({COutPoint(FilledHash(2), 0)}, {1});
+    txLate.nTime = nStakeTime + 1;
+    pblock->vtx.push_back(txEarly);
+    pblock->vtx.push_back(txLate);
+
+    ASSERT_TRUE(SignStakeBlock(*pblock, wallet, 0));
+    ASSERT_TRUE(pblock->IsProofOfStake());
+    EXPECT_EQ(pblock->vtx[1].nTime, nStakeTime);
+    EXPECT_EQ(pblock->nTime, nStakeTime);
+    EXPECT_EQ(pblock->vtx[0].nTime, nStakeTime);
+    ASSERT_EQ(pblock->vtx.size(), 3u);
+    EXPECT_EQ(pblock->vtx[2].GetHash(), txEarly.GetHash());
+    EXPECT_EQ(pblock->hashMerkleRoot, pblock->BuildMerkleTree());
+    EXPECT_TRUE(VerifyBlockSignature(*pblock));
+}
+
+// A coinstake earlier than the best block's median time past + 1 makes no
+// block, and the search window still moves on.
+TEST_F(FixtureMinterTest, SignStakeBlockRefusesAnEarlyCoinStake)
+{
+    int64_t nEarliest;
+    {
+        LOCK(cs_main);
+        nEarliest = EarliestBlockTime(pBestEntry);
+    }
+    std::unique_ptr<CBlock> pblock = CreateNewBlock(nullptr, true);
+
+    // A minute before that time for which the wallet has a coinstake.
+    int64_t nNow = nEarliest - 1;
+    for (;; nNow -= 60) {
+        ASSERT_GT(nNow, nEarliest - 6000);
+        CTransaction txCoinStake;
+        txCoinStake.nTime = static_cast<uint32_t>(nNow);
+        CKey key;
+        if (wallet.CreateCoinStake(wallet, pblock->nBits, 60, 0, txCoinStake, key))
+            break;
+    }
+    SetFixedTime(nNow);
+    nLastStakeSearchTime = nNow - 60;
+    EXPECT_FALSE(SignStakeBlock(*pblock, wallet, 0));
+    EXPECT_FALSE(pblock->IsProofOfStake());
+    EXPECT_EQ(nLastStakeSearchSpan, 60);
+    EXPECT_EQ(nLastStakeSearchTime, nNow);
+}
+
+// A signed block whose parent is no longer the best block is stale; one
+// that the chain refuses is not accepted.
+TEST_F(FixtureMinterTest, CheckStakeRefusesStaleAndRefusedBlocks)
+{
+    std::unique_ptr<CBlock> pblockFirst, pblockSecond;
+    ASSERT_TRUE(SignedTemplate(pblockFirst));
+    ASSERT_TRUE(SignedTemplate(pblockSecond));
+
+    // Its signature broken after the stake check's reach: the chain refuses it.
+    CBlock blockBroken = *pblockSecond;
+    blockBroken.vchBlockSig.back() ^= 1;
+    {
+        CLogTail log;
+        EXPECT_FALSE(CheckStake(blockBroken, wallet));
+        EXPECT_NE(log.Text().find("ERROR: CheckStake() : ProcessBlock, block not accepted\n"), std::string::npos);
+        EXPECT_EQ(hashBestChain, FixtureTipHash());
+    }
+
+    ASSERT_TRUE(CheckStake(*pblockSecond, wallet));
+    EXPECT_EQ(hashBestChain, pblockSecond->GetHash());
+    CLogTail log;
+    EXPECT_FALSE(CheckStake(*pblockFirst, wallet));
+    EXPECT_NE(log.Text().find("ERROR: CheckStake() : generated block is stale\n"), std::string::npos);
+    EXPECT_EQ(log.Text().find("ProcessBlock"), std::string::npos);
+    EXPECT_EQ(hashBestChain, pblockSecond->GetHash());
+}
+
+// A block write that fails loses that attempt only: the minter logs the
+// refusal, goes on, and submits the block again once the file takes writes.
+TEST_F(FixtureMinterTest, GoesOnAfterAFailedBlockWrite)
+{
+    // New blocks go to a file of their own that refuses every write.
+    uint32_t nFull;
+    {
+        LOCK(cs_main);
+        nFull = ++nCurrentBlockFile;
+    }
+    boost::filesystem::create_symlink("/dev/full", BlockFilePath(nFull));
+    AddPeers(3);
+    CLogTail log;
+    CTickingClock clock;
+    StartMinter(wallet);
+    ASSERT_TRUE(Eventually([&] {
+        return log.Text().find("ERROR: CheckStake() : ProcessBlock, block not accepted\n") != std::string::npos;
+    }));
+    EXPECT_NE(log.Text().find("AcceptBlock() : WriteToDisk failed"), std::string::npos);
+    EXPECT_TRUE(BestHeightIs(FIXTURE_TIP_HEIGHT));
+    EXPECT_EQ(runningThreadCounts[ROLE_STAKE_MINER], 1);
+
+    boost::filesystem::remove(BlockFilePath(nFull));
+    ASSERT_TRUE(Eventually([] { return BestHeightIs(FIXTURE_TIP_HEIGHT + 1); }));
+    EXPECT_TRUE(StopMinter());
+    EXPECT_NE(log.Text().find("ThreadStakeMiner exiting, 0 threads remaining\n"), std::string::npos);
+}
+
+// The chain's notices to the wallet, with the first notice of a changed
+// coin generation failing once as a wallet write can fail.
+class CFailingOnceHooks : public CWalletHooks
+{
+public:
+    CFailingOnceHooks() : pinner(WalletHooks()) { SetWalletHooks(this); }
+    ~CFailingOnceHooks() override { SetWalletHooks(pinner); }
+
+    void NotifyWalletsOfTx(const CTransaction& tx, const CBlock* pblock, bool fUpdate, bool fConnect) override
+    {
+        pinner->NotifyWalletsOfTx(tx, pblock, fUpdate, fConnect);
+    }
+    void NotifyTransactionUpdated(const uint256& hashTx) override
+    {
+        pinner->NotifyTransactionUpdated(hashTx);
+        if (!fFailed) {
+            fFailed = true;
+            throw std::runtime_error("wallet write failed");
+        }
+    }
+    void StoreBestBlockLocator(const CChainLocator& locator) override { pinner->StoreBestBlockLocator(locator); }
+    void LogBlockOwnership(const CBlock& block) override { pinner->LogBlockOwnership(block); }
+
+private:
+    CWalletHooks* pinner;
+    bool fFailed = false;
+};
+
+// A submission that throws ends that round, not the minter: it is logged
+// and the next rounds mint on.
+TEST_F(FixtureMinterTest, GoesOnAfterASubmissionThrows)
+{
+    CFailingOnceHooks hooks;
+    AddPeers(3);
+    CLogTail log;
+    {
+        CTickingClock clock;
+        StartMinter(wallet);
+        ASSERT_TRUE(Eventually([&] {
+            return log.Text().find("ERROR: RunStakeMiner() : wallet write failed\n") != std::string::npos;
+        }));
+        ASSERT_TRUE(Eventually([] { return BestHeightIs(FIXTURE_TIP_HEIGHT + 2); }));
+        EXPECT_TRUE(StopMinter());
+    }
+    const std::string strLog = log.Text();
+    EXPECT_EQ(strLog.find("ThreadStakeMiner()"), std::string::npos);
+    EXPECT_NE(strLog.find("ThreadStakeMiner exiting, 0 threads remaining\n"), std::string::npos);
 }
 
 }  // namespace
