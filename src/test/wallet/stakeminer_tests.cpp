@@ -42,7 +42,6 @@
 
 namespace {
 
-const int64_t COIN = 100000000;
 
 // A wallet on a file of its own with a key pool of three, beside a chain of
 // mined blocks.
@@ -476,7 +475,7 @@ TEST_F(FixtureMinterTest, MintsTheFirstProofOfStakeBlock)
     EXPECT_EQ(wallet.SumImmatureStake(), nSpent + nReward);
     // The new block also brings one more coin generation of 31 coins to
     // maturity.
-    EXPECT_EQ(wallet.SumTrustedBalance(), nTrustedBefore - nSpent + 31 * COIN);
+    EXPECT_EQ(wallet.SumTrustedBalance(), nTrustedBefore - nSpent + 31 * UNITS_PER_COIN);
     EXPECT_EQ(wallet.mapPeerRequestCounts.at(block.GetHash()), 0);
 
     const std::string strLog = log.Text();
