@@ -42,7 +42,6 @@
 
 namespace {
 
-
 // A wallet on a file of its own with a key pool of three, beside a chain of
 // mined blocks.
 class MinedBlockTest : public BlockChainTest
