@@ -457,18 +457,10 @@ template <typename Damage>
 void MakeDamagedCopy(const fs::path& pathFrom, const fs::path& pathTo, Damage fnDamage)
 {
     fs::copy_file(pathFrom, pathTo);
-    uint32_t nPageSize = 0;
     std::fstream file(pathTo.string(), std::ios::in | std::ios::out | std::ios::binary);
-    file.seekg(20);  // the page size in the meta page
-    file.read(reinterpret_cast<char*>(&nPageSize), 4);
-    ASSERT_TRUE(nPageSize >= 512 && nPageSize <= 65536) << nPageSize;
-    const uintmax_t nPages = fs::file_size(pathTo) / nPageSize;
-    ASSERT_GE(nPages, 8u);
-    const std::streamoff nPage = std::streamoff((nPages - 2) * nPageSize);
-    char chType = 0;
-    file.seekg(nPage + 25);  // the page type in the page header
-    file.get(chType);
-    ASSERT_EQ(chType, 5) << "not a leaf page";
+    std::streamoff nPage = 0;
+    uint32_t nPageSize = 0;
+    ASSERT_NO_FATAL_FAILURE(FindALeafPage(file, pathTo, nPage, nPageSize));
     fnDamage(file, nPage, nPageSize);
 }
 

@@ -95,22 +95,32 @@ inline RawRecords ReadRawRecords(CDBEnv& env, const std::string& strFile)
     return mapRecords;
 }
 
-// Overwrites the second half of the file's last leaf page but one, where its
-// items lie, so that records there are cut in two.
-inline void DamageALeafPage(const boost::filesystem::path& path)
+// The offset and size of the last page but one of the Berkeley DB file open
+// in file (at path), which must be a leaf page of items.
+inline void FindALeafPage(std::fstream& file, const boost::filesystem::path& path, std::streamoff& nPage,
+                          uint32_t& nPageSize)
 {
-    std::fstream file(path.string(), std::ios::in | std::ios::out | std::ios::binary);
-    uint32_t nPageSize = 0;
+    nPageSize = 0;
     file.seekg(20);  // the page size in the meta page
     file.read(reinterpret_cast<char*>(&nPageSize), 4);
     ASSERT_TRUE(nPageSize >= 512 && nPageSize <= 65536) << nPageSize;
     const uintmax_t nPages = boost::filesystem::file_size(path) / nPageSize;
     ASSERT_GE(nPages, 8u);
-    const std::streamoff nPage = std::streamoff((nPages - 2) * nPageSize);
+    nPage = std::streamoff((nPages - 2) * nPageSize);
     char chType = 0;
     file.seekg(nPage + 25);  // the page type in the page header
     file.get(chType);
     ASSERT_EQ(chType, 5) << "not a leaf page";
+}
+
+// Overwrites the second half of that leaf page, where its items lie, so
+// that records there are cut in two.
+inline void DamageALeafPage(const boost::filesystem::path& path)
+{
+    std::fstream file(path.string(), std::ios::in | std::ios::out | std::ios::binary);
+    std::streamoff nPage = 0;
+    uint32_t nPageSize = 0;
+    ASSERT_NO_FATAL_FAILURE(FindALeafPage(file, path, nPage, nPageSize));
     file.seekp(nPage + nPageSize / 2);
     file.write(std::string(nPageSize / 2, '\xff').data(), nPageSize / 2);
 }
