@@ -12,8 +12,11 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <thread>
+
+namespace fs = boost::filesystem;
 
 namespace {
 
@@ -25,6 +28,52 @@ void DetachFile(const std::string& strFile)
     dbEnv.CloseDatabase(strFile);
     dbEnv.CheckpointAndResetLsn(strFile);
     dbEnv.mapFileUseCount.erase(strFile);
+}
+
+// Copies the detached wallet file at pathSrc to strDest (into it, under
+// strFile, when it is a directory). The copy goes to a new file beside the
+// destination and is renamed into place, so the wallet file is never opened
+// for writing and a failed copy leaves the destination as it was; a
+// destination that is the wallet file itself, under any name or link, is
+// refused.
+bool CopyDetachedFile(const fs::path& pathSrc, const std::string& strDest, const std::string& strFile)
+{
+    fs::path pathDest(strDest);
+    boost::system::error_code ec;
+    if (fs::is_directory(pathDest, ec))
+        pathDest /= strFile;
+    // A link to another file: the copy replaces what it points to.
+    if (fs::is_symlink(pathDest, ec)) {
+        const fs::path pathTarget = fs::canonical(pathDest, ec);
+        if (!ec)
+            pathDest = pathTarget;
+    }
+    const std::string strShown = pathDest.string();
+    if (fs::equivalent(pathSrc, pathDest, ec)) {
+        WriteLog("error copying wallet.dat to %s - %s\n", strShown.c_str(), "the destination is the wallet file itself");
+        return false;
+    }
+
+    const fs::path pathTemp =
+        pathDest.parent_path() / fs::unique_path(pathDest.filename().string() + ".%%%%-%%%%.tmp");
+    fs::copy_file(pathSrc, pathTemp, ec);
+    if (!ec) {
+        FILE* file = std::fopen(pathTemp.string().c_str(), "r+b");
+        if (file != nullptr) {
+            CommitFile(file);
+            std::fclose(file);
+        }
+        if (!ReplaceFile(pathTemp, pathDest))
+            ec.assign(errno, boost::system::generic_category());
+    }
+    if (ec) {
+        boost::system::error_code ecRemove;
+        fs::remove(pathTemp, ecRemove);
+        WriteLog("error copying wallet.dat to %s - %s\n", strShown.c_str(), ec.message().c_str());
+        return false;
+    }
+    WriteLog("copied wallet.dat to %s\n", strShown.c_str());
+    return true;
 }
 
 }  // namespace
@@ -84,19 +133,7 @@ bool BackupWallet(const CWallet& wallet, const std::string& strDest)
             auto mi = dbEnv.mapFileUseCount.find(strFile);
             if (mi == dbEnv.mapFileUseCount.end() || mi->second == 0) {
                 DetachFile(strFile);
-                boost::filesystem::path pathSrc = DataDirectory(true) / strFile;
-                boost::filesystem::path pathDest(strDest);
-                if (boost::filesystem::is_directory(pathDest))
-                    pathDest /= strFile;
-                try {
-                    boost::filesystem::copy_file(pathSrc, pathDest,
-                                                 boost::filesystem::copy_options::overwrite_existing);
-                    WriteLog("copied wallet.dat to %s\n", pathDest.string().c_str());
-                    return true;
-                } catch (const boost::filesystem::filesystem_error& e) {
-                    WriteLog("error copying wallet.dat to %s - %s\n", pathDest.string().c_str(), e.what());
-                    return false;
-                }
+                return CopyDetachedFile(DataDirectory(true) / strFile, strDest, strFile);
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -108,6 +109,42 @@ TEST(WalletBackup, IntoADirectoryReplacesTheOlderCopy)
     }
     ASSERT_TRUE(BackupWallet(wallet, dir.path.string()));
     EXPECT_EQ(ReadWholeFile(dir.path / strFile), ReadWholeFile(DataDirectory(true) / strFile));
+
+    // Through a link, the file it points to is replaced and the link stays.
+    CTempDirectory dirLink;
+    fs::create_symlink(dir.path / strFile, dirLink.path / "link.dat");
+    { std::ofstream((dir.path / strFile).string()) << "an older copy"; }
+    ASSERT_TRUE(BackupWallet(wallet, (dirLink.path / "link.dat").string()));
+    EXPECT_TRUE(fs::is_symlink(dirLink.path / "link.dat"));
+    EXPECT_EQ(ReadWholeFile(dir.path / strFile), ReadWholeFile(DataDirectory(true) / strFile));
+}
+
+// A backup into the data directory, or onto the wallet file under another
+// name, would copy the file onto itself: it is refused and the wallet file
+// keeps every byte.
+TEST(WalletBackup, RefusesTheWalletFileItselfUnderAnyName)
+{
+    const std::string strFile = MakeWalletFile();
+    CWallet wallet(strFile);
+    const fs::path pathWallet = DataDirectory(true) / strFile;
+    CTempDirectory dir;
+    ASSERT_TRUE(BackupWallet(wallet, (dir.path / "first.dat").string()));
+    const std::string strWallet = ReadWholeFile(pathWallet);
+    fs::create_symlink(pathWallet, dir.path / "link.dat");
+    fs::create_hard_link(pathWallet, dir.path / "hard.dat");
+    fs::create_directory_symlink(DataDirectory(true), dir.path / "datadir");
+
+    for (const fs::path& pathDest : {DataDirectory(true), pathWallet, dir.path / "link.dat", dir.path / "hard.dat",
+                                     dir.path / "datadir", dir.path / "datadir" / strFile}) {
+        CLogTail log;
+        EXPECT_FALSE(BackupWallet(wallet, pathDest.string())) << pathDest;
+        EXPECT_NE(log.Text().find(" - the destination is the wallet file itself\n"), std::string::npos)
+            << pathDest << ": " << log.Text();
+        const std::string strAfter = ReadWholeFile(pathWallet);
+        EXPECT_EQ(strAfter.size(), strWallet.size()) << pathDest;
+        EXPECT_TRUE(strAfter == strWallet) << pathDest;
+    }
+    EXPECT_EQ(dbEnv.VerifyFile(strFile, nullptr), CDBEnv::Verified);
 }
 
 TEST(WalletBackup, WaitsUntilTheFileHasNoOpenHandle)
