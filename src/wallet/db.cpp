@@ -65,6 +65,11 @@ bool IsBytes(const CDbBytes& vch, const char* psz)
     return vch.size() == std::strlen(psz) && std::memcmp(vch.data(), psz, vch.size()) == 0;
 }
 
+// The type of the records DiscardLogHistory writes to fill a log file up to
+// its end: one of the types left to applications. The transaction id after
+// it is 0 (no transaction), so recovery passes over such records.
+const u_int32_t LOG_FILLER_RECORD = DB_user_BEGIN + 1;
+
 }  // namespace
 
 size_t ReadSalvageDump(std::istream& strDump, std::vector<CDbRecord>& vResult)
@@ -310,6 +315,49 @@ void CDBEnv::Flush(bool fShutdown)
             free(listp);
         EnvShutdown();
     }
+}
+
+bool CDBEnv::DiscardLogHistory()
+{
+    if (!fEnvOpen)
+        return false;
+    if (fInMemory)
+        return true;
+    LOCK(cs_dbEnv);
+    DB_LOG_STAT* pstat = nullptr;
+    if (bdbEnv.log_stat(&pstat, 0) != 0 || pstat == nullptr)
+        return false;
+    const u_int32_t nOldFile = pstat->st_cur_file;
+    const u_int32_t nFileSize = pstat->st_lg_size;
+    free(pstat);
+
+    // Berkeley DB starts the next file when a record no longer fits in the
+    // current one.
+    std::vector<unsigned char> vchFiller(65536, 0);
+    std::memcpy(vchFiller.data(), &LOG_FILLER_RECORD, sizeof(LOG_FILLER_RECORD));
+    Dbt datFiller(vchFiller.data(), static_cast<u_int32_t>(vchFiller.size()));
+    DbLsn lsn;
+    lsn.file = nOldFile;
+    for (u_int32_t n = 0; lsn.file == nOldFile; n++) {
+        if (n > nFileSize / vchFiller.size() + 1 || bdbEnv.log_put(&lsn, &datFiller, 0) != 0)
+            return false;
+    }
+    if (bdbEnv.txn_checkpoint(0, 0, DB_FORCE) != 0 || bdbEnv.log_flush(nullptr) != 0)
+        return false;
+    char** listp = nullptr;
+    if (bdbEnv.log_archive(&listp, DB_ARCH_REMOVE) != 0)
+        return false;
+    free(listp);
+
+    // Only the new file is left.
+    listp = nullptr;
+    if (bdbEnv.log_archive(&listp, DB_ARCH_LOG) != 0)
+        return false;
+    size_t nFiles = 0;
+    for (char** ppsz = listp; ppsz != nullptr && *ppsz != nullptr; ppsz++)
+        nFiles++;
+    free(listp);
+    return nFiles == 1;
 }
 
 //

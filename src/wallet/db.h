@@ -121,6 +121,11 @@ public:
     // fShutdown, and when no file is still in use, also removes the logs no
     // longer needed and closes the environment.
     void Flush(bool fShutdown);
+    // Starts a new log file and removes every older one, after a checkpoint,
+    // so that nothing logged before (the records of erased secrets among it)
+    // stays on disk. False when a step fails or an older log file is still
+    // needed (an open transaction). Nothing to do in memory.
+    bool DiscardLogHistory();
 };
 
 // The process's one environment, closed until CDBEnv::Open.

@@ -244,10 +244,12 @@ public:
 
     // Seals every key under a new random master key whose record ("mkey")
     // is sealed under the passphrase, in one database transaction, then
-    // makes a new key pool and rewrites the file; the wallet is locked
+    // makes a new key pool, rewrites the file and starts the environment's
+    // logs anew, so that no plain key stays on disk; the wallet is locked
     // afterwards. False when already encrypted or when nothing could begin
-    // (nothing changed). A failure once sealing has begun ends the process
-    // with exit code 1, the transaction aborted.
+    // (nothing changed), and when the rewrite or the removal of the old logs
+    // fails (the wallet is encrypted then; logged). A failure once sealing
+    // has begun ends the process with exit code 1, the transaction aborted.
     bool EncryptWithPassphrase(const LockedString& strPassphrase);
     // False unless the wallet is locked and a master key record opens it.
     bool UnlockWithPassphrase(const LockedString& strPassphrase);

@@ -102,6 +102,7 @@ bool CWallet::EncryptWithPassphrase(const LockedString& strPassphrase)
     if (!EncryptMasterKey(strPassphrase, vMasterKey, masterKey))
         return false;
 
+    bool fResult = true;
     {
         LOCK(cs_wallet);
         const uint32_t nMasterKeyId = ++nHighestMasterKeyId;
@@ -144,13 +145,18 @@ bool CWallet::EncryptWithPassphrase(const LockedString& strPassphrase)
         NewKeyPool();
         LockKeys();
 
-        // The erased plain keys may linger in the file's free pages; a fresh
-        // copy holds only the live records.
-        if (fHasFile)
-            CDB::Rewrite(strFileName);
+        // The erased plain keys linger in the file's free pages and in the
+        // environment's logs: a fresh copy holds only the live records, and
+        // the logs start anew.
+        if (fHasFile && !CDB::Rewrite(strFileName))
+            fResult = LogError("CWallet::EncryptWithPassphrase() : the keys are sealed, but rewriting the wallet "
+                               "file failed: plain keys may remain in it");
+        else if (fHasFile && !dbEnv.DiscardLogHistory())
+            fResult = LogError("CWallet::EncryptWithPassphrase() : the keys are sealed, but the old log files could "
+                               "not be removed: plain keys may remain in them");
     }
     KeyStoreStatusSignal()(this);
-    return true;
+    return fResult;
 }
 
 bool CWallet::UnlockWithPassphrase(const LockedString& strPassphrase)

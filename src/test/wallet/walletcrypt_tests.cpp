@@ -295,6 +295,84 @@ TEST_F(WalletCryptTest, NoPlainPrivateKeyInTheFileAfterEncryption)
             EXPECT_EQ(std::string(record.second.begin(), record.second.end()).find(strSecret), std::string::npos);
 }
 
+// A rewrite that fails leaves the erased plain keys in the file's free
+// pages: the encryption, done as far as the keys go, reports it.
+TEST_F(WalletCryptTest, AFailedRewriteIsReported)
+{
+    // A directory where the rewrite's copy goes.
+    fs::create_directories(DataDirectory(true) / (strFile + ".rewrite") / "in the way");
+    CLogTail log;
+    EXPECT_FALSE(wallet.EncryptWithPassphrase("words"));
+    EXPECT_NE(log.Text().find("ERROR: CWallet::EncryptWithPassphrase() : the keys are sealed, but rewriting the "
+                              "wallet file failed: plain keys may remain in it\n"),
+              std::string::npos)
+        << log.Text();
+    EXPECT_TRUE(wallet.IsEncrypted());
+    EXPECT_TRUE(wallet.IsLocked());
+    ASSERT_TRUE(wallet.UnlockWithPassphrase("words"));
+    EXPECT_TRUE(AllKeysOpen());
+}
+
+// The files of the data directory that may hold a record's bytes: the
+// wallet file, every log file of the environment, and any copy a rewrite
+// left beside the wallet file. Names of those holding a secret.
+std::vector<std::string> FilesHoldingASecret(const std::string& strFile, const std::vector<std::string>& vSecrets)
+{
+    std::vector<fs::path> vPaths{DataDirectory(true) / strFile};
+    for (const fs::directory_entry& entry : fs::directory_iterator(DataDirectory(true) / "database"))
+        vPaths.push_back(entry.path());
+    for (const fs::directory_entry& entry : fs::directory_iterator(DataDirectory(true)))
+        if (entry.path().filename().string().find(".rewrite") != std::string::npos)
+            vPaths.push_back(entry.path());
+    std::vector<std::string> vHolding;
+    for (const fs::path& path : vPaths) {
+        const std::string strBytes = ReadWholeFile(path);
+        for (const std::string& strSecret : vSecrets)
+            if (strBytes.find(strSecret) != std::string::npos) {
+                vHolding.push_back(path.filename().string());
+                break;
+            }
+    }
+    return vHolding;
+}
+
+// After the first encryption no plain secret is left on disk: not in the
+// wallet file's free pages, not in the environment's logs (which logged
+// every key when it was made and again when its plain record was erased),
+// after the flush that detaches the file and after the shutdown flush.
+TEST(WalletCrypt, NoSecretOnDiskAfterEncryptionAndEitherFlush)
+{
+    EXPECT_IN_FRESH_PROCESS([] {
+        COptionScope option("-keypool", "3");
+        const std::string strFile = NewWalletFile();
+        CWallet wallet(strFile);
+        std::vector<std::string> vSecrets;
+        {
+            LOCK(wallet.cs_wallet);
+            for (int i = 0; i < 3; i++) {
+                CKey key;
+                CHILD_CHECK(wallet.LookupKey(wallet.GenerateNewKey().ComputeKeyId(), key));
+                bool fCompressed = false;
+                const CSecretBytes vchSecret = key.GetSecret(fCompressed);
+                vSecrets.push_back(std::string(vchSecret.begin(), vchSecret.end()));
+            }
+        }
+        dbEnv.Flush(false);
+        // The test finds them before the encryption.
+        CHILD_CHECK(!FilesHoldingASecret(strFile, vSecrets).empty());
+
+        CHILD_CHECK(wallet.EncryptWithPassphrase("words"));
+        for (bool fShutdown : {false, true}) {
+            dbEnv.Flush(fShutdown);
+            for (const std::string& strName : FilesHoldingASecret(strFile, vSecrets))
+                fprintf(stderr, "a plain secret in %s after Flush(%d)\n", strName.c_str(), int(fShutdown));
+            CHILD_CHECK(FilesHoldingASecret(strFile, vSecrets).empty());
+        }
+        CHILD_CHECK(!dbEnv.fEnvOpen);
+        return true;
+    });
+}
+
 TEST(WalletCryptDeathTest, FailureWhileSealingEndsWithCodeOneAndCommitsNothing)
 {
     // The child process runs this test again from the top; it finds the
