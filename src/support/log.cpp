@@ -19,6 +19,7 @@ bool fLogToDebugger = false;
 bool fStampLogLines = false;
 bool fDebugOutput = false;
 bool fDebugNetOutput = false;
+std::atomic<bool> fReopenLogFile(false);
 
 CStatusWarning strStatusWarning;
 
@@ -107,6 +108,10 @@ std::string FormatInLocaleV(const char* pszFormat, va_list args)
 int WriteLogFile(const char* pszFormat, va_list args)
 {
     std::lock_guard<std::mutex> lock(mutexLogFile);
+    if (fReopenLogFile.exchange(false) && fileLog) {
+        fclose(fileLog);
+        fileLog = nullptr;
+    }
     if (!fileLog) {
         if (strLogFilePath.empty())
             return 0;

@@ -12,6 +12,7 @@
 #ifndef QUORVELLA_SUPPORT_LOG_H
 #define QUORVELLA_SUPPORT_LOG_H
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <exception>
@@ -26,6 +27,10 @@ extern bool fLogToDebugger;   // "-printtodebugger": the debugger channel (stand
 extern bool fStampLogLines;   // "-logtimestamps": each line of the file starts with the UTC time
 extern bool fDebugOutput;     // "-debug": extra lines from every module
 extern bool fDebugNetOutput;  // "-debugnet" (or "-debug"): extra lines from the network modules
+
+// Set (by the hang-up signal's handler) to make the next write to the file
+// close and open it again, so that a log moved away gets a new file.
+extern std::atomic<bool> fReopenLogFile;
 
 // Writes the formatted text to the log. Returns the number of characters
 // written to the console or the file; 0 when only the debugger channel is on

@@ -136,6 +136,26 @@ TEST(Log, FileIsTheGivenPath)
     });
 }
 
+TEST(Log, ReopenFlagStartsANewFileAfterTheOldOneMovedAway)
+{
+    EXPECT_IN_FRESH_PROCESS([] {
+        boost::filesystem::path pathLog = boost::filesystem::path(LogFilePath()).parent_path() / "rotated.log";
+        boost::filesystem::path pathMoved = pathLog.string() + ".1";
+        SetLogFilePath(pathLog.string());
+        CHILD_CHECK(WriteLog("one\n") == 4);
+        boost::filesystem::rename(pathLog, pathMoved);
+        // Without the flag the open file is written on, wherever it now is.
+        CHILD_CHECK(WriteLog("two\n") == 4);
+        fReopenLogFile = true;
+        CHILD_CHECK(WriteLog("three\n") == 6);
+        CHILD_CHECK(!fReopenLogFile);
+        CHILD_CHECK(WriteLog("four\n") == 5);
+        CHILD_CHECK(ReadWholeFile(pathMoved) == "one\ntwo\n");
+        CHILD_CHECK(ReadWholeFile(pathLog) == "three\nfour\n");
+        return true;
+    });
+}
+
 TEST(Log, DebuggerChannelSendsWholeLines)
 {
     CLogSwitches switches(false, true, false);
