@@ -1,0 +1,52 @@
+// The node's start-up: RunStartupSequence brings the whole node up from its
+// options in one fixed order (settings, checks, the data-directory lock, the
+// log, the stored state, the network configuration, the block index, the
+// wallet, block imports, the peers file, the background threads), and the
+// settings it writes for the layers above it.
+//
+// A front end parses the command line and the configuration file, connects
+// its answers to uiSignals (the GUI's bridges or the console hooks of
+// node/consolehooks.h), then calls RunStartupSequence once. Progress goes to
+// uiSignals.StartupMessage, errors and warnings to uiSignals.ShowMessage.
+// The steps are node/startupsteps.h.
+#ifndef QUORVELLA_NODE_STARTUPSEQUENCE_H
+#define QUORVELLA_NODE_STARTUPSEQUENCE_H
+
+#include <cstdint>
+#include <string>
+
+class CWallet;
+
+// The node's one wallet: created and attached to the chain by the start-up,
+// detached and deleted by the shutdown (the pointer is left as it is).
+extern CWallet* mainWallet;
+// "-wallet" (default "wallet.dat"): the wallet file's plain name inside the
+// network-specific data directory; empty until the start-up.
+extern std::string walletFileName;
+// The front end runs without a GUI and says so on standard output as the
+// start-up begins ("Quorvella server starting"). False at load; a headless
+// entry sets it before the start-up.
+extern bool fDaemonMode;
+// "-server": the start-up starts the RPC server.
+extern bool fServerEnabled;
+// "-addrlifespan" (days, default 7): a "getaddr" is answered only with
+// addresses seen within it. 0 until the start-up.
+extern uint32_t nAddrLifespan;
+
+// True when the node runs. False after an error that was shown (through
+// ReportStartupError, or by the service that failed), and after a
+// diagnostic diversion that ends the start-up ("-printblock" and the
+// like); the front end then ends with exit code 1, without the shutdown
+// sequence: a failure once the stored state is open has already stopped
+// what was started and closed the databases. "-loadblock" ends the process
+// from inside, with exit code 0, after the same orderly stop. Exceptions of
+// the services called pass through, after that orderly stop too. Runs once
+// per process.
+bool RunStartupSequence();
+
+// Shows the message (translated and filled by the caller) as an error box
+// with the caption "Quorvella"; returns false, so that a failing step can
+// return its result.
+bool ReportStartupError(const std::string& strMessage);
+
+#endif  // QUORVELLA_NODE_STARTUPSEQUENCE_H
