@@ -1,0 +1,25 @@
+// The seam between the node's start-up and shutdown and the RPC server,
+// which sits above node/: rpc/ fills the hooks (InstallRpcServer) before
+// the start-up, and the node calls them. Without hooks the node runs
+// without an RPC server.
+#ifndef QUORVELLA_NODE_RPCSEAM_H
+#define QUORVELLA_NODE_RPCSEAM_H
+
+#include <functional>
+
+struct CRpcServerHooks {
+    // Starts the RPC listener ("-server"), at the end of the start-up.
+    std::function<void()> StartServer;
+    // Closes every RPC connection, as the shutdown begins, so that a
+    // kept-alive connection cannot keep its handler thread counted.
+    std::function<void()> CloseConnections;
+};
+
+// Called once, before the start-up.
+void SetRpcServerHooks(CRpcServerHooks hooks);
+
+// The node's calls; each does nothing while its hook is empty.
+void StartRpcServer();
+void CloseRpcConnections();
+
+#endif  // QUORVELLA_NODE_RPCSEAM_H

@@ -1,0 +1,95 @@
+#include "node/shutdownsequence.h"
+
+#include "chain/main.h"
+#include "common/config.h"
+#include "common/shutdown.h"
+#include "node/networkstandin.h"
+#include "node/rpcseam.h"
+#include "node/startupsequence.h"
+#include "support/log.h"
+#include "support/sync.h"
+#include "support/threads.h"
+#include "wallet/attachedwallets.h"
+#include "wallet/db.h"
+#include "wallet/wallet.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <chrono>
+#include <thread>
+#include <unistd.h>
+
+std::atomic<bool> fShutdownFinished(false);
+
+namespace {
+
+// Only tried, never waited on: it guards the read and set of fShutdownTaken.
+CReentrantMutex& ShutdownEntryLock()
+{
+    static CReentrantMutex cs;
+    return cs;
+}
+bool fShutdownTaken = false;
+
+void SleepMs(int nMilliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(nMilliseconds));
+}
+
+}  // namespace
+
+void StopNodeInOrder()
+{
+    fShuttingDown = true;
+    CloseRpcConnections();
+    {
+        LOCK(cs_main);
+        nTxUpdateCounter++;
+    }
+    dbEnv.Flush(false);
+    StopNode();
+    dbEnv.Flush(true);
+    try {
+        boost::filesystem::remove(PidFilePath());
+    } catch (const boost::filesystem::filesystem_error& e) {
+        WriteLog("Cannot remove the pid file: %s\n", e.what());
+    }
+    if (mainWallet) {
+        DetachWallet(mainWallet);
+        delete mainWallet;
+        mainWallet = nullptr;
+    }
+}
+
+void RunShutdownSequence()
+{
+    NameThread("Quorvella-shutoff");
+    bool fFirst = false;
+    {
+        TRY_LOCK(ShutdownEntryLock(), lockEntry);
+        if (lockEntry) {
+            fFirst = !fShutdownTaken;
+            fShutdownTaken = true;
+        }
+    }
+    if (!fFirst) {
+        while (!fShutdownFinished)
+            SleepMs(500);
+        SleepMs(100);
+        for (;;)
+            SleepMs(60000);
+    }
+
+    StopNodeInOrder();
+    NewThread(ForceExitAfterDelay, nullptr);
+    SleepMs(50);
+    WriteLog("Quorvella exited\n\n");
+    fShutdownFinished = true;
+}
+
+void ForceExitAfterDelay(void* parg)
+{
+    (void)parg;
+    SleepMs(5000);
+    _exit(0);
+}
