@@ -142,3 +142,25 @@ static void BM_BareLevelDBPut(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BareLevelDBPut)->UseRealTime();
+
+// CTxDB::ReadTxIndex inside an open batch of 100 or 10,000 index writes, of
+// a key the batch holds: the same cost at either size.
+static void BM_IndexReadInsideBatch(benchmark::State& state)
+{
+    ScratchDataDirectory();
+    const int nWrites = static_cast<int>(state.range(0));
+    CTxDB txdb("cr+");
+    txdb.TxnBegin();
+    for (int i = 0; i < nWrites; i++)
+        txdb.UpdateTxIndex(uint256(uint64_t(i + 1)), CTxIndexEntry(CDiskTxPos(1, 8, 100 + i), 2));
+    uint64_t n = 0;
+    for (auto _ : state) {
+        CTxIndexEntry txindex;
+        if (!txdb.ReadTxIndex(uint256(n % nWrites + 1), txindex))
+            state.SkipWithError("not found in the batch");
+        n++;
+    }
+    txdb.TxnAbort();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_IndexReadInsideBatch)->Arg(100)->Arg(10000);

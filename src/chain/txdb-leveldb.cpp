@@ -1,6 +1,7 @@
 #include "chain/txdb-leveldb.h"
 
 #include "chain/blockfile.h"
+#include "chain/indexedbatch.h"
 #include "common/datadir.h"
 #include "common/options.h"
 #include "support/assert.h"
@@ -12,7 +13,6 @@
 #include <leveldb/cache.h>
 #include <leveldb/db.h>
 #include <leveldb/filter_policy.h>
-#include <leveldb/write_batch.h>
 
 #include <cstring>
 #include <exception>
@@ -41,32 +41,6 @@ leveldb::Options SharedOptions(bool fCreate)
     options.create_if_missing = fCreate;
     return options;
 }
-
-// Finds the last operation of a batch on one key.
-class CBatchScanner : public leveldb::WriteBatch::Handler
-{
-public:
-    std::string needleKey;
-    bool* pfDeleted = nullptr;
-    std::string* pFoundValue = nullptr;
-    bool fFound = false;
-
-    void Put(const leveldb::Slice& key, const leveldb::Slice& value) override
-    {
-        if (key.ToString() == needleKey) {
-            fFound = true;
-            *pfDeleted = false;
-            *pFoundValue = value.ToString();
-        }
-    }
-    void Delete(const leveldb::Slice& key) override
-    {
-        if (key.ToString() == needleKey) {
-            fFound = true;
-            *pfDeleted = true;
-        }
-    }
-};
 
 template <typename K>
 std::string SerializedKey(const K& key)
@@ -169,14 +143,14 @@ void CTxDB::CloseShared()
 bool CTxDB::TxnBegin()
 {
     ALWAYS_ASSERT(!activeBatch);
-    activeBatch = new leveldb::WriteBatch();
+    activeBatch = new CIndexedBatch();
     return true;
 }
 
 bool CTxDB::TxnCommit()
 {
     ALWAYS_ASSERT(activeBatch);
-    leveldb::Status status = pIndexDb->Write(leveldb::WriteOptions(), activeBatch);
+    leveldb::Status status = pIndexDb->Write(leveldb::WriteOptions(), activeBatch->Batch());
     delete activeBatch;
     activeBatch = nullptr;
     if (!status.ok()) {
@@ -192,33 +166,15 @@ void CTxDB::TxnAbort()
     activeBatch = nullptr;
 }
 
-bool CTxDB::SearchActiveBatch(const std::string& strKey, std::string& strValue, bool& fDeleted)
-{
-    ALWAYS_ASSERT(activeBatch);
-    fDeleted = false;
-    CBatchScanner scanner;
-    scanner.needleKey = strKey;
-    scanner.pfDeleted = &fDeleted;
-    scanner.pFoundValue = &strValue;
-    leveldb::Status status = activeBatch->Iterate(&scanner);
-    if (!status.ok())
-        throw std::runtime_error(status.ToString());
-    return scanner.fFound;
-}
-
 template <typename K, typename T>
 bool CTxDB::Read(const K& key, T& value)
 {
     std::string strKey = SerializedKey(key);
+    const CIndexedBatch::Entry* pentry = activeBatch != nullptr ? activeBatch->Find(strKey) : nullptr;
+    if (pentry != nullptr && pentry->fErased)
+        return false;
     std::string strValue;
-    bool fInBatch = false;
-    if (activeBatch != nullptr) {
-        bool fDeleted = false;
-        fInBatch = SearchActiveBatch(strKey, strValue, fDeleted);
-        if (fInBatch && fDeleted)
-            return false;
-    }
-    if (!fInBatch) {
+    if (pentry == nullptr) {
         leveldb::Status status = pIndexDb->Get(leveldb::ReadOptions(), strKey, &strValue);
         if (!status.ok()) {
             if (!status.IsNotFound())
@@ -226,8 +182,9 @@ bool CTxDB::Read(const K& key, T& value)
             return false;
         }
     }
+    const std::string& strFound = pentry != nullptr ? pentry->strValue : strValue;
     try {
-        CDataStream ssValue(strValue.begin(), strValue.end(), STREAM_DISK, CLIENT_NUMBER);
+        CDataStream ssValue(strFound.begin(), strFound.end(), STREAM_DISK, CLIENT_NUMBER);
         ssValue >> value;
     } catch (const std::exception&) {
         return false;
@@ -240,10 +197,8 @@ bool CTxDB::Exists(const K& key)
 {
     std::string strKey = SerializedKey(key);
     if (activeBatch != nullptr) {
-        std::string strValue;
-        bool fDeleted = false;
-        if (SearchActiveBatch(strKey, strValue, fDeleted))
-            return !fDeleted;
+        if (const CIndexedBatch::Entry* pentry = activeBatch->Find(strKey))
+            return !pentry->fErased;
     }
     std::string strValue;
     leveldb::Status status = pIndexDb->Get(leveldb::ReadOptions(), strKey, &strValue);

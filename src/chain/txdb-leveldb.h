@@ -18,7 +18,10 @@
 // start-up's "cr+" accessor, before any other thread uses the index) and
 // which stays open for the life of the process. Writes between TxnBegin and
 // TxnCommit go to a batch that this accessor's own reads already see and no
-// other accessor sees before the commit. Nothing is synced to disk at once.
+// other accessor sees before the commit; such a read looks the key up in the
+// batch's own index (chain/indexedbatch.h), so the last operation on a key
+// wins and a key erased in the batch reads as absent. Nothing is synced to
+// disk at once.
 //
 // Data errors give false; misuse that only a programming error can cause (a
 // null mode, a write through a read-only accessor, a nested batch) stops the
@@ -33,10 +36,10 @@
 
 #include <string>
 
+class CIndexedBatch;
 namespace leveldb
 {
 class DB;
-class WriteBatch;
 struct Options;
 }  // namespace leveldb
 
@@ -119,7 +122,7 @@ public:
 
 private:
     leveldb::DB* pIndexDb;           // txIndexDb, not owned
-    leveldb::WriteBatch* activeBatch;  // owned; null outside a batch
+    CIndexedBatch* activeBatch;      // owned; null outside a batch
     bool fReadOnly;
 
     template <typename K, typename T>
@@ -130,11 +133,6 @@ private:
     bool Erase(const K& key);
     template <typename K>
     bool Exists(const K& key);
-
-    // Replays the open batch for the serialized key: whether it touches the
-    // key, and then whether its last operation there deletes it or puts
-    // strValue. Throws std::runtime_error on a damaged batch.
-    bool SearchActiveBatch(const std::string& strKey, std::string& strValue, bool& fDeleted);
 };
 
 #endif  // QUORVELLA_CHAIN_TXDB_LEVELDB_H

@@ -13,11 +13,13 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <leveldb/db.h>
+#include <leveldb/write_batch.h>
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -119,6 +121,42 @@ CTxIndexEntry SampleTxIndex(uint32_t nTxPos)
 {
     return CTxIndexEntry(CDiskTxPos(1, 8, nTxPos), 2);
 }
+
+template <typename T>
+std::string Serialized(const T& value)
+{
+    CDataStream ss(STREAM_DISK, CLIENT_NUMBER);
+    ss << value;
+    return ss.str();
+}
+
+// The reference for reads inside a batch: the whole batch replayed, in the
+// order of its operations, for one key; the last operation on it decides.
+class CBatchReplay : public leveldb::WriteBatch::Handler
+{
+public:
+    explicit CBatchReplay(const std::string& strKeyIn) : strKey(strKeyIn) {}
+    void Put(const leveldb::Slice& key, const leveldb::Slice& value) override
+    {
+        if (key.ToString() == strKey) {
+            fFound = true;
+            fErased = false;
+            strValue = value.ToString();
+        }
+    }
+    void Delete(const leveldb::Slice& key) override
+    {
+        if (key.ToString() == strKey) {
+            fFound = true;
+            fErased = true;
+        }
+    }
+
+    const std::string strKey;
+    bool fFound = false;
+    bool fErased = false;
+    std::string strValue;
+};
 
 }  // namespace
 
@@ -437,4 +475,85 @@ TEST_F(TxDBTest, BlocksAndIndexReadBackAfterReopening)
         EXPECT_EQ(block.GetHash(), pentry->GetBlockHash());
     }
     EXPECT_EQ(nRecords, 3u);
+}
+
+// Random puts, erases, reads and existence tests through an accessor with a
+// batch open, each answer held to the replay of the same operations in a
+// batch of the test's own over what the database holds; each batch ends
+// committed or abandoned, and the database then holds what applying the
+// replayed batch gives.
+TEST_F(TxDBTest, BatchLookupsAgreeWithTheReplay)
+{
+    std::vector<CTransaction> vtx(6);
+    std::vector<std::string> vKeys;
+    for (size_t i = 0; i < vtx.size(); i++) {
+        vtx[i].nLockTime = static_cast<uint32_t>(i);
+        vKeys.push_back(Serialized(std::make_pair(std::string("tx"), vtx[i].GetHash())));
+    }
+    std::map<std::string, std::string> mapStored;  // what the database holds
+    CTxDB txdb("cr+");
+    for (size_t i = 0; i < 3; i++) {
+        ASSERT_TRUE(txdb.UpdateTxIndex(vtx[i].GetHash(), SampleTxIndex(static_cast<uint32_t>(i))));
+        mapStored[vKeys[i]] = Serialized(SampleTxIndex(static_cast<uint32_t>(i)));
+    }
+
+    std::mt19937 rng(20261227);
+    for (int nBatch = 0; nBatch < 150; nBatch++) {
+        ASSERT_TRUE(txdb.TxnBegin());
+        leveldb::WriteBatch batchReplayed;
+        const int nOps = static_cast<int>(rng() % 40);
+        for (int nOp = 0; nOp < nOps; nOp++) {
+            const size_t nKey = rng() % vtx.size();
+            const uint256 hash = vtx[nKey].GetHash();
+            CBatchReplay replay(vKeys[nKey]);
+            ASSERT_TRUE(batchReplayed.Iterate(&replay).ok());
+            auto itStored = mapStored.find(vKeys[nKey]);
+            const bool fExpected = replay.fFound ? !replay.fErased : itStored != mapStored.end();
+            const std::string strExpected = replay.fFound ? replay.strValue : fExpected ? itStored->second : "";
+            SCOPED_TRACE(testing::Message() << "batch " << nBatch << ", operation " << nOp << ", key " << nKey);
+            switch (rng() % 4) {
+            case 0: {
+                const CTxIndexEntry txindex = SampleTxIndex(rng() % 1000);
+                ASSERT_TRUE(txdb.UpdateTxIndex(hash, txindex));
+                batchReplayed.Put(vKeys[nKey], Serialized(txindex));
+                break;
+            }
+            case 1:
+                ASSERT_TRUE(txdb.EraseTxIndex(vtx[nKey]));
+                batchReplayed.Delete(vKeys[nKey]);
+                break;
+            case 2: {
+                CTxIndexEntry txindex;
+                ASSERT_EQ(txdb.ReadTxIndex(hash, txindex), fExpected);
+                EXPECT_EQ(Hex(Serialized(txindex)), Hex(fExpected ? strExpected : Serialized(CTxIndexEntry())));
+                break;
+            }
+            case 3:
+                ASSERT_EQ(txdb.HasTxIndex(hash), fExpected);
+                break;
+            }
+        }
+        if (rng() % 3 == 0) {
+            txdb.TxnAbort();
+        } else {
+            ASSERT_TRUE(txdb.TxnCommit());
+            for (const std::string& strKey : vKeys) {
+                CBatchReplay replay(strKey);
+                ASSERT_TRUE(batchReplayed.Iterate(&replay).ok());
+                if (replay.fFound && replay.fErased)
+                    mapStored.erase(strKey);
+                else if (replay.fFound)
+                    mapStored[strKey] = replay.strValue;
+            }
+        }
+        CTxDB txdbOther("r");  // sees the database alone
+        for (size_t i = 0; i < vtx.size(); i++) {
+            CTxIndexEntry txindex;
+            auto itStored = mapStored.find(vKeys[i]);
+            ASSERT_EQ(txdbOther.ReadTxIndex(vtx[i].GetHash(), txindex), itStored != mapStored.end()) << nBatch;
+            if (itStored != mapStored.end()) {
+                EXPECT_EQ(Hex(Serialized(txindex)), Hex(itStored->second)) << nBatch;
+            }
+        }
+    }
 }
