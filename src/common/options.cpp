@@ -1,6 +1,6 @@
 #include "common/options.h"
 
-#include <limits>
+#include "support/util.h"
 
 std::map<std::string, std::string> mapOptions;
 std::map<std::string, std::vector<std::string>> mapMultiOptions;
@@ -10,45 +10,9 @@ namespace {
 // Arguments are cut to this many characters before they are split.
 const size_t MAX_ARGUMENT_LENGTH = 9999;
 
-bool IsAsciiSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 bool StartsWith(const std::string& str, const char* pszPrefix)
 {
     return str.compare(0, std::char_traits<char>::length(pszPrefix), pszPrefix) == 0;
-}
-
-// The leading decimal integer of a text as a T: white space, then at most
-// one sign, then digits up to the first non-digit; 0 without digits; a value
-// beyond T's range gives the nearest limit. Locale-free.
-template <typename T>
-T LeadingInteger(const std::string& str)
-{
-    size_t i = 0;
-    while (i < str.size() && IsAsciiSpace(str[i]))
-        i++;
-    bool fNegative = false;
-    if (i < str.size() && (str[i] == '+' || str[i] == '-')) {
-        fNegative = str[i] == '-';
-        i++;
-    }
-    // The magnitude as unsigned, stopping at the limit before it can wrap.
-    const uint64_t nLimit = fNegative ? uint64_t(std::numeric_limits<T>::max()) + 1
-                                      : uint64_t(std::numeric_limits<T>::max());
-    uint64_t nMagnitude = 0;
-    for (; i < str.size() && str[i] >= '0' && str[i] <= '9'; i++) {
-        const uint64_t nDigit = uint64_t(str[i] - '0');
-        if (nMagnitude > (nLimit - nDigit) / 10) {
-            nMagnitude = nLimit;
-            break;
-        }
-        nMagnitude = nMagnitude * 10 + nDigit;
-    }
-    if (!fNegative)
-        return T(nMagnitude);
-    return nMagnitude == nLimit ? std::numeric_limits<T>::min() : T(-int64_t(nMagnitude));
 }
 
 // An empty value is true; otherwise its leading integer, read as a 32-bit

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,37 @@ std::string NumberText(T n)
     char buf[24];
     auto result = std::to_chars(buf, buf + sizeof(buf), n);
     return std::string(buf, result.ptr);
+}
+
+// The leading decimal integer of a text as a T: white space, then at most
+// one sign, then digits up to the first non-digit; 0 without digits; a value
+// beyond T's range gives the nearest limit (where C's atoi is undefined).
+template <typename T>
+T LeadingInteger(const std::string& str)
+{
+    size_t i = 0;
+    while (i < str.size() && IsSpace(str[i]))
+        i++;
+    bool fNegative = false;
+    if (i < str.size() && (str[i] == '+' || str[i] == '-')) {
+        fNegative = str[i] == '-';
+        i++;
+    }
+    // The magnitude as unsigned, stopping at the limit before it can wrap.
+    const uint64_t nLimit = fNegative ? uint64_t(std::numeric_limits<T>::max()) + 1
+                                      : uint64_t(std::numeric_limits<T>::max());
+    uint64_t nMagnitude = 0;
+    for (; i < str.size() && IsDigit(str[i]); i++) {
+        const uint64_t nDigit = uint64_t(str[i] - '0');
+        if (nMagnitude > (nLimit - nDigit) / 10) {
+            nMagnitude = nLimit;
+            break;
+        }
+        nMagnitude = nMagnitude * 10 + nDigit;
+    }
+    if (!fNegative)
+        return T(nMagnitude);
+    return nMagnitude == nLimit ? std::numeric_limits<T>::min() : T(-int64_t(nMagnitude));
 }
 
 // Non-empty, even length, only hex digits.

@@ -9,10 +9,7 @@
 
 // The order position in a record's value map, under "n": nothing for -1.
 void StoreOrderPos(int64_t nOrderPos, std::map<std::string, std::string>& mapValue);
-// -1 without "n"; else its text read as a signed decimal (leading blanks and
-// a sign accepted, stopping at the first non-digit, 0 without digits).
+// -1 without "n"; else its text read as a signed decimal (LeadingInteger).
 void LoadOrderPos(int64_t& nOrderPos, const std::map<std::string, std::string>& mapValue);
-// That reading of a decimal text.
-int64_t ParseLeadingInt64(const std::string& str);
 
 #endif  // QUORVELLA_WALLET_ORDERPOS_H

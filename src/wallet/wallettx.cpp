@@ -2,6 +2,7 @@
 
 #include "chain/mempool.h"
 #include "chain/txdb-leveldb.h"
+#include "support/util.h"
 #include "wallet/orderpos.h"
 
 #include <charconv>
@@ -64,7 +65,7 @@ void CWalletTx::LoadStoredAttributes(std::map<std::string, std::string>& mapStor
     }
     LoadOrderPos(nOrderPosition, mapStored);
     auto itSmart = mapStored.find("timesmart");
-    nSmartTime = itSmart == mapStored.end() ? 0 : static_cast<uint32_t>(ParseLeadingInt64(itSmart->second));
+    nSmartTime = itSmart == mapStored.end() ? 0 : static_cast<uint32_t>(LeadingInteger<int64_t>(itSmart->second));
     for (const char* pszKey : {"fromaccount", "version", "spent", "n", "timesmart"})
         mapStored.erase(pszKey);
     mapAttributes.swap(mapStored);

@@ -221,3 +221,29 @@ TEST(Util, SplitAndStrip)
     EXPECT_EQ(StripLeading("1000", '0'), "1000");
     EXPECT_EQ(StripLeading("", '0'), "");
 }
+
+TEST(Util, LeadingIntegers)
+{
+    struct Case {
+        const char* psz;
+        int32_t n32;
+        int64_t n64;
+    } cases[] = {
+        {"", 0, 0},
+        {"abc", 0, 0},
+        {"  \t+42xyz", 42, 42},
+        {"-17 5", -17, -17},
+        {"- 1", 0, 0},
+        {"2147483647", INT32_MAX, 2147483647},
+        {"2147483648", INT32_MAX, 2147483648},
+        {"-2147483648", INT32_MIN, -2147483648LL},
+        {"-2147483649", INT32_MIN, -2147483649LL},
+        {"9223372036854775808", INT32_MAX, INT64_MAX},
+        {"-99999999999999999999999", INT32_MIN, INT64_MIN},
+        {"\xd9\xa3", 0, 0},  // a non-ASCII digit is no digit
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LeadingInteger<int32_t>(c.psz), c.n32) << c.psz;
+        EXPECT_EQ(LeadingInteger<int64_t>(c.psz), c.n64) << c.psz;
+    }
+}
