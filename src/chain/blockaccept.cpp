@@ -11,7 +11,7 @@
 #include "chain/retarget.h"
 #include "chain/synccheckpoint.h"
 #include "common/uisignals.h"
-#include "net/net.h"
+#include "net/peerlist.h"
 #include "net/protocol.h"
 #include "primitives/script.h"
 #include "support/log.h"

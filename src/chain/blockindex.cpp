@@ -4,7 +4,7 @@
 #include "chain/main.h"
 #include "common/netparams.h"
 #include "crypto/bignum.h"
-#include "net/net.h"
+#include "net/peer.h"
 #include "support/clock.h"
 #include "support/log.h"
 

@@ -179,7 +179,7 @@ public:
     }
 };
 
-class CPeer;  // net/net.h
+class CPeer;  // net/peer.h
 
 // CPeer::SendGetBlocks from an entry (null: from none): the entry's locator
 // and the stop hash, unless they repeat the last such request to the peer.

@@ -9,7 +9,7 @@
 #include "chain/status.h"
 #include "chain/synccheckpoint.h"
 #include "crypto/bignum.h"
-#include "net/net.h"
+#include "net/peer.h"
 #include "net/protocol.h"
 #include "support/log.h"
 

@@ -2,7 +2,7 @@
 
 #include "chain/checkpoints.h"
 #include "chain/main.h"
-#include "net/net.h"
+#include "net/peerlist.h"
 #include "support/clock.h"
 
 #include <algorithm>

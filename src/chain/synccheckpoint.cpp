@@ -10,7 +10,7 @@
 #include "common/netparams.h"
 #include "crypto/hash.h"
 #include "crypto/key.h"
-#include "net/net.h"
+#include "net/peerlist.h"
 #include "net/protocol.h"
 #include "support/assert.h"
 #include "support/log.h"

@@ -9,7 +9,7 @@
 #include "common/shutdown.h"
 #include "crypto/bignum.h"
 #include "crypto/key.h"
-#include "net/net.h"
+#include "net/peerlist.h"
 #include "net/threadcounts.h"
 #include "primitives/amount.h"
 #include "support/clock.h"

@@ -7,7 +7,7 @@
 #include "chain/txcheck.h"
 #include "chain/txdb-leveldb.h"
 #include "crypto/random.h"
-#include "net/net.h"
+#include "net/relaycache.h"
 #include "support/assert.h"
 #include "support/clock.h"
 #include "support/log.h"

@@ -2,7 +2,7 @@
 
 #include "chain/main.h"
 #include "common/netparams.h"
-#include "net/net.h"
+#include "net/peer.h"
 #include "support/clock.h"
 #include "support/serialize.h"
 #include "support/util.h"

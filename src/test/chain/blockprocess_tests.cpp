@@ -1,7 +1,7 @@
 #include "chain/blockprocess.h"
 
 #include "chain/orphans.h"
-#include "net/net.h"
+#include "net/peer.h"
 #include "support/clock.h"
 #include "test/chain/chainbuilder.h"
 #include "test/testlog.h"

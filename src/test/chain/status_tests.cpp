@@ -7,7 +7,7 @@
 #include "chain/warnings.h"
 #include "common/options.h"
 #include "net/alert.h"
-#include "net/net.h"
+#include "net/peerlist.h"
 #include "support/clock.h"
 #include "support/log.h"
 #include "test/chain/chainbuilder.h"

@@ -9,7 +9,7 @@
 #include "common/netparams.h"
 #include "crypto/hash.h"
 #include "crypto/key.h"
-#include "net/net.h"
+#include "net/peerlist.h"
 #include "net/protocol.h"
 #include "support/util.h"
 #include "test/chain/chainbuilder.h"

@@ -11,7 +11,7 @@
 #include "chain/walletnotify.h"
 #include "common/netparams.h"
 #include "common/shutdown.h"
-#include "net/net.h"
+#include "net/peerlist.h"
 #include "net/threadcounts.h"
 #include "primitives/amount.h"
 #include "support/sync.h"

@@ -1,7 +1,7 @@
 #include "wallet/wallet.h"
 
 #include "chain/main.h"
-#include "net/net.h"
+#include "net/relaycache.h"
 #include "net/protocol.h"
 #include "support/clock.h"
 #include "test/testlog.h"

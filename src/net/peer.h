@@ -1,20 +1,15 @@
-// The peers: the record of one connected peer with its send stream, its
-// misbehaviour score and what it knows, is owed and is to be asked for; the
-// peer list; relaying to every peer.
+// The peer record: one connected peer with its send stream, its misbehaviour
+// score and what it knows, is owed and is to be asked for.
 //
 // A message is written into the peer's send stream between StartMessage
 // and FinishMessage (or CancelMessage), under the peer's cs_vSend, which the
 // writing thread holds for the whole message. The socket side that moves
 // vSend's bytes is not here yet: what is written stays in vSend, and queued
 // inventory stays in vInventoryQueue, for the caller to look at.
-//
-// Lock order: cs_vNodes before any peer's own locks.
-#ifndef QUORVELLA_NET_NET_H
-#define QUORVELLA_NET_NET_H
+#ifndef QUORVELLA_NET_PEER_H
+#define QUORVELLA_NET_PEER_H
 
-#include "common/timedata.h"
 #include "net/protocol.h"
-#include "primitives/transaction.h"
 #include "support/serialize.h"
 #include "support/sync.h"
 #include "support/uint256.h"
@@ -24,7 +19,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 // A set that forgets its oldest members beyond a bound (0: unbounded).
@@ -111,9 +105,8 @@ public:
     void QueueInventory(const CInv& inv);
     // Records that the peer knows the item.
     void AddKnownInventory(const CInv& inv);
-    // Schedules a "getdata" of the item from this peer: at least two minutes
-    // after the last request of it to any peer, request times strictly
-    // increasing. Callers hold cs_main.
+    // Schedules a "getdata" of the item from this peer at the next request
+    // time of the item (net/getdataschedule.h). Callers hold cs_main.
     void ScheduleGetData(const CInv& inv);
 
     // Sends "getblocks" with the locator (any record serialized as the
@@ -131,32 +124,4 @@ public:
     }
 };
 
-// The connected peers, under cs_vNodes.
-extern std::vector<CPeer*> vNodes;
-extern CReentrantMutex cs_vNodes;
-
-// The starting heights of the last five peers' "version" messages; one
-// sample 0 at start. Filled by the message handler.
-extern MedianWindow<int> peerHeightWindow;
-
-// When each item was last asked of any peer (microseconds), and the last
-// request time handed out; used under cs_main.
-extern std::map<CInv, int64_t> lastAskedForTime;
-extern int64_t nLastScheduledTime;
-
-// Transactions relayed in the last 15 minutes, by item, for peers that ask
-// for them; under cs_mapRelay. An entry lives until the first relay after
-// its expiry time.
-extern std::map<CInv, CDataStream> mapRelay;
-extern std::deque<std::pair<int64_t, CInv>> relayExpiryQueue;
-extern CReentrantMutex cs_mapRelay;
-
-// Queues the item for every connected peer that does not know it.
-void RelayInventoryToAll(const CInv& inv);
-// Keeps the bytes of transaction hash for 900 seconds (an item already kept
-// keeps its first bytes) and announces it to every peer.
-void CacheAndRelayInventory(const uint256& hash, const CDataStream& ss);
-// The same with the transaction serialized in a network stream.
-void BroadcastTransaction(const CTransaction& tx, const uint256& hash);
-
-#endif  // QUORVELLA_NET_NET_H
+#endif  // QUORVELLA_NET_PEER_H

@@ -1,24 +1,15 @@
-#include "net/net.h"
+#include "net/peer.h"
 
 #include "common/options.h"
 #include "crypto/hash.h"
 #include "crypto/random.h"
+#include "net/getdataschedule.h"
 #include "support/assert.h"
-#include "support/clock.h"
 #include "support/log.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
-
-std::vector<CPeer*> vNodes;
-CReentrantMutex cs_vNodes;
-MedianWindow<int> peerHeightWindow(5, 0);
-std::map<CInv, int64_t> lastAskedForTime;
-int64_t nLastScheduledTime = 0;
-std::map<CInv, CDataStream> mapRelay;
-std::deque<std::pair<int64_t, CInv>> relayExpiryQueue;
-CReentrantMutex cs_mapRelay;
 
 bool CRecentInvSet::Insert(const CInv& inv)
 {
@@ -128,44 +119,5 @@ void CPeer::AddKnownInventory(const CInv& inv)
 
 void CPeer::ScheduleGetData(const CInv& inv)
 {
-    int64_t& nRequestTime = lastAskedForTime[inv];
-    if (fDebugNetOutput)
-        WriteLog("askfor %s   %lld (%s)\n", inv.ToString().c_str(), static_cast<long long>(nRequestTime),
-                 FormatUtcTime("%H:%M:%S", nRequestTime / 1000000).c_str());
-    int64_t nNow = (CurrentTime() - 1) * 1000000;
-    nLastScheduledTime = std::max(nLastScheduledTime + 1, nNow);
-    nNow = nLastScheduledTime;
-    nRequestTime = std::max(nRequestTime + 120000000, nNow);
-    mapGetDataSchedule.insert(std::make_pair(nRequestTime, inv));
-}
-
-void RelayInventoryToAll(const CInv& inv)
-{
-    LOCK(cs_vNodes);
-    for (CPeer* ppeer : vNodes)
-        ppeer->QueueInventory(inv);
-}
-
-void CacheAndRelayInventory(const uint256& hash, const CDataStream& ss)
-{
-    CInv inv(MSG_TX, hash);
-    {
-        LOCK(cs_mapRelay);
-        const int64_t nNow = CurrentTime();
-        while (!relayExpiryQueue.empty() && relayExpiryQueue.front().first < nNow) {
-            mapRelay.erase(relayExpiryQueue.front().second);
-            relayExpiryQueue.pop_front();
-        }
-        mapRelay.insert(std::make_pair(inv, ss));
-        relayExpiryQueue.push_back(std::make_pair(nNow + 900, inv));
-    }
-    RelayInventoryToAll(inv);
-}
-
-void BroadcastTransaction(const CTransaction& tx, const uint256& hash)
-{
-    CDataStream ss(STREAM_NETWORK, PEER_PROTOCOL_NUMBER);
-    ss.reserve(10000);
-    ss << tx;
-    CacheAndRelayInventory(hash, ss);
+    mapGetDataSchedule.insert(std::make_pair(NextRequestTime(inv), inv));
 }

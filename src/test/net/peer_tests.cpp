@@ -1,4 +1,6 @@
-#include "net/net.h"
+#include "net/peer.h"
+
+#include "net/getdataschedule.h"
 
 #include "common/options.h"
 #include "crypto/hash.h"
@@ -62,11 +64,8 @@ protected:
     void TearDown() override
     {
         mapOptions.clear();
-        vNodes.clear();
         lastAskedForTime.clear();
         nLastScheduledTime = 0;
-        mapRelay.clear();
-        relayExpiryQueue.clear();
         SetFixedTime(0);
     }
 };
@@ -206,42 +205,4 @@ TEST_F(PeerTest, RepeatedGetBlocksIsSentOnce)
     EXPECT_EQ(Hex(peer.vSend), strOnce);
     peer.SendGetBlocks(FilledHash(0x05), locator, FilledHash(0x09));  // another stop
     EXPECT_GT(Hex(peer.vSend).size(), strOnce.size());
-}
-
-TEST_F(PeerTest, BroadcastKeepsTheBytesAndAnnounces)
-{
-    SetFixedTime(1700000000);
-    CPeer a("a"), b("b");
-    vNodes = {&a, &b};
-    CTransaction tx;
-    tx.vout.resize(1);
-    const uint256 hash = tx.GetHash();
-    b.AddKnownInventory(CInv(MSG_TX, hash));
-
-    BroadcastTransaction(tx, hash);
-    ASSERT_EQ(a.vInventoryQueue.size(), 1u);
-    EXPECT_EQ(a.vInventoryQueue[0], CInv(MSG_TX, hash));
-    EXPECT_TRUE(b.vInventoryQueue.empty());
-    CDataStream ss(STREAM_NETWORK, PEER_PROTOCOL_NUMBER);
-    ss << tx;
-    ASSERT_EQ(mapRelay.count(CInv(MSG_TX, hash)), 1u);
-    EXPECT_EQ(mapRelay.at(CInv(MSG_TX, hash)).str(), ss.str());
-
-    // A second relay keeps the first bytes; the first expiry removes them
-    // although a second expiry follows.
-    CDataStream ssOther(STREAM_NETWORK, PEER_PROTOCOL_NUMBER);
-    ssOther << uint32_t(1);
-    CacheAndRelayInventory(hash, ssOther);
-    EXPECT_EQ(mapRelay.at(CInv(MSG_TX, hash)).str(), ss.str());
-    EXPECT_EQ(relayExpiryQueue.size(), 2u);
-    SetFixedTime(1700000000 + 901);
-    CacheAndRelayInventory(FilledHash(0x07), ssOther);
-    EXPECT_EQ(mapRelay.count(CInv(MSG_TX, hash)), 0u);
-    EXPECT_EQ(mapRelay.size(), 1u);
-}
-
-TEST(PeerHeights, WindowStartsAtZero)
-{
-    EXPECT_EQ(peerHeightWindow.Median(), 0);
-    EXPECT_EQ(peerHeightWindow.Size(), 1);
 }
