@@ -519,8 +519,8 @@ namespace {
 // pszSkip; "version" gets CLIENT_NUMBER.
 bool CopyRecords(CDB& db, Db& dbCopy, const char* pszSkip)
 {
-    Dbc* pcursor = db.OpenCursor();
-    if (pcursor == nullptr)
+    const CDbCursorOwner pcursor(db.OpenCursor());
+    if (!pcursor)
         return false;
     const size_t nSkipLen = pszSkip != nullptr ? std::strlen(pszSkip) : 0;
     static const char pszVersionKey[] = "\x07version";
@@ -528,7 +528,7 @@ bool CopyRecords(CDB& db, Db& dbCopy, const char* pszSkip)
     while (true) {
         CDataStream ssKey(STREAM_DISK, CLIENT_NUMBER);
         CDataStream ssValue(STREAM_DISK, CLIENT_NUMBER);
-        int ret = db.ReadFromCursor(pcursor, ssKey, ssValue, DB_NEXT);
+        int ret = db.ReadFromCursor(pcursor.get(), ssKey, ssValue, DB_NEXT);
         if (ret == DB_NOTFOUND)
             break;
         if (ret != 0) {
@@ -552,7 +552,6 @@ bool CopyRecords(CDB& db, Db& dbCopy, const char* pszSkip)
             break;
         }
     }
-    pcursor->close();
     return fSuccess;
 }
 

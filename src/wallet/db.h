@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <istream>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -245,7 +246,8 @@ public:
     // Writes ("version", nVersion), overwriting.
     bool WriteVersion(int nVersion) { return Write(std::string("version"), nVersion); }
 
-    // A cursor on the file (the caller closes it), or null.
+    // A cursor on the file (the caller closes it, see CDbCursorCloser), or
+    // null.
     Dbc* OpenCursor();
     // Moves the cursor by fFlags and puts the record it reaches into the two
     // streams, emptied first and set to the disk type. For DB_SET and
@@ -286,5 +288,13 @@ private:
         dbt.set_data(nullptr);
     }
 };
+
+// Closes a cursor of CDB::OpenCursor on every way out of its owner's scope,
+// exceptions too: a cursor left open keeps its page locked, and a later
+// write to that page waits for ever.
+struct CDbCursorCloser {
+    void operator()(Dbc* pcursor) const { pcursor->close(); }
+};
+typedef std::unique_ptr<Dbc, CDbCursorCloser> CDbCursorOwner;
 
 #endif  // QUORVELLA_WALLET_DB_H

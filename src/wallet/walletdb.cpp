@@ -152,7 +152,7 @@ bool CWalletDB::WriteAccountLedgerEntry(const CAccountLedgerEntry& entry)
 void CWalletDB::ListAccountCreditDebit(const std::string& strAccount, std::vector<CAccountLedgerEntry>& entries)
 {
     const bool fAllAccounts = strAccount == "*";
-    Dbc* pcursor = OpenCursor();
+    const CDbCursorOwner pcursor(OpenCursor());
     if (!pcursor)
         throw std::runtime_error("CWalletDB::ListAccountCreditDebit() : cannot create DB cursor");
     unsigned int fFlags = DB_SET_RANGE;
@@ -161,14 +161,12 @@ void CWalletDB::ListAccountCreditDebit(const std::string& strAccount, std::vecto
         if (fFlags == DB_SET_RANGE)
             ssKey << AccountEntryKey(fAllAccounts ? std::string() : strAccount, 0);
         CDataStream ssValue(STREAM_DISK, CLIENT_NUMBER);
-        const int ret = ReadFromCursor(pcursor, ssKey, ssValue, fFlags);
+        const int ret = ReadFromCursor(pcursor.get(), ssKey, ssValue, fFlags);
         fFlags = DB_NEXT;
         if (ret == DB_NOTFOUND)
             break;
-        if (ret != 0) {
-            pcursor->close();
+        if (ret != 0)
             throw std::runtime_error("CWalletDB::ListAccountCreditDebit() : error scanning DB");
-        }
 
         std::string strType;
         ssKey >> strType;
@@ -182,7 +180,6 @@ void CWalletDB::ListAccountCreditDebit(const std::string& strAccount, std::vecto
         ssKey >> entry.nEntryNumber;
         entries.push_back(entry);
     }
-    pcursor->close();
 }
 
 int64_t CWalletDB::SumAccountCreditDebit(const std::string& strAccount)

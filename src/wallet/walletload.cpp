@@ -184,12 +184,6 @@ bool ReadRecordOfType(CWallet* pwallet, CDataStream& ssKey, CDataStream& ssValue
     return true;
 }
 
-// Closes the load's cursor on every way out.
-struct CCursorCloser {
-    Dbc* pcursor;
-    ~CCursorCloser() { pcursor->close(); }
-};
-
 }  // namespace
 
 bool ReadWalletRecord(CWallet* pwallet, CDataStream& ssKey, CDataStream& ssValue, WalletScanTally& tally,
@@ -219,16 +213,15 @@ WalletLoadResult CWalletDB::LoadWallet(CWallet* pwallet)
             pwallet->nFormatCeiling = std::max(pwallet->nFormatCeiling, nMinVersion);
         }
 
-        Dbc* pcursor = OpenCursor();
-        if (pcursor == nullptr) {
+        const CDbCursorOwner pcursor(OpenCursor());
+        if (!pcursor) {
             WriteLog("Error getting wallet database cursor\n");
             return WALLET_LOAD_CORRUPT;
         }
-        CCursorCloser closer{pcursor};
         while (true) {
             CDataStream ssKey(STREAM_DISK, CLIENT_NUMBER);
             CDataStream ssValue(STREAM_DISK, CLIENT_NUMBER);
-            int ret = ReadFromCursor(pcursor, ssKey, ssValue, DB_NEXT);
+            int ret = ReadFromCursor(pcursor.get(), ssKey, ssValue, DB_NEXT);
             if (ret == DB_NOTFOUND)
                 break;
             if (ret != 0) {

@@ -71,20 +71,27 @@ bool CWallet::AddToWallet(const CWalletTx& wtxIn)
                 int64_t nLatestNow = nReceived;
                 int64_t nLatestEntry = 0;
                 std::vector<CAccountLedgerEntry> entries;
-                const OrderedHistory history = BuildOrderedHistory(entries, "");
-                for (auto it = history.rbegin(); it != history.rend(); ++it) {
-                    const HistoryItem& item = it->second;
-                    if (item.first == &wtx)
-                        continue;
-                    const int64_t nTime = item.first ? int64_t(item.first->GetEffectiveTime()) : item.second->nEntryTime;
-                    if (nTime <= nTolerated) {
-                        nLatestEntry = nTime;
-                        nLatestNow = std::max(nLatestNow, nTime);
-                        break;
+                // An accounting entry that does not read leaves the received
+                // time; the transaction is recorded all the same.
+                try {
+                    const OrderedHistory history = BuildOrderedHistory(entries, "");
+                    for (auto it = history.rbegin(); it != history.rend(); ++it) {
+                        const HistoryItem& item = it->second;
+                        if (item.first == &wtx)
+                            continue;
+                        const int64_t nTime =
+                            item.first ? int64_t(item.first->GetEffectiveTime()) : item.second->nEntryTime;
+                        if (nTime <= nTolerated) {
+                            nLatestEntry = nTime;
+                            nLatestNow = std::max(nLatestNow, nTime);
+                            break;
+                        }
                     }
+                    const int64_t nBlockTime = mi->second->GetBlockTime();
+                    wtx.nSmartTime = static_cast<uint32_t>(std::max(nLatestEntry, std::min(nBlockTime, nLatestNow)));
+                } catch (const std::exception& e) {
+                    WriteLog("AddToWallet() : no smart time for %s: %s\n", ShortId(hash).c_str(), e.what());
                 }
-                const int64_t nBlockTime = mi->second->GetBlockTime();
-                wtx.nSmartTime = static_cast<uint32_t>(std::max(nLatestEntry, std::min(nBlockTime, nLatestNow)));
             }
         }
     } else {

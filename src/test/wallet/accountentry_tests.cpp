@@ -149,6 +149,25 @@ TEST(AccountEntry, NumberingWriteCountsOnFromTheLastNumber)
     EXPECT_EQ(entries[1].nEntryNumber, 43u);
 }
 
+// An entry whose stored comment does not read fails the listing, which
+// leaves no cursor behind: a later write to its page would wait for ever.
+TEST(AccountEntry, AnEntryThatDoesNotReadFailsTheListingAndLeavesNoCursor)
+{
+    const std::string strFile = FreshWalletFile();
+    CWalletDB db(strFile, "cr+");
+    ASSERT_TRUE(db.WriteAccountLedgerEntry(1, Entry("", 10)));
+    PutUnreadableAccountEntry(strFile, 2);
+    const uint32_t nLocksBefore = HeldDbLocks();
+    for (const char* pszAccount : {"", "*"}) {
+        std::vector<CAccountLedgerEntry> entries;
+        EXPECT_THROW(db.ListAccountCreditDebit(pszAccount, entries), std::ios_base::failure) << pszAccount;
+        ASSERT_EQ(HeldDbLocks(), nLocksBefore) << pszAccount;
+        EXPECT_THROW(db.SumAccountCreditDebit(pszAccount), std::ios_base::failure) << pszAccount;
+        ASSERT_EQ(HeldDbLocks(), nLocksBefore) << pszAccount;
+    }
+    EXPECT_TRUE(CWalletDB(strFile).WriteAccountLedgerEntry(1, Entry("", 1)));
+}
+
 TEST(AccountEntry, SumsOutOfRangeThrow)
 {
     const std::vector<std::vector<int64_t>> cases = {

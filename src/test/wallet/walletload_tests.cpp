@@ -305,6 +305,21 @@ TEST_F(WalletLoadTest, UnorderedHistoryIsRenumberedByTime)
     EXPECT_EQ(vEntries[0].nOrderPosition, -1);
 }
 
+// The renumbering lists the entries of the account "": one that does not
+// read fails the load, which leaves no cursor to block the file.
+TEST_F(WalletLoadTest, AnUnreadableEntryFailsTheRenumberingAndLeavesNoCursor)
+{
+    CWallet walletWrite(strFile);
+    const CWalletTx wtx = MakeTx(walletWrite, 10, -1);
+    Put(std::make_pair(std::string("tx"), wtx.GetHash()), wtx);
+    PutUnreadableAccountEntry(strFile, 1);
+    const uint32_t nLocksBefore = HeldDbLocks();
+    CWallet wallet(strFile);
+    EXPECT_EQ(Load(wallet), WALLET_LOAD_FAIL);
+    EXPECT_EQ(HeldDbLocks(), nLocksBefore);
+    EXPECT_TRUE(CWalletDB(strFile).WriteName("address", "label"));
+}
+
 TEST_F(WalletLoadTest, OrderPositionTextsReadAsLeadingDecimals)
 {
     const std::pair<const char*, int64_t> vCases[] = {{"12", 12}, {" 12", 12}, {"12abc", 12}, {"abc", 0}};

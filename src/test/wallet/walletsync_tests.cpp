@@ -204,6 +204,30 @@ TEST_F(WalletSyncTest, SmartTimeOfNewEntries)
     EXPECT_NE(log.Text().find("not in index"), std::string::npos);
 }
 
+// An accounting entry of the history that does not read: the new entry
+// keeps its received time and is recorded; nothing escapes towards the
+// chain, and no cursor is left to block the file.
+TEST_F(WalletSyncTest, AnUnreadableAccountingEntryLeavesTheReceivedTime)
+{
+    PutUnreadableAccountEntry(strFile, 1);
+    const uint32_t nLocksBefore = HeldDbLocks();
+    LOCK(cs_main);
+    CWalletTx wtx(pwallet.get(), PayWallet(vBlocks[1].vtx[0], 0, nCoin));
+    wtx.hashBlock = vBlocks[1].GetHash();
+    CLogTail log;
+    bool fAdded = false;
+    ASSERT_NO_THROW(fAdded = pwallet->AddToWallet(wtx));
+    EXPECT_TRUE(fAdded);
+    EXPECT_EQ(HeldDbLocks(), nLocksBefore);
+    const CWalletTx& wtxStored = pwallet->mapWallet.at(wtx.GetHash());
+    EXPECT_EQ(wtxStored.nSmartTime, wtxStored.nReceivedTime);
+    EXPECT_NE(log.Text().find("AddToWallet() : no smart time for " + wtx.GetHash().ToHex().substr(0, 10) + ": "),
+              std::string::npos)
+        << log.Text();
+    CWalletTx wtxRead;
+    EXPECT_TRUE(CWalletDB(strFile, "r").Read(std::make_pair(std::string("tx"), wtx.GetHash()), wtxRead));
+}
+
 // A history: a payment to the wallet, then a payment from it with change
 // back, both confirmed.
 class WalletHistoryTest : public WalletChainTest
