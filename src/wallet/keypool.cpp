@@ -2,7 +2,6 @@
 
 #include "chain/main.h"
 #include "common/options.h"
-#include "support/assert.h"
 #include "support/clock.h"
 #include "support/log.h"
 #include "wallet/wallet.h"
@@ -81,7 +80,8 @@ void CWallet::ReserveKeyFromKeyPool(int64_t& nIndex, CKeyPoolEntry& keypool)
         throw std::runtime_error("ReserveKeyFromKeyPool() : read failed");
     if (!ContainsKey(keypool.vchPubKey.ComputeKeyId()))
         throw std::runtime_error("ReserveKeyFromKeyPool() : unknown key in key pool");
-    ALWAYS_ASSERT(keypool.vchPubKey.IsValid());
+    if (!keypool.vchPubKey.IsValid())
+        throw std::runtime_error("ReserveKeyFromKeyPool() : invalid public key in key pool");
     if (fDebugOutput && OptionBool("-printkeypool", false))
         WriteLog("keypool reserve %lld\n", static_cast<long long>(nIndex));
 }
@@ -145,7 +145,8 @@ void CWallet::GetAllReserveKeyHashes(std::set<CKeyID>& setKeyIds)
         CKeyPoolEntry keypool;
         if (!walletdb.ReadPool(nIndex, keypool))
             throw std::runtime_error("GetAllReserveKeyHashes() : read failed");
-        ALWAYS_ASSERT(keypool.vchPubKey.IsValid());
+        if (!keypool.vchPubKey.IsValid())
+            throw std::runtime_error("GetAllReserveKeyHashes() : invalid public key in key pool");
         const CKeyID keyId = keypool.vchPubKey.ComputeKeyId();
         if (!ContainsKey(keyId))
             throw std::runtime_error("GetAllReserveKeyHashes() : unknown key in key pool");
@@ -182,7 +183,9 @@ CPublicKey CReserveKey::GetReservedKey()
             vchPubKey = keypool.vchPubKey;
         }
     }
-    ALWAYS_ASSERT(vchPubKey.IsValid());
+    // An empty pool of a locked wallet without a default key.
+    if (!vchPubKey.IsValid())
+        throw std::runtime_error("CReserveKey::GetReservedKey() : no valid key to reserve");
     return vchPubKey;
 }
 

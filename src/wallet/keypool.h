@@ -30,7 +30,8 @@ public:
 
     // The reserved key, reserving one first when none is held. An empty
     // pool gives the wallet's default key (logged) and holds no index, so
-    // the next call tries the pool again.
+    // the next call tries the pool again; throws std::runtime_error when
+    // that is no valid key either.
     CPublicKey GetReservedKey();
     // The held key leaves the pool for good.
     void KeepReservedKey();

@@ -220,7 +220,7 @@ public:
     bool TopUpKeyPool(uint32_t nTargetSize = 0);
     // Tops the pool up unless locked, then takes out its oldest key: nIndex
     // -1 when the pool is empty. Throws std::runtime_error when the record
-    // does not read or its key is not in the store.
+    // does not read, its key is not in the store or is no valid public key.
     void ReserveKeyFromKeyPool(int64_t& nIndex, CKeyPoolEntry& keypool);
     // The reserved key leaves the pool: its record is erased.
     void KeepPoolKey(int64_t nIndex);
@@ -234,7 +234,7 @@ public:
     int64_t OldestPoolKeyTime();
     // The key ids of the free pool keys. Takes cs_main, then cs_wallet;
     // throws std::runtime_error when a record does not read or its key is
-    // not in the store.
+    // not in the store or is no valid public key.
     void GetAllReserveKeyHashes(std::set<CKeyID>& setKeyIds);
     // Adds the entry under the next index and returns it. Takes cs_main,
     // then cs_wallet; throws std::runtime_error when the write fails.

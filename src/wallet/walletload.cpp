@@ -160,6 +160,12 @@ bool ReadRecordOfType(CWallet* pwallet, CDataStream& ssKey, CDataStream& ssValue
         CKeyPoolEntry keypool;
         ssKey >> nIndex;
         ssValue >> keypool;
+        // A key that no pool operation could hand out.
+        if (!keypool.vchPubKey.IsValid()) {
+            strErr = FormatText("Error reading wallet database: invalid public key in pool record %lld",
+                                static_cast<long long>(nIndex));
+            return false;
+        }
         pwallet->setKeyPool.insert(nIndex);
         // A pool key's creation time, until its "keymeta" record says better.
         CKeyID keyId = keypool.vchPubKey.ComputeKeyId();

@@ -205,6 +205,68 @@ TEST_F(KeyPoolTest, UnknownKeyInPoolThrows)
     EXPECT_EQ(wallet.setKeyPool.count(1), 0u);
 }
 
+// The message of the std::runtime_error that fn throws; "" when it throws
+// none.
+template <typename Fn>
+std::string RuntimeErrorOf(Fn fn)
+{
+    try {
+        fn();
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// A damaged file's pool record whose public key is no public key (a byte
+// vector of another length) is refused at load; one that reaches the pool
+// anyway, and an empty pool with no default key to fall back on, fail the
+// operation with a runtime error instead of stopping the process.
+TEST_F(KeyPoolTest, InvalidPublicKeysFailWithoutStoppingTheProcess)
+{
+    CPublicKey pubKeyBad;
+    std::vector<unsigned char> vchBad(10, 0x02);
+    {
+        CDataStream ss(STREAM_DISK, CLIENT_NUMBER);
+        ss << vchBad;
+        ss >> pubKeyBad;
+    }
+    ASSERT_FALSE(pubKeyBad.IsValid());
+    {
+        CWalletDB db(strFile);
+        ASSERT_TRUE(db.WritePool(1, CKeyPoolEntry(1, pubKeyBad)));
+        ASSERT_TRUE(db.WritePool(2, CKeyPoolEntry(1, KeyFromNumber(3, true).GetPubKey())));
+    }
+    {
+        CWallet walletLoaded(strFile);
+        CLogTail log;
+        EXPECT_EQ(CWalletDB(strFile, "cr+").LoadWallet(&walletLoaded), WALLET_LOAD_NONCRITICAL_ERROR);
+        EXPECT_NE(log.Text().find("Error reading wallet database: invalid public key in pool record 1\n"),
+                  std::string::npos)
+            << log.Text();
+        EXPECT_EQ(walletLoaded.setKeyPool, std::set<int64_t>({2}));
+    }
+
+    // An encrypted store holds any public key it is given.
+    ASSERT_TRUE(wallet.LoadCryptedKey(pubKeyBad, std::vector<unsigned char>(48, 1)));
+    wallet.setKeyPool.insert(1);
+    std::set<CKeyID> setKeyIds;
+    EXPECT_EQ(RuntimeErrorOf([&] { wallet.GetAllReserveKeyHashes(setKeyIds); }),
+              "GetAllReserveKeyHashes() : invalid public key in key pool");
+    int64_t nIndex = -1;
+    CKeyPoolEntry entry;
+    EXPECT_EQ(RuntimeErrorOf([&] { wallet.ReserveKeyFromKeyPool(nIndex, entry); }),
+              "ReserveKeyFromKeyPool() : invalid public key in key pool");
+
+    // Locked, the pool empty, no default key.
+    ASSERT_TRUE(wallet.IsLocked());
+    EXPECT_TRUE(wallet.setKeyPool.empty());
+    EXPECT_FALSE(wallet.vchDefaultPubKey.IsValid());
+    CReserveKey reservekey(&wallet);
+    EXPECT_EQ(RuntimeErrorOf([&] { reservekey.GetReservedKey(); }),
+              "CReserveKey::GetReservedKey() : no valid key to reserve");
+}
+
 TEST_F(KeyPoolTest, RefusedPoolWrites)
 {
     COptionScope option("-keypool", "4");
