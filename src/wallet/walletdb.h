@@ -219,8 +219,9 @@ public:
     WalletLoadResult LoadWallet(CWallet* pwallet);
     // Numbers the transactions and the empty account's entries that have no
     // history position, in time order, moving later positions up to make
-    // room; the moved records are written back. WALLET_LOAD_OK, or
-    // WALLET_LOAD_FAIL when a write-back or the listing fails.
+    // room; the numbered and the moved records are written back, and the
+    // next position ("orderposnext"). WALLET_LOAD_OK, or WALLET_LOAD_FAIL
+    // when a write-back or the listing fails.
     WalletLoadResult RenumberTransactionOrder(CWallet* pwallet);
 
     // Rebuilds a damaged wallet file of env from its salvaged records

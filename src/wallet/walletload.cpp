@@ -305,8 +305,10 @@ WalletLoadResult CWalletDB::RenumberTransactionOrder(CWallet* pwallet)
         if (nOrderPos == -1) {
             nOrderPos = nOrderPosNext++;
             vGiven.push_back(nOrderPos);
-            // Entries are not kept in memory: written now or never.
-            if (pentry != nullptr && !WriteAccountLedgerEntry(pentry->nEntryNumber, *pentry))
+            // Written back, or the next load would number it again and push
+            // the later positions up once more.
+            if (pwtx != nullptr ? !WriteTx(pwtx->GetHash(), *pwtx)
+                                : !WriteAccountLedgerEntry(pentry->nEntryNumber, *pentry))
                 return WALLET_LOAD_FAIL;
             continue;
         }
@@ -319,6 +321,9 @@ WalletLoadResult CWalletDB::RenumberTransactionOrder(CWallet* pwallet)
         if (pwtx != nullptr ? !WriteTx(pwtx->GetHash(), *pwtx) : !WriteAccountLedgerEntry(pentry->nEntryNumber, *pentry))
             return WALLET_LOAD_FAIL;
     }
+    // The next load finds nothing to number and takes the counter from here.
+    if (!WriteOrderPosNext(nOrderPosNext))
+        return WALLET_LOAD_FAIL;
     return WALLET_LOAD_OK;
 }
 

@@ -7,6 +7,7 @@
 #include "test/fixtures.h"
 #include "test/testlog.h"
 #include "test/wallet/filetestutil.h"
+#include "test/wallet/walletfaults.h"
 #include "test/wallet/walletfixture.h"
 #include "wallet/accountentry.h"
 #include "wallet/wallet.h"
@@ -297,12 +298,32 @@ TEST_F(WalletLoadTest, UnorderedHistoryIsRenumberedByTime)
     EXPECT_EQ(wallet.mapWallet[wtx30.GetHash()].nOrderPosition, 2);
     EXPECT_EQ(wallet.nNextOrderPos, 3);
     EXPECT_EQ(StoredTx(wtx30.GetHash()).nOrderPosition, 2);
+    EXPECT_EQ(StoredTx(wtx20.GetHash()).nOrderPosition, 1);
     EXPECT_EQ(StoredTx(wtx10.GetHash()).nOrderPosition, 0);
-    std::vector<CAccountLedgerEntry> vEntries;
-    CWalletDB db(strFile, "r");
-    db.ListAccountCreditDebit("bob", vEntries);
-    ASSERT_EQ(vEntries.size(), 1u);
-    EXPECT_EQ(vEntries[0].nOrderPosition, -1);
+    {
+        std::vector<CAccountLedgerEntry> vEntries;
+        CWalletDB db(strFile, "r");
+        db.ListAccountCreditDebit("bob", vEntries);
+        ASSERT_EQ(vEntries.size(), 1u);
+        EXPECT_EQ(vEntries[0].nOrderPosition, -1);
+    }
+
+    // Numbered once for good: every later load finds the same history.
+    for (int nLoad = 0; nLoad < 2; nLoad++) {
+        CWallet walletAgain(strFile);
+        ASSERT_EQ(Load(walletAgain), WALLET_LOAD_OK);
+        EXPECT_EQ(walletAgain.mapWallet[wtx10.GetHash()].nOrderPosition, 0) << nLoad;
+        EXPECT_EQ(walletAgain.mapWallet[wtx20.GetHash()].nOrderPosition, 1) << nLoad;
+        EXPECT_EQ(walletAgain.mapWallet[wtx30.GetHash()].nOrderPosition, 2) << nLoad;
+        EXPECT_EQ(walletAgain.nNextOrderPos, 3) << nLoad;
+    }
+
+    // A write-back that fails fails the load.
+    const CWalletTx wtx40 = MakeTx(walletWrite, 40, -1);
+    Put(std::make_pair(std::string("tx"), wtx40.GetHash()), wtx40);
+    CRefusedWrites refused(strFile, std::string("\x02tx"));
+    CWallet walletRefused(strFile);
+    EXPECT_EQ(Load(walletRefused), WALLET_LOAD_FAIL);
 }
 
 // The renumbering lists the entries of the account "": one that does not
