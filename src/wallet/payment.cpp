@@ -116,7 +116,16 @@ bool CWallet::CommitTransaction(CWalletTx& wtxNew, CReserveKey& reservekey)
             pwalletdb.reset(new CWalletDB(strFileName, "r"));
 
         reservekey.KeepReservedKey();
-        AddToWallet(wtxNew);
+        const uint256 hash = wtxNew.GetHash();
+        const bool fKnown = mapWallet.count(hash) != 0;
+        if (!AddToWallet(wtxNew)) {
+            // Not on file, so not sent: nor kept in memory, where the
+            // resends would find it.
+            if (!fKnown)
+                mapWallet.erase(hash);
+            return LogError("CommitTransaction() : writing transaction %s to the wallet file failed",
+                            hash.ToHex().c_str());
+        }
         for (const CTxIn& txin : wtxNew.vin) {
             auto it = mapWallet.find(txin.prevout.hash);
             if (it == mapWallet.end())

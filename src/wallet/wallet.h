@@ -441,8 +441,10 @@ public:
                           int64_t& nFeeRet, const CManualCoinSelection* pCoinControl = nullptr);
     // Records a built payment for good: the change key kept, the payment
     // stored, its coins marked spent and written; then hands it to the pool
-    // and relays it. False when the pool refuses it: the payment stays
-    // recorded with its coins spent and is offered again by the resends.
+    // and relays it. False when the payment cannot be written to the file
+    // (logged; nothing is sent, marked or kept in memory), and when the pool
+    // refuses it: the payment then stays recorded with its coins spent and
+    // is offered again by the resends.
     // Takes cs_main, then cs_wallet.
     bool CommitTransaction(CWalletTx& wtxNew, CReserveKey& reservekey);
     // Builds and commits a payment of nValue to the script, asking the fee

@@ -5,7 +5,9 @@
 #include "chain/txcheck.h"
 #include "chain/txdb-leveldb.h"
 #include "chain/walletnotify.h"
+#include "test/testlog.h"
 #include "test/wallet/walletchain.h"
+#include "test/wallet/walletfaults.h"
 #include "wallet/attachedwallets.h"
 #include "wallet/wallet.h"
 
@@ -130,6 +132,38 @@ TEST_F(TwoWalletTest, ARefusedPaymentKeepsItsCoinSpentUntilTheRepair)
     EXPECT_EQ(nAmount, 10 * nCoin);
     EXPECT_EQ(pwallet->SumTrustedBalance(), 10 * nCoin);
     EXPECT_EQ(DepthIn(*pwalletB, wtx.GetHash()), -2);
+}
+
+// The payment's record cannot be written: nothing is sent, no coin is
+// marked spent, and the wallet holds no trace of it that the resends could
+// send later.
+TEST_F(TwoWalletTest, APaymentThatCannotBeWrittenIsNotSent)
+{
+    CWalletTx wtx;
+    std::string strError;
+    {
+        CRefusedWrites refused(strFile, std::string("\x02tx"));
+        CLogTail log;
+        strError = pwallet->SendToDestination(KeyIdOf(keyB), 3 * nCoin, wtx, false);
+        EXPECT_NE(log.Text().find("ERROR: CommitTransaction() : writing transaction " + wtx.GetHash().ToHex() +
+                                  " to the wallet file failed\n"),
+                  std::string::npos)
+            << log.Text();
+    }
+    EXPECT_NE(strError, "");
+    EXPECT_FALSE(mempool.Contains(wtx.GetHash()));
+    EXPECT_EQ(DepthIn(*pwallet, wtx.GetHash()), -2);
+    EXPECT_EQ(pwallet->mapPeerRequestCounts.count(wtx.GetHash()), 0u);
+    {
+        LOCK(pwallet->cs_wallet);
+        EXPECT_FALSE(pwallet->mapWallet.at(txFund.GetHash()).IsSpent(0));
+    }
+    EXPECT_EQ(pwallet->SumTrustedBalance(), 10 * nCoin);
+
+    // The same payment again, now that the file takes it.
+    CWalletTx wtxAgain;
+    ASSERT_EQ(pwallet->SendToDestination(KeyIdOf(keyB), 3 * nCoin, wtxAgain, false), "");
+    EXPECT_TRUE(mempool.Contains(wtxAgain.GetHash()));
 }
 
 }  // namespace
