@@ -7,7 +7,10 @@
 #include "wallet/keystoresignal.h"
 #include "wallet/wallet.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <string>
 
 int nMasterKeyMethodIndex = 0;
 
@@ -75,10 +78,13 @@ static bool EncryptMasterKey(const LockedString& strPassphrase, const CLockedByt
 
 // A first encryption that cannot finish leaves keys both sealed and plain in
 // memory; only a restart from the file, where nothing was committed, is safe.
+// The process ends at once: no exit handler or static destructor runs while
+// other threads may still use what they tear down.
 [[noreturn]] static void EndProcessAfterFailedEncryption(const char* pszWhat)
 {
     LogError("CWallet::EncryptWithPassphrase() : %s; stopping without changing the wallet file", pszWhat);
-    std::exit(1);
+    std::fflush(nullptr);
+    std::_Exit(1);
 }
 
 bool CWallet::EncryptWithPassphrase(const LockedString& strPassphrase)
@@ -111,14 +117,18 @@ bool CWallet::EncryptWithPassphrase(const LockedString& strPassphrase)
             // Nothing is sealed yet: giving up leaves no record behind and
             // no handle open. Sealed keys committed without their master
             // key record could never be opened again.
-            auto abandon = [&](const char* pszWhat) {
+            auto abandon = [&](const std::string& strWhat) {
                 delete pEncryptionDb;  // aborts an open transaction
                 pEncryptionDb = nullptr;
                 mapMasterKeyRecords.erase(nMasterKeyId);
                 --nHighestMasterKeyId;
-                return LogError("CWallet::EncryptWithPassphrase() : %s", pszWhat);
+                return LogError("CWallet::EncryptWithPassphrase() : %s", strWhat.c_str());
             };
-            pEncryptionDb = new CWalletDB(strFileName);
+            try {
+                pEncryptionDb = new CWalletDB(strFileName);
+            } catch (const std::exception& e) {
+                return abandon(std::string("cannot open the wallet file: ") + e.what());
+            }
             if (!pEncryptionDb->TxnBegin())
                 return abandon("cannot begin a database transaction");
             if (!pEncryptionDb->WriteMasterKey(nMasterKeyId, masterKey))

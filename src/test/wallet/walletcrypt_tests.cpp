@@ -213,6 +213,40 @@ TEST_F(WalletCryptTest, RefusedMasterKeyWriteOfTheFirstEncryptionChangesNothing)
     EXPECT_EQ(wallet.mapMasterKeyRecords.count(1), 1u);
 }
 
+// The file cannot be opened (here it was moved away): nothing changes, and
+// the master key record made for it does not stay behind.
+TEST_F(WalletCryptTest, AFileThatCannotBeOpenedChangesNothing)
+{
+    const fs::path pathFile = DataDirectory(true) / strFile;
+    const fs::path pathAway = DataDirectory(true) / (strFile + ".away");
+    {
+        LOCK(dbEnv.cs_dbEnv);
+        ASSERT_EQ(dbEnv.mapFileUseCount[strFile], 0);
+        dbEnv.CloseDatabase(strFile);
+        dbEnv.CheckpointAndResetLsn(strFile);
+        dbEnv.mapFileUseCount.erase(strFile);
+    }
+    fs::rename(pathFile, pathAway);
+    {
+        CLogTail log;
+        bool fEncrypted = true;
+        EXPECT_NO_THROW(fEncrypted = wallet.EncryptWithPassphrase("words"));
+        EXPECT_FALSE(fEncrypted);
+        EXPECT_NE(log.Text().find("ERROR: CWallet::EncryptWithPassphrase() : cannot open the wallet file: "),
+                  std::string::npos)
+            << log.Text();
+    }
+    EXPECT_TRUE(wallet.mapMasterKeyRecords.empty());
+    EXPECT_EQ(wallet.nHighestMasterKeyId, 0u);
+    EXPECT_EQ(wallet.pEncryptionDb, nullptr);
+    EXPECT_FALSE(wallet.IsEncrypted());
+    EXPECT_TRUE(AllKeysOpen());
+
+    fs::rename(pathAway, pathFile);
+    ASSERT_TRUE(wallet.EncryptWithPassphrase("words"));
+    EXPECT_EQ(wallet.mapMasterKeyRecords.count(1), 1u);
+}
+
 TEST_F(WalletCryptTest, TransactionThatCannotBeginChangesNothing)
 {
     // A panicked environment cannot be closed: the child leaves its memory
@@ -406,6 +440,10 @@ TEST(WalletCryptDeathTest, FailureWhileSealingEndsWithCodeOneAndCommitsNothing)
             CPublicKey pubKeySecond;
             wallet.LookupPubKey(*std::next(setKeyIds.begin()), pubKeySecond);
             CWalletDB(wallet.strFileName).Write(std::make_pair(std::string("ckey"), pubKeySecond), vchStale);
+            // The process ends at once: no teardown runs (exit handlers,
+            // static destructors) while other threads may use what it tears
+            // down.
+            std::atexit([] { std::_Exit(4); });
             wallet.EncryptWithPassphrase("words");
             std::exit(3);
         },
