@@ -96,6 +96,63 @@ size_t ReadSalvageDump(std::istream& strDump, std::vector<CDbRecord>& vResult)
     return nSkipped;
 }
 
+bool IsBtreeDatabaseFile(const boost::filesystem::path& path, std::string& strReason)
+{
+    // The page size bounds and the type of a btree's metadata page
+    // (P_BTREEMETA), which Berkeley DB keeps to its own headers.
+    const uint32_t MIN_PAGE_SIZE = 512, MAX_PAGE_SIZE = 65536;
+    const unsigned char BTREE_META_PAGE = 9;
+
+    boost::system::error_code ec;
+    const uintmax_t nFileSize = boost::filesystem::file_size(path, ec);
+    unsigned char vchHeader[26];
+    std::FILE* file = ec ? nullptr : std::fopen(path.string().c_str(), "rb");
+    const bool fRead = file != nullptr && std::fread(vchHeader, 1, sizeof(vchHeader), file) == sizeof(vchHeader);
+    if (file != nullptr)
+        std::fclose(file);
+    if (!fRead || nFileSize < MIN_PAGE_SIZE) {
+        strReason = "shorter than a page";
+        return false;
+    }
+    // The metadata page's fields: magic number at 12, version at 16, page
+    // size at 20, page type at 25; in the byte order of the machine that
+    // made the file.
+    auto ReadField = [&](size_t nOffset, bool fSwapped) {
+        uint32_t n = 0;
+        for (int i = 0; i < 4; i++)
+            n |= uint32_t(vchHeader[nOffset + (fSwapped ? 3 - i : i)]) << (8 * i);
+        return n;
+    };
+    bool fSwapped = false;
+    if (ReadField(12, false) != DB_BTREEMAGIC) {
+        fSwapped = true;
+        if (ReadField(12, true) != DB_BTREEMAGIC) {
+            strReason = "no btree magic number";
+            return false;
+        }
+    }
+    const uint32_t nVersion = ReadField(16, fSwapped);
+    const uint32_t nPageSize = ReadField(20, fSwapped);
+    if (nVersion < DB_BTREEOLDVER || nVersion > DB_BTREEVERSION) {
+        strReason = FormatText("btree version %u", nVersion);
+        return false;
+    }
+    if (nPageSize < MIN_PAGE_SIZE || nPageSize > MAX_PAGE_SIZE || (nPageSize & (nPageSize - 1)) != 0) {
+        strReason = FormatText("page size %u", nPageSize);
+        return false;
+    }
+    if (vchHeader[25] != BTREE_META_PAGE) {
+        strReason = FormatText("first page of type %u", static_cast<unsigned int>(vchHeader[25]));
+        return false;
+    }
+    if (nFileSize % nPageSize != 0) {
+        strReason = FormatText("%llu bytes, not a whole number of %u-byte pages",
+                               static_cast<unsigned long long>(nFileSize), nPageSize);
+        return false;
+    }
+    return true;
+}
+
 //
 // CDBEnv
 //
@@ -205,10 +262,27 @@ void CDBEnv::EnvShutdown()
     }
 }
 
+bool CDBEnv::CheckFileHeader(const std::string& strFile)
+{
+    if (fInMemory)
+        return true;
+    const boost::filesystem::path path = envDirectory / strFile;
+    boost::system::error_code ec;
+    if (!boost::filesystem::exists(path, ec))
+        return true;
+    std::string strReason;
+    if (IsBtreeDatabaseFile(path, strReason))
+        return true;
+    WriteLog("%s is not a Berkeley DB btree file: %s\n", strFile.c_str(), strReason.c_str());
+    return false;
+}
+
 CDBEnv::VerifyResult CDBEnv::VerifyFile(const std::string& strFile, RecoverFunction recoverFunc)
 {
     LOCK(cs_dbEnv);
     ALWAYS_ASSERT(mapFileUseCount.count(strFile) == 0);
+    if (!CheckFileHeader(strFile))
+        return SalvageFailed;
 
     // Verifying consumes the handle: it is neither closed nor used again.
     Db db(&bdbEnv, 0);
@@ -224,6 +298,8 @@ bool CDBEnv::Salvage(const std::string& strFile, bool fAggressive, std::vector<C
 {
     LOCK(cs_dbEnv);
     ALWAYS_ASSERT(mapFileUseCount.count(strFile) == 0);
+    if (!CheckFileHeader(strFile))
+        return false;
 
     u_int32_t flags = DB_SALVAGE;
     if (fAggressive)
@@ -261,6 +337,13 @@ void CDBEnv::CloseDatabase(const std::string& strFile)
         delete pdb;
         mi->second = nullptr;
     }
+}
+
+void CDBEnv::DetachFile(const std::string& strFile)
+{
+    CloseDatabase(strFile);
+    CheckpointAndResetLsn(strFile);
+    mapFileUseCount.erase(strFile);
 }
 
 void CDBEnv::CheckpointAndResetLsn(const std::string& strFile)
@@ -397,6 +480,8 @@ CDB::CDB(const char* pszFile, const char* pszMode) : pdbFile(nullptr), pActiveTx
         throw std::runtime_error(strError);
     };
 
+    if (!dbEnv.CheckFileHeader(strFile))
+        fail(FormatText("CDB() : %s is not a Berkeley DB btree file", pszFile));
     pdbFile = new Db(&dbEnv.bdbEnv, 0);
     if (dbEnv.fInMemory && pdbFile->get_mpf()->set_flags(DB_MPOOL_NOFILE, 1) != 0)
         fail(FormatText("CDB() : failed to configure for no temp file backing for database %s", pszFile));
@@ -559,9 +644,7 @@ bool CopyRecords(CDB& db, Db& dbCopy, const char* pszSkip)
 // the file.
 bool RewriteFile(const std::string& strFile, const char* pszSkip)
 {
-    dbEnv.CloseDatabase(strFile);
-    dbEnv.CheckpointAndResetLsn(strFile);
-    dbEnv.mapFileUseCount.erase(strFile);
+    dbEnv.DetachFile(strFile);
 
     WriteLog("Rewriting %s...\n", strFile.c_str());
     const std::string strFileRes = strFile + ".rewrite";

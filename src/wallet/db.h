@@ -51,6 +51,14 @@ typedef std::pair<CDbBytes, CDbBytes> CDbRecord;
 // vResult; returns the number of pairs left out.
 size_t ReadSalvageDump(std::istream& strDump, std::vector<CDbRecord>& vResult);
 
+// Whether the file at path is, as far as its first page tells, a Berkeley
+// DB btree file: the metadata page's magic number, version, page size and
+// page type (in either byte order), and a length of whole pages; strReason
+// says what is wrong. Berkeley DB's verifier, salvage and open trust a
+// damaged metadata page (the verifier frees memory twice on some), so no
+// call of theirs may see such a file.
+bool IsBtreeDatabaseFile(const boost::filesystem::path& path, std::string& strReason);
+
 class CDBEnv
 {
 public:
@@ -102,17 +110,29 @@ public:
 
     // Verifies strFile, which must not have been opened since the last
     // flush; on failure calls recoverFunc (may be null) with this
-    // environment and the file name, under cs_dbEnv.
+    // environment and the file name, under cs_dbEnv. A file that is no
+    // btree file (CheckFileHeader) is SalvageFailed without either: nothing
+    // of Berkeley DB's may read it.
     VerifyResult VerifyFile(const std::string& strFile, RecoverFunction recoverFunc);
     // Salvages the records of strFile, which must not have been opened since
     // the last flush, into vResult (read with ReadSalvageDump). Aggressive
     // salvage reads past damage and may bring back deleted or duplicated
     // records. True only when Berkeley DB reported no error; a
-    // non-aggressive salvage that it stops with an error gives no records.
+    // non-aggressive salvage that it stops with an error gives no records,
+    // and so does a file that is no btree file (CheckFileHeader).
     bool Salvage(const std::string& strFile, bool fAggressive, std::vector<CDbRecord>& vResult);
+
+    // False, logged, when strFile exists and is no btree file
+    // (IsBtreeDatabaseFile); asked before every Berkeley DB call on a file
+    // that is not open. True in memory.
+    bool CheckFileHeader(const std::string& strFile);
 
     // Closes and forgets the file's shared handle.
     void CloseDatabase(const std::string& strFile);
+    // Detaches the file, which has no open handle: its shared handle
+    // closed, a checkpoint, its log sequence numbers reset, its use count
+    // forgotten. Callers hold cs_dbEnv.
+    void DetachFile(const std::string& strFile);
     // Checkpoints, then detaches the file, which must have no open handle.
     // Callers hold cs_dbEnv.
     void CheckpointAndResetLsn(const std::string& strFile);
@@ -146,7 +166,8 @@ public:
     // Opens dbEnv on the network-specific data directory and the file's one
     // btree database "main". A null pszFile makes a handle on which every
     // operation returns false. Throws std::runtime_error ("env open failed",
-    // or "CDB() : can't open database file %s, error %d").
+    // "CDB() : can't open database file %s, error %d", or "CDB() : %s is
+    // not a Berkeley DB btree file" for a file CheckFileHeader refuses).
     explicit CDB(const char* pszFile, const char* pszMode = "r+");
     ~CDB() { Close(); }
     CDB(const CDB&) = delete;

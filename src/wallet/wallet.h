@@ -157,7 +157,9 @@ public:
     bool GetFileName(std::string& strName) const;
 
     // Loads the file into this new wallet (wallet/walletload.cpp): OK at once
-    // without a file. An encrypted file of an old version is rewritten
+    // without a file. The file is verified first (detached when it was
+    // opened since the last flush): one that does not verify is
+    // WALLET_LOAD_CORRUPT. An encrypted file of an old version is rewritten
     // without its key pool and needs a restart (WALLET_LOAD_NEED_REWRITE).
     // After a load without error fFirstRunRet tells whether the file lacked
     // a default key, and the flush thread is started.

@@ -20,16 +20,6 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-// Detaches the file: its shared handle closed, the environment
-// checkpointed, its log sequence numbers reset. The caller holds cs_dbEnv
-// and no handle is open on the file.
-void DetachFile(const std::string& strFile)
-{
-    dbEnv.CloseDatabase(strFile);
-    dbEnv.CheckpointAndResetLsn(strFile);
-    dbEnv.mapFileUseCount.erase(strFile);
-}
-
 // Copies the detached wallet file at pathSrc to strDest (into it, under
 // strFile, when it is a directory). The copy goes to a new file beside the
 // destination and is renamed into place, so the wallet file is never opened
@@ -116,7 +106,7 @@ void FlushWalletThread(void* parg)
             WriteLog("Flushing wallet.dat\n");
             nLastFlushed = walletWriteCount;
             const int64_t nStart = CurrentTimeMillis();
-            DetachFile(strFile);
+            dbEnv.DetachFile(strFile);
             WriteLog("Flushed wallet.dat %lldms\n", static_cast<long long>(CurrentTimeMillis() - nStart));
         }
     }
@@ -132,7 +122,7 @@ bool BackupWallet(const CWallet& wallet, const std::string& strDest)
             LOCK(dbEnv.cs_dbEnv);
             auto mi = dbEnv.mapFileUseCount.find(strFile);
             if (mi == dbEnv.mapFileUseCount.end() || mi->second == 0) {
-                DetachFile(strFile);
+                dbEnv.DetachFile(strFile);
                 return CopyDetachedFile(DataDirectory(true) / strFile, strDest, strFile);
             }
         }

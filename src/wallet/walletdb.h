@@ -226,7 +226,9 @@ public:
 
     // Rebuilds a damaged wallet file of env from its salvaged records
     // (wallet/walletrecover.cpp): every record, or with fKeysOnly the key
-    // records that decode. The damaged file stays as "wallet.<time>.bak".
+    // records that decode. The damaged file stays as "wallet.<time>.bak";
+    // one that is no btree file at all (CDBEnv::CheckFileHeader) is left
+    // alone, and the recovery fails.
     static bool Recover(CDBEnv& env, const std::string& strFile, bool fKeysOnly);
     // Every record: the recover function of the start-up's file check.
     static bool Recover(CDBEnv& env, const std::string& strFile);

@@ -2,6 +2,7 @@
 
 #include "chain/txcheck.h"
 #include "common/base58.h"
+#include "common/datadir.h"
 #include "common/options.h"
 #include "crypto/crypter.h"
 #include "crypto/key.h"
@@ -12,6 +13,8 @@
 #include "wallet/walletbackup.h"
 #include "wallet/walletdb.h"
 #include "wallet/wallettx.h"
+
+#include <boost/filesystem/operations.hpp>
 
 #include <algorithm>
 #include <map>
@@ -327,11 +330,40 @@ WalletLoadResult CWalletDB::RenumberTransactionOrder(CWallet* pwallet)
     return WALLET_LOAD_OK;
 }
 
+namespace {
+
+// Verifies the wallet file before the load reads it: Berkeley DB's reader
+// trusts a damaged file and reads past its buffers. A file opened since the
+// last flush is detached first; one with an open handle, or not made yet,
+// is left to the load.
+bool VerifyBeforeLoad(const std::string& strFile)
+{
+    LOCK(dbEnv.cs_dbEnv);
+    if (!dbEnv.Open(DataDirectory(true)) || dbEnv.fInMemory)
+        return true;
+    auto mi = dbEnv.mapFileUseCount.find(strFile);
+    if (mi != dbEnv.mapFileUseCount.end()) {
+        if (mi->second > 0)
+            return true;
+        dbEnv.DetachFile(strFile);
+    }
+    boost::system::error_code ec;
+    if (!boost::filesystem::exists(dbEnv.envDirectory / strFile, ec))
+        return true;
+    return dbEnv.VerifyFile(strFile, nullptr) == CDBEnv::Verified;
+}
+
+}  // namespace
+
 WalletLoadResult CWallet::LoadFromFile(bool& fFirstRunRet)
 {
     if (!fHasFile)
         return WALLET_LOAD_OK;
     fFirstRunRet = false;
+    if (!VerifyBeforeLoad(strFileName)) {
+        WriteLog("LoadFromFile() : %s does not verify\n", strFileName.c_str());
+        return WALLET_LOAD_CORRUPT;
+    }
     WalletLoadResult result;
     try {
         result = CWalletDB(strFileName, "cr+").LoadWallet(this);

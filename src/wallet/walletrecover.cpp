@@ -14,6 +14,8 @@
 
 bool RecoverWalletFile(CDBEnv& env, const std::string& strFile, const SalvagedRecordFilter& fnKeep)
 {
+    if (!env.CheckFileHeader(strFile))
+        return false;
     const std::string strFileBackup = FormatText("wallet.%lld.bak", static_cast<long long>(CurrentTime()));
     int ret = env.bdbEnv.dbrename(nullptr, strFile.c_str(), nullptr, strFileBackup.c_str(), DB_AUTO_COMMIT);
     if (ret != 0) {

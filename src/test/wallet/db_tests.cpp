@@ -449,6 +449,77 @@ TEST(DbVerify, GoodFilePassesOursAndBerkeleyDbsTools)
     EXPECT_EQ(ToMap(vDumped), mapRecords);
 }
 
+struct HeaderDamageCase {
+    const char* pszName;
+    std::streamoff nOffset;  // where the bytes go; -1: the file is cut to nCut bytes
+    std::string strBytes;
+    uintmax_t nCut;
+};
+
+// Files whose metadata page Berkeley DB must not see: the one fuzzing found
+// (its verifier freed memory twice on it), and a good file with each field
+// of that page damaged in turn. Verification, salvage and opening refuse
+// them before Berkeley DB reads a byte, and leave them as they were.
+TEST(DbFile, NoBerkeleyDbCallSeesADamagedMetadataPage)
+{
+    const fs::path pathGood = DataDirectory(true) / "header-good.dat";
+    MakeDetachedFile("header-good.dat", 200);
+    std::string strReason;
+    ASSERT_TRUE(IsBtreeDatabaseFile(pathGood, strReason)) << strReason;
+    const uintmax_t nGoodSize = fs::file_size(pathGood);
+
+    const HeaderDamageCase cases[] = {
+        {"found by fuzzing", 0, "", 0},
+        {"no magic number", 12, std::string(4, '\0'), 0},
+        {"a later btree version", 16, std::string("\x0a\0\0\0", 4), 0},
+        {"an older btree version", 16, std::string("\x07\0\0\0", 4), 0},
+        {"a page size not a power of two", 20, std::string("\xe8\x03\0\0", 4), 0},
+        {"a page size below 512", 20, std::string("\0\x01\0\0", 4), 0},
+        {"a first page of a leaf's type", 25, std::string("\x05"), 0},
+        {"shorter than a page", -1, "", 300},
+        {"not a whole number of pages", -1, "", nGoodSize - 100},
+    };
+    int nCase = 0;
+    for (const HeaderDamageCase& c : cases) {
+        const std::string strFile = "header-damaged-" + std::to_string(++nCase) + ".dat";
+        const fs::path path = DataDirectory(true) / strFile;
+        if (nCase == 1) {
+            fs::copy_file(fs::path(QUORVELLA_TEST_DATA_DIR) / "damaged-wallet-metadata-page.dat", path);
+        } else {
+            fs::copy_file(pathGood, path);
+            if (c.nOffset >= 0) {
+                std::fstream file(path.string(), std::ios::in | std::ios::out | std::ios::binary);
+                file.seekp(c.nOffset);
+                file.write(c.strBytes.data(), c.strBytes.size());
+            } else {
+                fs::resize_file(path, c.nCut);
+            }
+        }
+        const std::string strBefore = ReadWholeFile(path);
+        EXPECT_FALSE(IsBtreeDatabaseFile(path, strReason)) << c.pszName;
+
+        static int nRecoverCalls;
+        nRecoverCalls = 0;
+        CLogTail log;
+        EXPECT_EQ(dbEnv.VerifyFile(strFile, [](CDBEnv&, const std::string&) { return ++nRecoverCalls > 0; }),
+                  CDBEnv::SalvageFailed)
+            << c.pszName;
+        EXPECT_EQ(nRecoverCalls, 0) << c.pszName;
+        EXPECT_NE(log.Text().find(strFile + " is not a Berkeley DB btree file: "), std::string::npos) << log.Text();
+        std::vector<CDbRecord> vRecords;
+        EXPECT_FALSE(dbEnv.Salvage(strFile, true, vRecords)) << c.pszName;
+        EXPECT_TRUE(vRecords.empty()) << c.pszName;
+        try {
+            CDB db(strFile.c_str(), "r+");
+            ADD_FAILURE() << "opened: " << c.pszName;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "CDB() : " + strFile + " is not a Berkeley DB btree file") << c.pszName;
+        }
+        EXPECT_EQ(dbEnv.mapFileUseCount.count(strFile), 0u) << c.pszName;
+        EXPECT_TRUE(ReadWholeFile(path) == strBefore) << c.pszName;
+    }
+}
+
 // Copies the file into a directory of its own and changes the next to last
 // page, a leaf that a page split added, through fnDamage(file, page start,
 // page size). Each copy gets an environment of its own: one caches what it

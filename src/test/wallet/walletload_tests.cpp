@@ -413,6 +413,59 @@ TEST_F(WalletLoadTest, AFileBerkeleyDbCannotOpenLoadsAsCorrupt)
     EXPECT_EQ(wallet.LoadFromFile(fFirstRun), WALLET_LOAD_CORRUPT);
 }
 
+// Every way into a wallet file verifies it first: a file that does not
+// verify is corrupt before Berkeley DB's reader sees it (damage in a leaf
+// page that the open does not notice, and a damaged metadata page that
+// fuzzing found), and the recovery leaves a file that is no btree file at
+// all where it is.
+TEST_F(WalletLoadTest, ADamagedFileIsVerifiedBeforeItIsRead)
+{
+    // Made by an environment of its own (the process's one would read its
+    // own cached pages instead of the damaged ones), then damaged.
+    {
+        CTempDirectory dir;
+        {
+            CDBEnv env;
+            ASSERT_TRUE(env.Open(dir.path));
+            Db db(&env.bdbEnv, 0);
+            ASSERT_EQ(db.open(nullptr, "made.dat", "main", DB_BTREE, DB_CREATE, 0600), 0);
+            for (int i = 0; i < 400; i++) {
+                std::string strKey = Serialized(std::make_pair(std::string("name"), "address " + std::to_string(i)));
+                std::string strValue = Serialized("label " + std::to_string(i));
+                Dbt datKey(&strKey[0], static_cast<u_int32_t>(strKey.size()));
+                Dbt datValue(&strValue[0], static_cast<u_int32_t>(strValue.size()));
+                ASSERT_EQ(db.put(nullptr, &datKey, &datValue, 0), 0);
+            }
+            ASSERT_EQ(db.close(0), 0);
+            env.CheckpointAndResetLsn("made.dat");
+        }
+        DamageALeafPage(dir.path / "made.dat");
+        fs::copy_file(dir.path / "made.dat", DataDirectory(true) / strFile);
+    }
+    // Opened since the last flush: the load detaches it to verify it.
+    { CWalletDB db(strFile, "r"); }
+    bool fFirstRun = true;
+    {
+        CWallet wallet(strFile);
+        CLogTail log;
+        EXPECT_EQ(wallet.LoadFromFile(fFirstRun), WALLET_LOAD_CORRUPT);
+        EXPECT_NE(log.Text().find("LoadFromFile() : " + strFile + " does not verify\n"), std::string::npos);
+        EXPECT_TRUE(wallet.mapAddressBook.empty());
+    }
+
+    const std::string strFileFuzzed = FreshWalletFile();
+    const fs::path pathFuzzed = DataDirectory(true) / strFileFuzzed;
+    fs::copy_file(fs::path(QUORVELLA_TEST_DATA_DIR) / "damaged-wallet-metadata-page.dat", pathFuzzed);
+    const std::string strBefore = ReadWholeFile(pathFuzzed);
+    {
+        CWallet wallet(strFileFuzzed);
+        EXPECT_EQ(wallet.LoadFromFile(fFirstRun), WALLET_LOAD_CORRUPT);
+    }
+    for (bool fKeysOnly : {false, true})
+        EXPECT_FALSE(CWalletDB::Recover(dbEnv, strFileFuzzed, fKeysOnly));
+    EXPECT_TRUE(ReadWholeFile(pathFuzzed) == strBefore);
+}
+
 // Keys-only recovery: the keys that decode come through, alone, into a file
 // that loads.
 TEST_F(WalletLoadTest, KeysOnlyRecoveryKeepsTheKeysThatDecode)
