@@ -1,0 +1,290 @@
+#include "rpc/listener.h"
+
+#include "common/config.h"
+#include "common/datadir.h"
+#include "common/uisignals.h"
+#include "rpc/client.h"
+#include "test/rpc/rpcfixtures.h"
+#include "test/rpc/tlsfixtures.h"
+
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/ip/v6_only.hpp>
+#include <boost/filesystem/operations.hpp>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
+// What the hub receives: the messages shown and the quit requests.
+class CHubRecorder
+{
+public:
+    CHubRecorder()
+        : message(uiSignals.ShowMessage.connect([this](const std::string& strMessage, const std::string& strCaption,
+                                                       int nStyle) {
+              std::lock_guard<std::mutex> lock(mutex);
+              vMessages.push_back(strCaption + "|" + NumberText(nStyle) + "|" + strMessage);
+          })),
+          quit(uiSignals.QuitRequested.connect([this] { nQuits++; }))
+    {
+    }
+    std::vector<std::string> Messages()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return vMessages;
+    }
+    std::atomic<int> nQuits{0};
+
+private:
+    std::mutex mutex;
+    std::vector<std::string> vMessages;
+    boost::signals2::scoped_connection message;
+    boost::signals2::scoped_connection quit;
+};
+
+// Runs the listener on this thread until it returns (it does, refusing to
+// start); the role counter is back at 0.
+void RunListenerHere()
+{
+    ThreadRPCServer(nullptr);
+    EXPECT_EQ(runningThreadCounts[ROLE_RPC_LISTENER], 0);
+}
+
+// One raw keep-alive HTTP connection to the server.
+class CRawClient
+{
+public:
+    explicit CRawClient(unsigned short nPort) : tls(ioContext, context), stream(SSLIOStreamDevice(tls, false))
+    {
+        EXPECT_TRUE(stream->Connect("127.0.0.1", NumberText(nPort)));
+    }
+    // Sends the request; the reply's status and body.
+    std::pair<int, std::string> Ask(const std::string& strRequest, CHttpHeaders* pHeaders = nullptr)
+    {
+        stream << strRequest << std::flush;
+        CHttpHeaders mapHeaders;
+        std::string strBody;
+        int nStatus = ReadHttpMessage(stream, mapHeaders, strBody);
+        if (pHeaders)
+            *pHeaders = mapHeaders;
+        return {nStatus, strBody};
+    }
+    bool Ended()
+    {
+        return stream.peek() == EOF;
+    }
+
+private:
+    asio::io_context ioContext;
+    asio::ssl::context context{asio::ssl::context::sslv23};
+    CTlsStream tls;
+    CRpcIoStream stream;
+};
+
+const std::string strHelpRequest = "{\"method\":\"help\",\"params\":[\"nosuch\"],\"id\":1}";
+const std::string strHelpReply = "{\"result\":\"help: unknown command: nosuch\",\"error\":null,\"id\":1}\n";
+
+}  // namespace
+
+TEST(RpcListener, ClientsAllowed)
+{
+    COptionsRestorer options;
+    struct Case {
+        const char* pszAddress;
+        bool fAllowed;            // without patterns
+        bool fAllowedByPattern;   // with 10.0.0.* and 2001:db8::?
+    } cases[] = {
+        {"127.0.0.1", true, true},
+        {"127.255.0.9", true, true},
+        {"::1", true, true},
+        {"::ffff:127.0.0.1", true, true},  // mapped
+        {"::127.0.0.1", true, true},       // compatible
+        {"::ffff:10.0.0.5", false, true},
+        {"::10.0.0.5", false, true},
+        {"10.0.0.5", false, true},
+        {"10.0.1.5", false, false},
+        {"110.0.0.5", false, false},
+        {"2001:db8::5", false, true},
+        {"2001:db8::55", false, false},
+        {"::", false, false},
+        {"::1.2.3.4", false, false},
+        {"0.0.0.0", false, false},
+        {"128.0.0.1", false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsRpcClientAllowed(asio::ip::make_address(c.pszAddress)), c.fAllowed) << c.pszAddress;
+    mapMultiOptions["-rpcallowip"] = {"10.0.0.*", "2001:db8::?"};
+    for (const Case& c : cases)
+        EXPECT_EQ(IsRpcClientAllowed(asio::ip::make_address(c.pszAddress)), c.fAllowedByPattern) << c.pszAddress;
+    // The IPv6 loopback with a scope is not the loopback.
+    EXPECT_FALSE(IsRpcClientAllowed(asio::ip::make_address("::1%1")));
+}
+
+TEST(RpcListener, RefusesWithoutUsablePassword)
+{
+    COptionsRestorer options;
+    CHubRecorder hub;
+    std::vector<std::string> vPasswords;
+    const struct {
+        const char* pszUser;
+        const char* pszPassword;
+        const char* pszServer;
+    } cases[] = {{"user", nullptr, nullptr}, {"same", "same", "1"}, {nullptr, "", nullptr}};
+    for (const auto& c : cases) {
+        mapOptions.erase("-rpcuser");
+        mapOptions.erase("-rpcpassword");
+        mapOptions.erase("-server");
+        if (c.pszUser)
+            mapOptions["-rpcuser"] = c.pszUser;
+        if (c.pszPassword)
+            mapOptions["-rpcpassword"] = c.pszPassword;
+        if (c.pszServer)
+            mapOptions["-server"] = c.pszServer;
+        RunListenerHere();
+    }
+    const std::vector<std::string> vMessages = hub.Messages();
+    ASSERT_EQ(vMessages.size(), 3u);
+    EXPECT_EQ(hub.nQuits, 3);
+    for (size_t i = 0; i < 3; i++) {
+        const std::string& str = vMessages[i];
+        const std::string strStart = i == 1 ? "Error|262148|To use the \"-server\" option, you must set a rpcpassword"
+                                            : "Error|262148|To use Zederavud, you must set a rpcpassword";
+        EXPECT_EQ(str.substr(0, strStart.size()), strStart) << str;
+        EXPECT_NE(str.find(" " + ConfigFilePath().string() + "\n"), std::string::npos);
+        const size_t nAt = str.find("rpcpassword=");
+        ASSERT_NE(nAt, std::string::npos);
+        vPasswords.push_back(str.substr(nAt + 12, str.find('\n', nAt) - nAt - 12));
+        EXPECT_GE(vPasswords.back().size(), 40u);
+        EXPECT_NE(str.find("\nfor example: alertnotify=echo %s | mail -s \"Quorvella Alert\" admin@example.com\n"),
+                  std::string::npos);
+        size_t nLines = 0;
+        for (char ch : str)
+            nLines += ch == '\n';
+        EXPECT_EQ(nLines, 10u);
+    }
+    EXPECT_NE(vPasswords[0], vPasswords[1]);  // fresh each time
+}
+
+TEST(RpcListener, ServesAndStops)
+{
+    CRpcServerFixture server;
+    server.Start();
+    // Keep-alive: two requests on one connection, then an idle connection,
+    // which the shutdown ends.
+    CRawClient client(server.nPort);
+    CHttpHeaders mapHeaders;
+    EXPECT_EQ(client.Ask(RpcHttpRequest(strHelpRequest, server.strUserPass), &mapHeaders),
+              std::make_pair(200, strHelpReply));
+    EXPECT_EQ(mapHeaders["connection"], "keep-alive");
+    EXPECT_EQ(client.Ask(RpcHttpRequest(strHelpRequest, server.strUserPass)), std::make_pair(200, strHelpReply));
+    EXPECT_TRUE(WaitFor([] { return runningThreadCounts[ROLE_RPC_HANDLERS] == 1; }));
+    // No header: 401.
+    CRawClient other(server.nPort);
+    EXPECT_EQ(other.Ask("POST / HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}").first, 401);
+    EXPECT_TRUE(other.Ended());
+    server.Stop();  // waits for the handler count to fall to 0
+    EXPECT_TRUE(client.Ended());
+}
+
+TEST(RpcListener, ConnectionsCapped)
+{
+    CRpcServerFixture server;
+    server.Start();
+    ASSERT_TRUE(WaitFor([] { return CountRpcConnections() == 0; }));
+    std::vector<std::unique_ptr<CRawClient>> vClients;
+    for (size_t i = 0; i < MAX_RPC_CONNECTIONS; i++)
+        vClients.push_back(std::make_unique<CRawClient>(server.nPort));
+    ASSERT_TRUE(WaitFor([] { return CountRpcConnections() == MAX_RPC_CONNECTIONS; }));
+    // One more is disconnected at once, without an answer.
+    CLogTail tail;
+    CRawClient extra(server.nPort);
+    EXPECT_TRUE(extra.Ended());
+    EXPECT_NE(tail.Text().find("ThreadRPCServer: 128 connections are open, refusing one from 127.0.0.1\n"),
+              std::string::npos);
+    // A place freed is taken again.
+    vClients.pop_back();
+    ASSERT_TRUE(WaitFor([] { return CountRpcConnections() < MAX_RPC_CONNECTIONS; }));
+    CRawClient again(server.nPort);
+    EXPECT_EQ(again.Ask(RpcHttpRequest(strHelpRequest, server.strUserPass)), std::make_pair(200, strHelpReply));
+}
+
+TEST(RpcListener, PortRules)
+{
+    // The low 16 bits of the port.
+    CRpcServerFixture server;
+    mapOptions["-rpcport"] = NumberText(int(server.nPort) + 65536);
+    server.Start();
+    server.Stop();
+
+    // Both families taken: the IPv4 error is shown and the node quits.
+    asio::io_context ioContext;
+    tcp::acceptor v4(ioContext, tcp::endpoint(asio::ip::address_v4::loopback(), server.nPort));
+    boost::system::error_code error;
+    tcp::acceptor v6(ioContext);
+    v6.open(tcp::v6(), error);
+    v6.set_option(asio::ip::v6_only(true), error);
+    v6.bind(tcp::endpoint(asio::ip::address_v6::loopback(), server.nPort), error);
+    v6.listen(asio::socket_base::max_listen_connections, error);  // where the machine has IPv6
+    mapOptions["-rpcport"] = NumberText(server.nPort);
+    CHubRecorder hub;
+    RunListenerHere();
+    ASSERT_EQ(hub.Messages().size(), 1u);
+    const std::string strStart = "Error|262148|An error occurred while setting up the RPC port " +
+                                 NumberText(server.nPort) + " for listening on IPv4: ";
+    EXPECT_EQ(hub.Messages()[0].substr(0, strStart.size()), strStart);
+    EXPECT_EQ(hub.nQuits, 1);
+}
+
+TEST(RpcListener, Tls)
+{
+    CRpcServerFixture server;
+    mapOptions["-rpcssl"] = "1";
+    // Without the files: logged, and the server listens (its handshakes fail).
+    const boost::filesystem::path dir = DataDirectory(true);
+    boost::filesystem::remove(dir / "server.cert");
+    boost::filesystem::remove(dir / "server.pem");
+    {
+        CLogTail tail;
+        server.Start();
+        EXPECT_NE(tail.Text().find("ThreadRPCServer ERROR: missing server certificate file " +
+                                   (dir / "server.cert").string() + "\n"),
+                  std::string::npos);
+        EXPECT_NE(tail.Text().find("ThreadRPCServer ERROR: missing server private key file " +
+                                   (dir / "server.pem").string() + "\n"),
+                  std::string::npos);
+        server.Stop();
+    }
+
+    // With a certificate and key: the client over TLS.
+    // The chain under a path of its own, the key under its default name.
+    const CSelfSignedCertificate certificate = MakeSelfSignedCertificate();
+    mapOptions["-rpcsslcertificatechainfile"] = (dir / "chain.crt").string();
+    std::ofstream((dir / "chain.crt").string()) << certificate.strCertificatePem;
+    std::ofstream((dir / "server.pem").string()) << certificate.strKeyPem;
+    server.Start();
+    const CJsonObject reply = CallRpcServer("help", {"nosuch"});
+    EXPECT_EQ(WriteJson(reply), "{\"result\":\"help: unknown command: nosuch\",\"error\":null,\"id\":1}");
+    // A plain client gets no answer.
+    CRawClient plain(server.nPort);
+    EXPECT_EQ(plain.Ask(RpcHttpRequest(strHelpRequest, server.strUserPass)).first, 500);  // nothing came
+    server.Stop();
+
+    // A key file that cannot be loaded: reported, shown, and the node quits.
+    std::ofstream((dir / "server.pem").string()) << "not a key";
+    CHubRecorder hub;
+    CCaptureFd capture(2);
+    RunListenerHere();
+    EXPECT_NE(capture.Finish().find("ThreadRPCServer()"), std::string::npos);
+    ASSERT_EQ(hub.Messages().size(), 1u);
+    EXPECT_EQ(hub.Messages()[0].substr(0, 48), "Error|262148|The RPC server could not start: use");
+    EXPECT_EQ(hub.nQuits, 1);
+    boost::filesystem::remove(dir / "server.pem");
+    boost::filesystem::remove(dir / "chain.crt");
+}

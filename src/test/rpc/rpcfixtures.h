@@ -1,0 +1,199 @@
+// What the RPC tests share: restoring the globals they touch, a connection
+// over strings for the connection thread, a free loopback port, and an
+// in-process RPC server on it.
+#ifndef QUORVELLA_TEST_RPC_RPCFIXTURES_H
+#define QUORVELLA_TEST_RPC_RPCFIXTURES_H
+
+#include "common/options.h"
+#include "common/shutdown.h"
+#include "net/threadcounts.h"
+#include "rpc/commandtable.h"
+#include "rpc/connection.h"
+#include "rpc/http.h"
+#include "rpc/listener.h"
+#include "support/threads.h"
+#include "support/util.h"
+#include "test/testlog.h"
+
+#include <boost/asio/ip/tcp.hpp>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Puts the option maps back as they were.
+class COptionsRestorer
+{
+public:
+    COptionsRestorer() : mapSaved(mapOptions), mapMultiSaved(mapMultiOptions) {}
+    ~COptionsRestorer()
+    {
+        mapOptions = mapSaved;
+        mapMultiOptions = mapMultiSaved;
+    }
+
+private:
+    std::map<std::string, std::string> mapSaved;
+    std::map<std::string, std::vector<std::string>> mapMultiSaved;
+};
+
+// Puts the node table's handlers back as they were.
+class CRpcHandlersRestorer
+{
+public:
+    CRpcHandlersRestorer() : vSaved(rpcMethodTable.Handlers()) {}
+    ~CRpcHandlersRestorer() { rpcMethodTable.SetHandlers(vSaved); }
+
+private:
+    std::vector<CRpcNamedHandler> vSaved;
+};
+
+// A connection whose input is a given text and whose output is kept; the
+// connection thread deletes it, so what it wrote stays in a shared place.
+struct CStringConnectionRecord {
+    std::string strWritten;
+    bool fClosed = false;
+    bool fDeleted = false;
+};
+
+class CStringConnection : public AcceptedConnection
+{
+public:
+    CStringConnection(const std::string& strInput, std::shared_ptr<CStringConnectionRecord> recordIn)
+        : buffer(strInput, recordIn), stream(&buffer), record(recordIn)
+    {
+    }
+    ~CStringConnection() override { record->fDeleted = true; }
+    std::iostream& Stream() override { return stream; }
+    std::string PeerAddressToString() override { return "10.1.2.3"; }
+    void Close() override { record->fClosed = true; }
+
+private:
+    class CBuffer : public std::streambuf
+    {
+    public:
+        CBuffer(const std::string& strInputIn, std::shared_ptr<CStringConnectionRecord> recordIn)
+            : strInput(strInputIn), record(recordIn)
+        {
+            setg(&strInput[0], &strInput[0], &strInput[0] + strInput.size());
+        }
+
+    protected:
+        int_type overflow(int_type c) override
+        {
+            if (c != traits_type::eof())
+                record->strWritten += char(c);
+            return traits_type::not_eof(c);
+        }
+        std::streamsize xsputn(const char* s, std::streamsize n) override
+        {
+            record->strWritten.append(s, size_t(n));
+            return n;
+        }
+
+    private:
+        std::string strInput;
+        std::shared_ptr<CStringConnectionRecord> record;
+    };
+    CBuffer buffer;
+    std::iostream stream;
+    std::shared_ptr<CStringConnectionRecord> record;
+};
+
+// A loopback TCP port that was free a moment ago.
+inline unsigned short FreeLoopbackPort()
+{
+    boost::asio::io_context ioContext;
+    boost::asio::ip::tcp::acceptor acceptor(
+        ioContext, boost::asio::ip::tcp::endpoint(boost::asio::ip::address_v4::loopback(), 0));
+    return acceptor.local_endpoint().port();
+}
+
+// An HTTP request of the body with the credentials, and extra header lines.
+inline std::string RpcHttpRequest(const std::string& strBody, const std::string& strUserPass,
+                                  const std::string& strExtraHeaders = "", const std::string& strVersion = "HTTP/1.1")
+{
+    return "POST / " + strVersion + "\r\nAuthorization: Basic " + Base64Encode(strUserPass) + "\r\n" +
+           strExtraHeaders + "Content-Length: " + NumberText(strBody.size()) + "\r\n\r\n" + strBody;
+}
+
+// Waits up to 30 s, in 10 ms steps, for the condition.
+template <typename F>
+bool WaitFor(F condition)
+{
+    for (int i = 0; i < 3000; i++) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+
+// The RPC server on a free loopback port with the credentials "user" and
+// "pass12345678901234567890" (more than 20 characters) and the handlers of
+// the node table, started on its thread like the node starts it and stopped
+// like the shutdown stops it. Other options may be set before Start.
+class CRpcServerFixture
+{
+public:
+    CRpcServerFixture()
+    {
+        nPort = FreeLoopbackPort();
+        mapOptions["-rpcuser"] = "user";
+        mapOptions["-rpcpassword"] = "pass12345678901234567890";
+        mapOptions["-rpcport"] = NumberText(nPort);
+        RegisterRpcCommands();
+    }
+    ~CRpcServerFixture() { Stop(); }
+
+    // Starts the listener and waits until it accepts connections.
+    void Start()
+    {
+        CLogTail tail;
+        ASSERT_TRUE(NewThread(ThreadRPCServer, nullptr));
+        fStarted = true;
+        ASSERT_TRUE(WaitFor([&] { return CanConnect(); })) << tail.Text();
+    }
+
+    // The shutdown's way: the flag, every waiting read ended; then waits for
+    // the listener and every connection thread to end.
+    void Stop()
+    {
+        if (!fStarted)
+            return;
+        fStarted = false;
+        fShuttingDown = true;
+        EndAllRpcReads();
+        EXPECT_TRUE(WaitFor([&] { return !CanConnect(); }));
+        EXPECT_TRUE(WaitFor([] {
+            return runningThreadCounts[ROLE_RPC_LISTENER] == 0 && runningThreadCounts[ROLE_RPC_HANDLERS] == 0 &&
+                   CountRpcConnections() == 0;
+        }));
+        fShuttingDown = false;
+    }
+
+    bool CanConnect() const
+    {
+        boost::asio::io_context ioContext;
+        boost::asio::ip::tcp::socket socket(ioContext);
+        boost::system::error_code error;
+        socket.connect(boost::asio::ip::tcp::endpoint(boost::asio::ip::address_v4::loopback(), nPort), error);
+        return !error;
+    }
+
+    unsigned short nPort;
+    const std::string strUserPass = "user:pass12345678901234567890";
+
+private:
+    COptionsRestorer options;
+    CRpcHandlersRestorer handlers;
+    bool fStarted = false;
+};
+
+#endif  // QUORVELLA_TEST_RPC_RPCFIXTURES_H
