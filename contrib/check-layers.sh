@@ -8,7 +8,7 @@
 #   contrib/check-layers.sh [src-dir]     exit 1 on any finding
 set -euo pipefail
 src=${1:-"$(dirname "$0")/../src"}
-layers=(support hashes crypto ruvedize common primitives script net chain wallet node rpc qt)
+layers=(support hashes crypto ruvedize common primitives script net chain wallet node rpc qt programs)
 
 declare -A rank
 for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
