@@ -122,12 +122,11 @@ uint256 RandomUint256()
     return hash;
 }
 
-void OpenSslLockCallback(int nMode, int n, const char* pszFile, int nLine)
+// Locks in one call and unlocks in another, which the analysis cannot follow.
+void OpenSslLockCallback(int nMode, int n, const char* pszFile, int nLine) NO_THREAD_SAFETY_ANALYSIS
 {
-    (void)pszFile;
-    (void)nLine;
     if (nMode & CRYPTO_LOCK)
-        ppmutexOpenSsl[n]->lock();
+        ppmutexOpenSsl[n]->lock({"OpenSSL lock", pszFile, nLine});
     else
         ppmutexOpenSsl[n]->unlock();
 }

@@ -56,9 +56,11 @@ bool CPeer::Misbehaving(int nHowMuch)
     return true;
 }
 
-void CPeer::StartMessage(const char* pszCommand)
+// The open message holds cs_vSend once from StartMessage to its end, a path
+// across calls that the analysis does not follow.
+void CPeer::StartMessage(const char* pszCommand) NO_THREAD_SAFETY_ANALYSIS
 {
-    cs_vSend.lock();
+    cs_vSend.lock({"cs_vSend", __FILE__, __LINE__});
     if (nHeaderStart != -1)
         CancelMessage();
     nHeaderStart = static_cast<int>(vSend.size());
@@ -68,7 +70,7 @@ void CPeer::StartMessage(const char* pszCommand)
         WriteLog("sending: %s ", pszCommand);
 }
 
-void CPeer::FinishMessage()
+void CPeer::FinishMessage() NO_THREAD_SAFETY_ANALYSIS
 {
     if (mapOptions.count("-dropmessagestest") &&
         RandomBelow(static_cast<uint64_t>(OptionInt64("-dropmessagestest", 0))) == 0) {
@@ -92,7 +94,7 @@ void CPeer::FinishMessage()
     cs_vSend.unlock();
 }
 
-void CPeer::CancelMessage()
+void CPeer::CancelMessage() NO_THREAD_SAFETY_ANALYSIS
 {
     if (nHeaderStart < 0)
         return;

@@ -79,12 +79,12 @@ public:
 
     // Enters cs_vSend (until FinishMessage or CancelMessage), drops a
     // message left open, and writes the header of the command with size 0.
-    void StartMessage(const char* pszCommand);
+    void StartMessage(const char* pszCommand) ACQUIRE(cs_vSend);
     // Fills in the open message's size and checksum and leaves cs_vSend;
     // with "-dropmessagestest" n set, drops it instead one time in n.
-    void FinishMessage();
+    void FinishMessage() RELEASE(cs_vSend);
     // Cuts the open message off vSend and leaves cs_vSend.
-    void CancelMessage();
+    void CancelMessage() RELEASE(cs_vSend);
 
     // One message of the command with the fields as its payload; if writing
     // throws, nothing of it stays.

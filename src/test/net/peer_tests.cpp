@@ -29,10 +29,25 @@ bool SendLockFree(CPeer& peer)
     bool fTaken = false;
     std::thread thread([&] {
         TRY_LOCK(peer.cs_vSend, lockSend);
-        fTaken = lockSend.Owns();
+        fTaken = bool(lockSend);
     });
     thread.join();
     return fTaken;
+}
+
+// Starts a message while one is open, which drops the open one and keeps
+// cs_vSend held once; the lock annotations do not allow a second start.
+void StartOverOpenMessage(CPeer& peer, const char* pszCommand) NO_THREAD_SAFETY_ANALYSIS
+{
+    peer.StartMessage(pszCommand);
+}
+
+// Finishes and cancels with no message open, which the lock annotations do not
+// allow: both must do nothing.
+void FinishAndCancelWithNothingOpen(CPeer& peer) NO_THREAD_SAFETY_ANALYSIS
+{
+    peer.FinishMessage();
+    peer.CancelMessage();
 }
 
 // A payload whose writing fails halfway.
@@ -113,7 +128,7 @@ TEST_F(PeerTest, OpenMessagesAreDroppedWhole)
     // A second start drops the first open message; the second goes whole.
     peer.StartMessage("inv");
     peer.vSend << uint32_t(5);
-    peer.StartMessage("getaddr");
+    StartOverOpenMessage(peer, "getaddr");
     EXPECT_FALSE(SendLockFree(peer));
     peer.FinishMessage();
     EXPECT_TRUE(SendLockFree(peer));
@@ -125,9 +140,7 @@ TEST_F(PeerTest, OpenMessagesAreDroppedWhole)
     EXPECT_EQ(Hex(peer.vSend), strGood);
     EXPECT_TRUE(SendLockFree(peer));
 
-    // Finishing or cancelling with nothing open does nothing.
-    peer.FinishMessage();
-    peer.CancelMessage();
+    FinishAndCancelWithNothingOpen(peer);
     EXPECT_EQ(Hex(peer.vSend), strGood);
 
     mapOptions["-dropmessagestest"] = "1";

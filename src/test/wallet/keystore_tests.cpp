@@ -25,9 +25,10 @@ bool FreeForOtherThreads(CReentrantMutex& mutex)
 {
     bool fTaken = false;
     std::thread thread([&] {
-        fTaken = mutex.try_lock();
-        if (fTaken)
+        if (mutex.try_lock()) {
+            fTaken = true;
             mutex.unlock();
+        }
     });
     thread.join();
     return fTaken;
