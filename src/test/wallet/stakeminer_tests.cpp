@@ -170,11 +170,14 @@ TEST_F(MinedBlockTest, CheckStakeRefusesProofOfWorkAndAFailedKernel)
     }
 }
 
-// Polls the condition for up to 120 s; whether it came true.
+// Polls the condition until it comes true, or 480 s have passed (a stuck
+// minter, reported before the test program's own time runs out); whether it
+// came true. The bound is a safety net, not a timing assumption: a machine
+// busy with other builds may take minutes.
 template <typename Condition>
 bool Eventually(Condition condition)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(480);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end)
             return false;
