@@ -24,6 +24,7 @@ uint32_t GenesisModifierChecksum(const uint256& hash)
     CBlockIndexEntry entry;
     entry.phashBlock = &hash;
     entry.nFlags = ENTRY_STAKE_MODIFIER | ((hash.begin()[0] & 1) ? uint32_t(ENTRY_STAKE_ENTROPY) : 0u);
+    LOCK(cs_main);
     return ComputeStakeModifierChecksum(&entry);
 }
 

@@ -26,7 +26,7 @@ uint256 CAnchoredTx::VerifyMerkleBranch(uint256 hash, const std::vector<uint256>
 }
 
 // The entry of the block with that hash when it is on the best chain.
-static const CBlockIndexEntry* BestChainEntry(const uint256& hashBlock)
+static const CBlockIndexEntry* BestChainEntry(const uint256& hashBlock) REQUIRES(cs_main)
 {
     auto it = mapBlockIndex.find(hashBlock);
     if (it == mapBlockIndex.end() || !it->second || !it->second->IsInMainChain())

@@ -12,6 +12,7 @@
 #ifndef QUORVELLA_CHAIN_ANCHOREDTX_H
 #define QUORVELLA_CHAIN_ANCHOREDTX_H
 
+#include "common/chainlock.h"
 #include "primitives/transaction.h"
 #include "support/uint256.h"
 
@@ -37,7 +38,7 @@ public:
     // Anchors the transaction in pblock, or, when null, in the block where
     // the transaction index says it lies; the depth in the best chain (0
     // when not anchored or off the best chain).
-    int SetMerkleBranch(const CBlock* pblock = nullptr);
+    int SetMerkleBranch(const CBlock* pblock = nullptr) REQUIRES(cs_main);
 
     // Folds hash with the branch from position nIndex; 0 for index -1. The
     // result must equal the block's merkle root.
@@ -45,16 +46,16 @@ public:
 
     // The depth in the best chain (1 in the best block), or 0; sets pindexRet
     // to the block's entry when it is on the best chain.
-    int ChainDepthRaw(const CBlockIndexEntry*& pindexRet) const;
-    int ChainDepthRaw() const
+    int ChainDepthRaw(const CBlockIndexEntry*& pindexRet) const REQUIRES(cs_main);
+    int ChainDepthRaw() const REQUIRES(cs_main)
     {
         const CBlockIndexEntry* pindex;
         return ChainDepthRaw(pindex);
     }
     // ChainDepthRaw, but -1 when that is 0 and the pool does not hold the
     // transaction either: >= 1 on the best chain, 0 pooled, -1 otherwise.
-    int ChainDepth(const CBlockIndexEntry*& pindexRet) const;
-    int ChainDepth() const
+    int ChainDepth(const CBlockIndexEntry*& pindexRet) const REQUIRES(cs_main);
+    int ChainDepth() const REQUIRES(cs_main)
     {
         const CBlockIndexEntry* pindex;
         return ChainDepth(pindex);
@@ -62,12 +63,12 @@ public:
 
     // Blocks until a coin generation's or coinstake's outputs count as
     // mature for the wallet (nGenerationMaturity + 20 deep); 0 for others.
-    int BlocksToMaturity() const;
+    int BlocksToMaturity() const REQUIRES(cs_main);
 
     // CTxMemPool::accept on the node's pool, without a missing-parent flag.
-    bool SubmitToMemPool(CTxDB& txdb, bool fVerifyInputs);
+    bool SubmitToMemPool(CTxDB& txdb, bool fVerifyInputs) REQUIRES(cs_main);
     // The same through a read-only index of its own, verifying inputs.
-    bool SubmitToMemPool();
+    bool SubmitToMemPool() REQUIRES(cs_main);
 
     template <typename Stream, typename Fields>
     void SerializeFields(Stream& s, Fields& field)
@@ -91,7 +92,7 @@ private:
 // The depth in the best chain of the block that holds the indexed
 // transaction, from that block's header alone; 0 when the header cannot be
 // read or the block is off the best chain.
-int ChainDepth(const CTxIndexEntry& txindex);
+int ChainDepth(const CTxIndexEntry& txindex) REQUIRES(cs_main);
 
 // The transaction with that id from the pool, or else from the block files
 // with the hash of its block (hashBlock is left alone for a pooled one).

@@ -53,7 +53,7 @@ bool WriteRecordWithNext(CTxDB& txdb, const CBlockIndexEntry* pindex, const uint
 
 // Moves the best chain to pindexNew through the fork with the best chain,
 // inside the caller's batch, which it commits; then repairs the pool.
-bool Reorganize(CTxDB& txdb, CBlockIndexEntry* pindexNew)
+bool Reorganize(CTxDB& txdb, CBlockIndexEntry* pindexNew) REQUIRES(cs_main)
 {
     WriteLog("REORGANIZE\n");
 

@@ -20,6 +20,7 @@
 
 #include "chain/blockindex.h"
 #include "chain/walletnotify.h"
+#include "common/chainlock.h"
 #include "primitives/block.h"
 #include "support/uint256.h"
 
@@ -31,29 +32,30 @@ class CTxDB;
 // nBlockPos), with its trust and stake data, and makes it best when its
 // trust beats the best entry's. An entry once inserted stays in memory also
 // when a later step fails.
-bool AddToBlockIndex(CBlock& block, uint32_t nFile, uint32_t nBlockPos, const uint256& hashProof);
+bool AddToBlockIndex(CBlock& block, uint32_t nFile, uint32_t nBlockPos, const uint256& hashProof) REQUIRES(cs_main);
 
 // Inside the caller's batch: checks the block again (without its
 // signature), connects and spends its inputs, holds its creation to the
 // reward limits, sets the entry's mint and money supply, writes the
 // transaction index and the entry's and its parent's records, and queues the
 // block for the wallets.
-bool ConnectBlock(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindex, CSwitchNotifications& notifications);
+bool ConnectBlock(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindex, CSwitchNotifications& notifications)
+    REQUIRES(cs_main);
 // Inside the caller's batch: undoes the block's input bookkeeping and clears
 // the parent's stored successor, and queues the block for the wallets.
 bool DisconnectBlock(const CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindex,
-                     CSwitchNotifications& notifications);
+                     CSwitchNotifications& notifications) REQUIRES(cs_main);
 
 // The one-block extension, in the batch the caller began; commits it.
-bool SetBestChainInner(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindex);
+bool SetBestChainInner(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindex) REQUIRES(cs_main);
 // Makes pindexNew, the entry of block, the best entry: begins the batch
 // itself. When the later blocks of a reorganisation stop connecting, the
 // best entry is the last one whose batch committed, in memory as in the
 // index.
-bool SetBestChain(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindexNew);
+bool SetBestChain(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindexNew) REQUIRES(cs_main);
 
 // Records a chain that failed to connect: a higher best invalid trust is
 // stored and signalled; both chains are logged.
-void InvalidChainFound(const CBlockIndexEntry* pindex);
+void InvalidChainFound(const CBlockIndexEntry* pindex) REQUIRES(cs_main);
 
 #endif  // QUORVELLA_CHAIN_BESTCHAIN_H

@@ -4,12 +4,13 @@
 // and indexing it, which may make it the best block, and announcing a new
 // best block to the peers.
 //
-// The caller holds cs_main. A failed rule logs its reason through LogError,
+// A failed rule logs its reason through LogError,
 // adds its points (if any) to block.nPenalty and returns false; the block is
 // not remembered as bad.
 #ifndef QUORVELLA_CHAIN_BLOCKACCEPT_H
 #define QUORVELLA_CHAIN_BLOCKACCEPT_H
 
+#include "common/chainlock.h"
 #include "primitives/block.h"
 
 // A proof-of-stake block needs at least this height, a proof-of-work block
@@ -17,6 +18,6 @@
 constexpr int FIRST_PROOF_OF_STAKE_HEIGHT = 3000;
 constexpr int LAST_PROOF_OF_WORK_HEIGHT = 3000000;
 
-bool AcceptBlock(CBlock& block);
+bool AcceptBlock(CBlock& block) REQUIRES(cs_main);
 
 #endif  // QUORVELLA_CHAIN_BLOCKACCEPT_H

@@ -11,6 +11,7 @@
 #ifndef QUORVELLA_CHAIN_BLOCKFILE_H
 #define QUORVELLA_CHAIN_BLOCKFILE_H
 
+#include "common/chainlock.h"
 #include "primitives/block.h"
 #include "primitives/transaction.h"
 
@@ -45,7 +46,7 @@ FILE* AppendBlockFile(uint32_t& nFileRet);
 // initial sync, and then still when nBestHeight + 1 is a multiple of 500. A
 // failing write throws the file stream's failure; a write that fails only
 // when the file's buffer is flushed gives false.
-bool WriteToDisk(const CBlock& block, uint32_t& nFileRet, uint32_t& nBlockPosRet);
+bool WriteToDisk(const CBlock& block, uint32_t& nFileRet, uint32_t& nBlockPosRet) REQUIRES(cs_main);
 
 // Replaces the block with the one stored at (nFile, nBlockPos): the whole
 // block, or only its header when fReadTransactions is false. The record

@@ -8,6 +8,7 @@
 #ifndef QUORVELLA_CHAIN_BLOCKINDEX_H
 #define QUORVELLA_CHAIN_BLOCKINDEX_H
 
+#include "common/chainlock.h"
 #include "primitives/block.h"
 #include "primitives/transaction.h"
 #include "support/serialize.h"
@@ -65,7 +66,7 @@ public:
     bool GeneratedStakeModifier() const { return (nFlags & ENTRY_STAKE_MODIFIER) != 0; }
 
     // On the best chain: it has a successor there, or it is pBestEntry.
-    bool IsInMainChain() const;
+    bool IsInMainChain() const REQUIRES(cs_main);
 
     // This block's own trust: 2^256 / (target + 1) for the target of nBits,
     // 0 when the target is zero or negative.
@@ -139,14 +140,14 @@ public:
 // The entry of the hash in mapBlockIndex (chain/main.h), created (every
 // field zero) and inserted when absent; its phashBlock points at the map's
 // key.
-CBlockIndexEntry* InsertBlockIndexEntry(const uint256& hash);
+CBlockIndexEntry* InsertBlockIndexEntry(const uint256& hash) REQUIRES(cs_main);
 
 // The best-chain entry at nHeight, which the caller keeps within
 // 0..nBestHeight. Walks from the nearest of the genesis, the best entry and
 // the previous result, and remembers the result.
-CBlockIndexEntry* FindBlockIndexEntryByHeight(int nHeight);
+CBlockIndexEntry* FindBlockIndexEntryByHeight(int nHeight) REQUIRES(cs_main);
 // Forgets the previous result; called whenever the best chain changes.
-void ClearHeightCache();
+void ClearHeightCache() REQUIRES(cs_main);
 
 // The entry itself when it is of the wanted kind or has no parent, else its
 // nearest such ancestor; null for null.
@@ -169,7 +170,7 @@ public:
 
     // The entry of the first hash that is indexed and on the best chain;
     // pGenesisEntry when there is none.
-    CBlockIndexEntry* FindBestChainEntry() const;
+    CBlockIndexEntry* FindBestChainEntry() const REQUIRES(cs_main);
 
     template <typename Stream, typename Fields>
     void SerializeFields(Stream& s, Fields& field)

@@ -8,12 +8,13 @@
 #ifndef QUORVELLA_CHAIN_BLOCKPROCESS_H
 #define QUORVELLA_CHAIN_BLOCKPROCESS_H
 
+#include "common/chainlock.h"
 #include "primitives/block.h"
 
 class CPeer;
 
 // True when the block was accepted or parked. pfrom is the sending peer,
-// null for imported, minted and submitted blocks. The caller holds cs_main.
-bool ProcessBlock(CPeer* pfrom, CBlock* pblock);
+// null for imported, minted and submitted blocks.
+bool ProcessBlock(CPeer* pfrom, CBlock* pblock) REQUIRES(cs_main);
 
 #endif  // QUORVELLA_CHAIN_BLOCKPROCESS_H

@@ -3,8 +3,10 @@
 #ifndef QUORVELLA_CHAIN_BLOCKTREE_H
 #define QUORVELLA_CHAIN_BLOCKTREE_H
 
+#include "common/chainlock.h"
+
 // From the genesis, depth first; at each fork the best chain's child is
-// printed last, in the fork's own column. The caller holds cs_main.
-void PrintBlockIndexTree();
+// printed last, in the fork's own column.
+void PrintBlockIndexTree() REQUIRES(cs_main);
 
 #endif  // QUORVELLA_CHAIN_BLOCKTREE_H

@@ -32,7 +32,7 @@ namespace
 {
 
 // The entry of the hash, created when absent; null for the null hash.
-CBlockIndexEntry* GetOrCreateBlockIndex(const uint256& hash)
+CBlockIndexEntry* GetOrCreateBlockIndex(const uint256& hash) REQUIRES(cs_main)
 {
     if (hash == 0)
         return nullptr;
@@ -41,7 +41,7 @@ CBlockIndexEntry* GetOrCreateBlockIndex(const uint256& hash)
 
 // Every ("blockindex", hash) record into mapBlockIndex, in one pass over the
 // key range.
-void LoadBlockRecords(leveldb::DB* pdb)
+void LoadBlockRecords(leveldb::DB* pdb) REQUIRES(cs_main)
 {
     std::unique_ptr<leveldb::Iterator> iterator(pdb->NewIterator(leveldb::ReadOptions()));
     CDataStream ssStartKey(STREAM_DISK, CLIENT_NUMBER);
@@ -89,13 +89,13 @@ void LoadBlockRecords(leveldb::DB* pdb)
 
 // A record named as a parent or successor but never stored leaves an entry
 // without a block: such an index is damaged and cannot be loaded.
-bool IsPlaceholder(const CBlockIndexEntry* pentry)
+bool IsPlaceholder(const CBlockIndexEntry* pentry) REQUIRES(cs_main)
 {
     return !pentry->pprev && pentry != pGenesisEntry;
 }
 
 // Trust sums and modifier checksums, parents before children.
-bool ComputeDerivedValues()
+bool ComputeDerivedValues() REQUIRES(cs_main)
 {
     std::vector<std::pair<int, CBlockIndexEntry*>> vSortedByHeight;
     vSortedByHeight.reserve(mapBlockIndex.size());
@@ -219,9 +219,12 @@ bool CTxDB::LoadBlockIndex()
              CBigNum(bestChainTrust).ToString().c_str(),
              FormatUtcTime("%x %H:%M:%S", pBestEntry->GetBlockTime()).c_str());
 
-    if (!ReadSyncCheckpoint(Checkpoints::hashSyncCheckpoint))
-        return LogError("CTxDB::LoadBlockIndex() : hashSyncCheckpoint not loaded");
-    WriteLog("LoadBlockIndex(): synchronized checkpoint %s\n", Checkpoints::hashSyncCheckpoint.ToHex().c_str());
+    {
+        LOCK(Checkpoints::cs_hashSyncCheckpoint);
+        if (!ReadSyncCheckpoint(Checkpoints::hashSyncCheckpoint))
+            return LogError("CTxDB::LoadBlockIndex() : hashSyncCheckpoint not loaded");
+        WriteLog("LoadBlockIndex(): synchronized checkpoint %s\n", Checkpoints::hashSyncCheckpoint.ToHex().c_str());
+    }
 
     CBigNum bnInvalidTrust = 0;
     ReadBestInvalidTrust(bnInvalidTrust);

@@ -138,7 +138,7 @@ bool CheckStakeKernelHash(uint32_t nBits, const CBlock& blockFrom, uint32_t nTxP
     ss << nStakeModifier << nTimeBlockFrom << nTxPrevOffset << txPrev.nTime << prevout.n << nTimeTx;
     hashProofOfStake = ss.GetHash();
 
-    auto LogUsing = [&]() {
+    auto LogUsing = [&]() REQUIRES(cs_main) {
         WriteLog("CheckStakeKernelHash() : using modifier 0x%016llx at height=%d timestamp=%s for block from "
                  "height=%d timestamp=%s\n",
                  Hex64(nStakeModifier), nStakeModifierHeight, FormatTime(nStakeModifierTime).c_str(),

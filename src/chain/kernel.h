@@ -16,6 +16,7 @@
 #ifndef QUORVELLA_CHAIN_KERNEL_H
 #define QUORVELLA_CHAIN_KERNEL_H
 
+#include "common/chainlock.h"
 #include "primitives/block.h"
 #include "primitives/transaction.h"
 #include "support/uint256.h"
@@ -57,7 +58,7 @@ bool CheckCoinStakeTime(int64_t nTimeBlock, int64_t nTimeTx);
 // indexed or the best chain does not reach that far yet.
 bool GetKernelStakeModifier(const uint256& hashBlockFrom, uint64_t& nStakeModifier,
                             int& nStakeModifierHeight, int64_t& nStakeModifierTime,
-                            bool fPrintProofOfStake);
+                            bool fPrintProofOfStake) REQUIRES(cs_main);
 
 // The kernel rule for output prevout of txPrev, which lies in blockFrom at
 // nTxPrevOffset bytes from the block's start in its block file, staked at
@@ -71,14 +72,14 @@ bool GetKernelStakeModifier(const uint256& hashBlockFrom, uint64_t& nStakeModifi
 bool CheckStakeKernelHash(uint32_t nBits, const CBlock& blockFrom, uint32_t nTxPrevOffset,
                           const CTransaction& txPrev, const COutPoint& prevout, uint32_t nTimeTx,
                           uint256& hashProofOfStake, uint256& targetProofOfStake,
-                          bool fPrintProofOfStake);
+                          bool fPrintProofOfStake) REQUIRES(cs_main);
 
 // Checks the coinstake tx of a proof-of-stake block with target nBits: its
 // kernel's transaction is indexed, the kernel input's signature holds and so
 // does the kernel rule. Adds misbehaviour points to tx.nPenalty: 1 for a
 // missing transaction, 100 for a bad signature, 1 for a failed kernel.
 bool CheckProofOfStake(CTransaction& tx, uint32_t nBits, uint256& hashProofOfStake,
-                       uint256& targetProofOfStake);
+                       uint256& targetProofOfStake) REQUIRES(cs_main);
 
 // A candidate of the modifier lottery: block time and block hash.
 typedef std::pair<int64_t, uint256> StakeCandidate;
@@ -92,17 +93,17 @@ typedef std::pair<int64_t, uint256> StakeCandidate;
 bool SelectBlockFromCandidates(const std::vector<StakeCandidate>& vSortedByTimestamp,
                                const std::map<uint256, const CBlockIndexEntry*>& mapSelected,
                                int64_t nSelectionIntervalStop, uint64_t nStakeModifierPrev,
-                               const CBlockIndexEntry*& pindexSelected);
+                               const CBlockIndexEntry*& pindexSelected) REQUIRES(cs_main);
 
 // The modifier of the entry built on pindexPrev (null for the genesis block,
 // whose modifier is 0 and counts as generated), and whether it is new.
 bool ComputeNextStakeModifier(const CBlockIndexEntry* pindexPrev, uint64_t& nStakeModifier,
-                              bool& fGeneratedStakeModifier);
+                              bool& fGeneratedStakeModifier) REQUIRES(cs_main);
 
 // The checksum of an entry: the top 32 bits of the double SHA-256 of the
 // parent's checksum (when there is a parent), the flags, the proof hash and
 // the modifier.
-uint32_t ComputeStakeModifierChecksum(const CBlockIndexEntry* pindex);
+uint32_t ComputeStakeModifierChecksum(const CBlockIndexEntry* pindex) REQUIRES(cs_main);
 
 // Modifier checkpoints by height, one table per network.
 extern std::map<int, uint32_t> mapModifierCheckpoints;

@@ -2,8 +2,6 @@
 
 #include <mutex>
 
-CReentrantMutex cs_main;
-
 BlockIndexMap mapBlockIndex;
 CBlockIndexEntry* pGenesisEntry = nullptr;
 CBlockIndexEntry* pBestEntry = nullptr;

@@ -8,6 +8,7 @@
 #ifndef QUORVELLA_CHAIN_MAIN_H
 #define QUORVELLA_CHAIN_MAIN_H
 
+#include "common/chainlock.h"
 #include "primitives/transaction.h"
 #include "support/sync.h"
 #include "support/uint256.h"
@@ -19,25 +20,25 @@
 
 class CBlockIndexEntry;  // chain/blockindex.h
 
-extern CReentrantMutex cs_main;
+// cs_main itself is declared in common/chainlock.h.
 
 // Block hash -> entry, for every indexed block. Entries are never removed;
 // each entry's phashBlock points at its key here.
 typedef std::map<uint256, CBlockIndexEntry*> BlockIndexMap;
-extern BlockIndexMap mapBlockIndex;
+extern BlockIndexMap mapBlockIndex GUARDED_BY(cs_main);
 
-extern CBlockIndexEntry* pGenesisEntry;  // null until the genesis is indexed
-extern CBlockIndexEntry* pBestEntry;     // the tip of the best chain; null before the load
-extern uint256 hashBestChain;            // pBestEntry's hash; stored as "hashBestChain"
-extern int32_t nBestHeight;              // pBestEntry's height; -1 before the load
-extern uint256 bestChainTrust;           // pBestEntry's chainTrust
-extern uint256 bnBestInvalidTrust;       // highest trust of a chain found invalid
-extern int64_t nBestReceivedTime;        // CurrentTime() when the best entry last changed
+extern CBlockIndexEntry* pGenesisEntry GUARDED_BY(cs_main);  // null until the genesis is indexed
+extern CBlockIndexEntry* pBestEntry GUARDED_BY(cs_main);     // the tip of the best chain; null before the load
+extern uint256 hashBestChain GUARDED_BY(cs_main);            // pBestEntry's hash; stored as "hashBestChain"
+extern int32_t nBestHeight GUARDED_BY(cs_main);              // pBestEntry's height; -1 before the load
+extern uint256 bestChainTrust GUARDED_BY(cs_main);           // pBestEntry's chainTrust
+extern uint256 bnBestInvalidTrust GUARDED_BY(cs_main);       // highest trust of a chain found invalid
+extern int64_t nBestReceivedTime GUARDED_BY(cs_main);        // CurrentTime() when the best entry last changed
 // Raised by every best-chain change and every memory-pool insert or removal;
 // template builders compare it to decide when to rebuild.
-extern uint32_t nTxUpdateCounter;
+extern uint32_t nTxUpdateCounter GUARDED_BY(cs_main);
 // (prevoutStake, nStakeTime) of every indexed proof-of-stake entry.
-extern std::set<std::pair<COutPoint, uint32_t>> setSeenStakes;
+extern std::set<std::pair<COutPoint, uint32_t>> setSeenStakes GUARDED_BY(cs_main);
 // "-fastindex": stored records of blocks older than a day may keep their
 // cached hash instead of being hashed again.
 extern bool fUseFastIndex;
@@ -53,7 +54,7 @@ struct CBestChainSnapshot {
 };
 // Publishes pBestEntry and nBestHeight with the best block's time, which the
 // caller (holding cs_main) reads from pBestEntry.
-void PublishBestChain(int64_t nBestBlockTime);
+void PublishBestChain(int64_t nBestBlockTime) REQUIRES(cs_main);
 CBestChainSnapshot BestChainSnapshot();
 
 #endif  // QUORVELLA_CHAIN_MAIN_H

@@ -11,6 +11,7 @@
 #ifndef QUORVELLA_CHAIN_MEMPOOL_H
 #define QUORVELLA_CHAIN_MEMPOOL_H
 
+#include "common/chainlock.h"
 #include "primitives/transaction.h"
 #include "support/sync.h"
 #include "support/uint256.h"
@@ -34,9 +35,9 @@ class CTxMemPool
 public:
     mutable CReentrantMutex cs;
     // Pooled transactions by id; the pool owns these copies.
-    std::map<uint256, CTransaction> mapPoolTx;
+    std::map<uint256, CTransaction> mapPoolTx GUARDED_BY(cs);
     // For every input of every pooled transaction, the out-point it spends.
-    std::map<COutPoint, CSpenderRef> mapPoolSpends;
+    std::map<COutPoint, CSpenderRef> mapPoolSpends GUARDED_BY(cs);
 
     // Admits tx after every test, in a fixed order: the context-free checks
     // and the relay policy, then the silent refusals of a known, indexed or
@@ -45,16 +46,16 @@ public:
     // disconnected blocks. *pfMissingParent, when given, tells whether the
     // only fault was an unknown parent (the caller may park it as an
     // orphan). Failed checks add their points to tx.nPenalty.
-    bool accept(CTxDB& txdb, CTransaction& tx, bool fVerifyInputs, bool* pfMissingParent);
+    bool accept(CTxDB& txdb, CTransaction& tx, bool fVerifyInputs, bool* pfMissingParent) REQUIRES(cs_main);
 
     // Adds without tests; the caller holds cs.
-    bool insert(const uint256& hash, const CTransaction& tx);
+    bool insert(const uint256& hash, const CTransaction& tx) REQUIRES(cs_main, cs);
     // Removes tx if pooled; with fRecursive first every pooled transaction
     // that spends its outputs, and theirs, depth first.
-    bool removeTx(const CTransaction& tx, bool fRecursive = false);
+    bool removeTx(const CTransaction& tx, bool fRecursive = false) REQUIRES(cs_main);
     // Removes, recursively, every pooled transaction other than tx itself
     // that spends one of tx's out-points.
-    bool dropConflicting(const CTransaction& tx);
+    bool dropConflicting(const CTransaction& tx) REQUIRES(cs_main);
 
     // Every pooled id in ascending order.
     void ListTxHashes(std::vector<uint256>& vHashes) const;
@@ -68,6 +69,6 @@ extern CTxMemPool mempool;
 
 // CTxMemPool::accept on mempool (the RPC command that sends a raw
 // transaction).
-bool SubmitToMemPool(CTransaction& tx, CTxDB& txdb, bool fVerifyInputs, bool* pfMissingParent);
+bool SubmitToMemPool(CTransaction& tx, CTxDB& txdb, bool fVerifyInputs, bool* pfMissingParent) REQUIRES(cs_main);
 
 #endif  // QUORVELLA_CHAIN_MEMPOOL_H

@@ -110,7 +110,7 @@ private:
 // transaction spending a pool transaction waits under that transaction's
 // hash in mapDependants. The caller holds cs_main and the pool's lock.
 void GatherCandidates(CTxDB& txdb, std::vector<Candidate>& vQueue, std::list<Waiting>& lWaiting,
-                      std::map<uint256, std::vector<Waiting*>>& mapDependants)
+                      std::map<uint256, std::vector<Waiting*>>& mapDependants) REQUIRES(cs_main, mempool.cs)
 {
     const int64_t nNow = NetworkTime();
     vQueue.reserve(mempool.mapPoolTx.size());

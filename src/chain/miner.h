@@ -19,6 +19,7 @@
 #ifndef QUORVELLA_CHAIN_MINER_H
 #define QUORVELLA_CHAIN_MINER_H
 
+#include "common/chainlock.h"
 #include "crypto/key.h"
 #include "primitives/block.h"
 #include "primitives/script.h"
@@ -57,8 +58,8 @@ extern CScript COINBASE_FLAGS;
 // The transactions (without the coin generation) and the counted size
 // (from the 1,000 bytes allowed for header, coinbase and signature) of the
 // last template built; written and read under cs_main.
-extern uint64_t nLastTemplateTxCount;
-extern uint64_t nLastTemplateSize;
+extern uint64_t nLastTemplateTxCount GUARDED_BY(cs_main);
+extern uint64_t nLastTemplateSize GUARDED_BY(cs_main);
 
 // A new template on top of the best entry, owned by the caller. A
 // proof-of-work template pays GetProofOfWorkReward of its fees to a key of
@@ -73,8 +74,8 @@ std::unique_ptr<CBlock> CreateNewBlock(CCoinbaseKeySource* pKeySource, bool fPro
 // The earliest time a new block on pindexPrev is given: one second after
 // the parent's median time past, and no more than 5,400 s before the
 // parent's own time (compared in 64 bits, so the second bound does not bite
-// while the parent's time is at most 5,400). The caller holds cs_main.
-int64_t EarliestBlockTime(const CBlockIndexEntry* pindexPrev);
+// while the parent's time is at most 5,400).
+int64_t EarliestBlockTime(const CBlockIndexEntry* pindexPrev) REQUIRES(cs_main);
 
 // A fresh coin generation for the next round of work: when the previous
 // block hash differs from that of the last call, nExtraNonce restarts at 0;
@@ -82,6 +83,7 @@ int64_t EarliestBlockTime(const CBlockIndexEntry* pindexPrev);
 // the height after pindexPrev, the push of nExtraNonce as a number and
 // COINBASE_FLAGS; the merkle root is rebuilt. The previous-hash memory has
 // no lock: callers hold cs_main.
-void IncrementBlockExtraNonce(CBlock* pblock, const CBlockIndexEntry* pindexPrev, unsigned int& nExtraNonce);
+void IncrementBlockExtraNonce(CBlock* pblock, const CBlockIndexEntry* pindexPrev, unsigned int& nExtraNonce)
+    REQUIRES(cs_main);
 
 #endif  // QUORVELLA_CHAIN_MINER_H

@@ -105,7 +105,7 @@ void DropOrphanBlock(const uint256& hash)
 }
 
 // The earliest parked block in pblock's chain of parked ancestors.
-static const CBlock* WalkToEarliestParked(const CBlock* pblock)
+static const CBlock* WalkToEarliestParked(const CBlock* pblock) REQUIRES(cs_main)
 {
     for (;;) {
         auto it = mapOrphanBlockPool.find(pblock->hashPrevBlock);

@@ -4,6 +4,7 @@
 #ifndef QUORVELLA_CHAIN_REWARD_H
 #define QUORVELLA_CHAIN_REWARD_H
 
+#include "common/chainlock.h"
 #include <cstdint>
 
 class CBlock;
@@ -17,8 +18,8 @@ class CTxDB;
 //   1 to 1,575,359         3,100,000,000 + fees
 //   1,575,360              100,000,000 + fees
 //   above 1,575,360        2,300,000,000 + fees
-// The caller holds cs_main.
-int64_t GetProofOfWorkReward(int64_t nFees);
+//
+int64_t GetProofOfWorkReward(int64_t nFees) REQUIRES(cs_main);
 
 // The subsidy of that table for the best height nHeight, without the fees.
 int64_t ProofOfWorkSubsidy(int nHeight);
@@ -41,7 +42,7 @@ int64_t AsSigned(uint64_t n);
 // bits of the result. A coin generation has age 0. False when the
 // transaction is older than a transaction it spends or the block of one
 // cannot be read.
-bool ComputeCoinAge(const CTransaction& tx, CTxDB& txdb, uint64_t& nCoinAge);
+bool ComputeCoinAge(const CTransaction& tx, CTxDB& txdb, uint64_t& nCoinAge) REQUIRES(cs_main);
 
 // Moves a block template's time up to the network time; never back.
 void RefreshTime(CBlock& block);

@@ -27,7 +27,7 @@
 namespace
 {
 
-bool CreateGenesisBlock()
+bool CreateGenesisBlock() REQUIRES(cs_main)
 {
     CBlock block = BuildGenesisBlock(fTestNet);
     WriteLog("block.GetHash() == %s\n", block.GetHash().ToHex().c_str());
@@ -44,6 +44,7 @@ bool CreateGenesisBlock()
         return LogError("LoadBlockIndex() : writing genesis block to disk failed");
     if (!AddToBlockIndex(block, nFile, nBlockPos, uint256()))
         return LogError("LoadBlockIndex() : genesis block not accepted");
+    LOCK(Checkpoints::cs_hashSyncCheckpoint);
     if (!Checkpoints::WriteSyncCheckpoint(GenesisHash()))
         return LogError("LoadBlockIndex() : failed to init sync checkpoint");
     return true;
@@ -53,6 +54,7 @@ bool CreateGenesisBlock()
 
 bool LoadBlockIndex(bool fAllowNew)
 {
+    LOCK(cs_main);
     if (fTestNet) {
         bnWorkLimit = bnWorkLimitTestNet;
         nMinStakeAge = 1200;

@@ -46,7 +46,7 @@ namespace
 
 // Schedules a block request of hash from the peer: the block its parked
 // orphan chain waits for when hash is parked, else hash itself.
-void AskForCheckpointBlock(CPeer* pfrom, const uint256& hash)
+void AskForCheckpointBlock(CPeer* pfrom, const uint256& hash) REQUIRES(cs_main)
 {
     auto it = mapOrphanBlockPool.find(hash);
     const uint256 hashWanted = it != mapOrphanBlockPool.end() ? FindOrphanMissingAncestor(it->second) : hash;
@@ -57,7 +57,7 @@ void AskForCheckpointBlock(CPeer* pfrom, const uint256& hash)
 // failure is logged as "<caller>: ReadFromDisk failed for <kind> <hash>" or
 // the same with SetBestChain.
 enum class MoveResult { OK, READ_FAILED, SWITCH_FAILED };
-MoveResult MoveBestChainOnto(CBlockIndexEntry* pindex, const char* pszCaller, const char* pszKind)
+MoveResult MoveBestChainOnto(CBlockIndexEntry* pindex, const char* pszCaller, const char* pszKind) REQUIRES(cs_main)
 {
     if (pindex->IsInMainChain())
         return MoveResult::OK;

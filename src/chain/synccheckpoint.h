@@ -13,6 +13,7 @@
 #ifndef QUORVELLA_CHAIN_SYNCCHECKPOINT_H
 #define QUORVELLA_CHAIN_SYNCCHECKPOINT_H
 
+#include "common/chainlock.h"
 #include "support/allocators.h"
 #include "support/serialize.h"
 #include "support/sync.h"
@@ -83,7 +84,7 @@ public:
     // true when it became the current one. A checkpoint for a block that is
     // not indexed becomes the pending one, and the sender is asked for the
     // block.
-    bool ProcessSyncCheckpoint(CPeer* pfrom);
+    bool ProcessSyncCheckpoint(CPeer* pfrom) REQUIRES(cs_main);
 
     // Sends the message to the peer unless it already knows this checkpoint.
     bool RelayTo(CPeer* pnode) const;
@@ -110,53 +111,57 @@ constexpr int64_t AUTO_CHECKPOINT_SPAN = 3600;
 constexpr int AUTO_CHECKPOINT_DEPTH = 8;
 
 extern CReentrantMutex cs_hashSyncCheckpoint;  // guards everything below
-extern uint256 hashSyncCheckpoint;         // the current one; indexed once loading is done
-extern uint256 hashPendingSyncCheckpoint;  // received, its block not yet indexed; 0: none
-extern uint256 hashRejectedCheckpoint;     // conflicting or failed; never cleared
-extern CSyncCheckpoint lastCheckpointMessage;     // the current one's message
-extern CSyncCheckpoint pendingCheckpointMessage;  // the pending one's message
+// The current one; indexed once loading is done.
+extern uint256 hashSyncCheckpoint GUARDED_BY(cs_hashSyncCheckpoint);
+// Received, its block not yet indexed; 0: none.
+extern uint256 hashPendingSyncCheckpoint GUARDED_BY(cs_hashSyncCheckpoint);
+// Conflicting or failed; never cleared.
+extern uint256 hashRejectedCheckpoint GUARDED_BY(cs_hashSyncCheckpoint);
+// The current one's message and the pending one's.
+extern CSyncCheckpoint lastCheckpointMessage GUARDED_BY(cs_hashSyncCheckpoint);
+extern CSyncCheckpoint pendingCheckpointMessage GUARDED_BY(cs_hashSyncCheckpoint);
 
 // The entry of hashSyncCheckpoint; null (logged) when it is not indexed.
-CBlockIndexEntry* GetSyncCheckpoint();
+CBlockIndexEntry* GetSyncCheckpoint() REQUIRES(cs_main);
 
 // Whether the received checkpoint lies on the chain through the current one,
 // above it. An older or equal one is refused silently; a conflicting one is
-// recorded in hashRejectedCheckpoint. The caller holds cs_hashSyncCheckpoint.
-bool ValidateSyncCheckpoint(const uint256& hashCheckpoint);
+// recorded in hashRejectedCheckpoint.
+bool ValidateSyncCheckpoint(const uint256& hashCheckpoint) REQUIRES(cs_main, cs_hashSyncCheckpoint);
 
 // Stores the hash as "hashSyncCheckpoint" and, once that is committed, makes
 // it current. Takes no lock.
-bool WriteSyncCheckpoint(const uint256& hashCheckpoint);
+bool WriteSyncCheckpoint(const uint256& hashCheckpoint) REQUIRES(cs_hashSyncCheckpoint);
 
 // After a block has been indexed: makes the pending checkpoint current when
 // its block is now indexed and valid, and relays it to every peer.
-bool AcceptPendingSyncCheckpoint();
+bool AcceptPendingSyncCheckpoint() REQUIRES(cs_main);
 
 // Whether the block (its hash, the entry of its parent) may join the chain:
 // at the checkpoint's height only the checkpoint, below it only blocks
 // already indexed, above it only descendants. Always true on the test
 // network.
-bool CheckSync(const uint256& hashBlock, const CBlockIndexEntry* pindexPrev);
+bool CheckSync(const uint256& hashBlock, const CBlockIndexEntry* pindexPrev) REQUIRES(cs_main);
 
 // Falls back to the newest hard checkpoint on the best chain.
-bool ResetSyncCheckpoint();
+bool ResetSyncCheckpoint() REQUIRES(cs_main);
 
 // Whether the block is the pending checkpoint's, or the one its parked
 // orphan chain waits for.
-bool IsWantedByPendingCheckpoint(const uint256& hashBlock);
+bool IsWantedByPendingCheckpoint(const uint256& hashBlock) REQUIRES(cs_main);
 
 // Asks the peer for the pending checkpoint's block when it is neither
 // indexed nor parked.
-void RequestPendingCheckpointBlock(CPeer* pfrom);
+void RequestPendingCheckpointBlock(CPeer* pfrom) REQUIRES(cs_main);
 
 // The newest best-chain block at least AUTO_CHECKPOINT_DEPTH blocks and
 // AUTO_CHECKPOINT_SPAN seconds behind the best block (the genesis on a short
 // chain).
-uint256 PickAutoSyncCheckpoint();
+uint256 PickAutoSyncCheckpoint() REQUIRES(cs_main);
 
 // Signs a checkpoint for the hash with the master private key, takes it and
 // relays it to every peer.
-bool SendSyncCheckpoint(const uint256& hashCheckpoint);
+bool SendSyncCheckpoint(const uint256& hashCheckpoint) REQUIRES(cs_main);
 
 // Keeps the private key text when it signs a test message; logs nothing.
 bool InstallCheckpointSigningKey(const LockedString& strPrivKey);

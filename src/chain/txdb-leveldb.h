@@ -30,6 +30,7 @@
 #define QUORVELLA_CHAIN_TXDB_LEVELDB_H
 
 #include "chain/blockindex.h"
+#include "common/chainlock.h"
 #include "crypto/bignum.h"
 #include "primitives/transaction.h"
 #include "support/uint256.h"
@@ -114,7 +115,7 @@ public:
     // parent of the lowest bad block; a failed move fails the load. True also
     // when the map was already loaded, the load was cut short by
     // fShutdownAsked, or nothing is stored.
-    bool LoadBlockIndex();
+    bool LoadBlockIndex() REQUIRES(cs_main);
 
     // Closes the shared handle and frees its cache and filter; the next
     // accessor opens it again.

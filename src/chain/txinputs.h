@@ -20,6 +20,7 @@
 #define QUORVELLA_CHAIN_TXINPUTS_H
 
 #include "chain/fetchedinputs.h"
+#include "common/chainlock.h"
 #include "primitives/transaction.h"
 #include "support/uint256.h"
 
@@ -45,7 +46,7 @@ inline const CDiskTxPos posInMemPool(1, 1, 1);
 // (the pool's caller may keep tx as an orphan); with fMalformed true: tx can
 // never be valid. Slots made before a failure stay in inputs.
 bool FetchInputs(CTransaction& tx, CTxDB& txdb, const PendingIndexMap& mapPendingIndex, bool fConnectingBlock,
-                 bool fBuildingTemplate, FetchedInputs& inputs, bool& fMalformed);
+                 bool fBuildingTemplate, FetchedInputs& inputs, bool& fMalformed) REQUIRES(cs_main);
 // Tests every input of tx against the fetched inputs, the cheap tests of all
 // inputs before any spent marker or signature; marks each spent position
 // with posThisTx (and copies the entry into mapPendingIndex when building a
@@ -55,10 +56,10 @@ bool FetchInputs(CTransaction& tx, CTxDB& txdb, const PendingIndexMap& mapPendin
 // so far: the caller discards both.
 bool ConnectInputs(CTransaction& tx, FetchedInputs& inputs, PendingIndexMap& mapPendingIndex,
                    const CDiskTxPos& posThisTx, const CBlockIndexEntry* pindexBlock, bool fConnectingBlock,
-                   bool fBuildingTemplate);
+                   bool fBuildingTemplate) REQUIRES(cs_main);
 // Clears the spent markers of tx's inputs and erases tx's own index record,
 // through txdb (inside the caller's batch).
-bool DisconnectInputs(const CTransaction& tx, CTxDB& txdb);
+bool DisconnectInputs(const CTransaction& tx, CTxDB& txdb) REQUIRES(cs_main);
 // Reads the transaction that holds the out-point, through the index; false,
 // leaving tx null, when it is unknown, unreadable or has no such output.
 bool ReadFromDisk(CTransaction& tx, CTxDB& txdb, const COutPoint& prevout, CTxIndexEntry& txindexRet);

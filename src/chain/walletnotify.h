@@ -13,6 +13,7 @@
 #define QUORVELLA_CHAIN_WALLETNOTIFY_H
 
 #include "chain/blockindex.h"
+#include "common/chainlock.h"
 #include "primitives/block.h"
 #include "primitives/transaction.h"
 #include "support/uint256.h"
@@ -29,14 +30,14 @@ public:
     // disconnected block (not fConnect, with the block), or admitted to the
     // memory pool (no block).
     virtual void NotifyWalletsOfTx(const CTransaction& tx, const CBlock* pblock, bool fUpdate,
-                                   bool fConnect) = 0;
+                                   bool fConnect) REQUIRES(cs_main) = 0;
     // The coin generation of the block that was best before the latest one
     // added through the index (0 the first time) has changed depth.
-    virtual void NotifyTransactionUpdated(const uint256& hashTx) = 0;
+    virtual void NotifyTransactionUpdated(const uint256& hashTx) REQUIRES(cs_main) = 0;
     // The best chain changed outside the initial sync.
-    virtual void StoreBestBlockLocator(const CChainLocator& locator) = 0;
+    virtual void StoreBestBlockLocator(const CChainLocator& locator) REQUIRES(cs_main) = 0;
     // The block-tree dump printed the block; the wallets end the line.
-    virtual void LogBlockOwnership(const CBlock& block) = 0;
+    virtual void LogBlockOwnership(const CBlock& block) REQUIRES(cs_main) = 0;
 };
 
 // The installed hooks; null when none.
@@ -58,7 +59,7 @@ public:
     void QueueDisconnected(const CBlock& block);
 
     // Tells the hooks everything queued, in order, and empties the queue.
-    void Deliver();
+    void Deliver() REQUIRES(cs_main);
     // Empties the queue untold.
     void Drop() { vQueued.clear(); }
     bool empty() const { return vQueued.empty(); }

@@ -9,6 +9,7 @@
 #ifndef QUORVELLA_NET_PEER_H
 #define QUORVELLA_NET_PEER_H
 
+#include "common/chainlock.h"
 #include "net/protocol.h"
 #include "support/serialize.h"
 #include "support/sync.h"
@@ -64,7 +65,7 @@ public:
     CReentrantMutex cs_inventory;
     // Items to request, keyed by the earliest time of the request in
     // microseconds; equal keys keep their order. Used under cs_main.
-    std::multimap<int64_t, CInv> mapGetDataSchedule;
+    std::multimap<int64_t, CInv> mapGetDataSchedule GUARDED_BY(cs_main);
 
     // The known-inventory bound is (1000 * "-maxsendbuffer") / 1000 in
     // unsigned 32-bit arithmetic (1000 items by default; 0: unbounded).
@@ -106,8 +107,8 @@ public:
     // Records that the peer knows the item.
     void AddKnownInventory(const CInv& inv);
     // Schedules a "getdata" of the item from this peer at the next request
-    // time of the item (net/getdataschedule.h). Callers hold cs_main.
-    void ScheduleGetData(const CInv& inv);
+    // time of the item (net/getdataschedule.h).
+    void ScheduleGetData(const CInv& inv) REQUIRES(cs_main);
 
     // Sends "getblocks" with the locator (any record serialized as the
     // chain's locator is) and the stop hash, unless the start (the hash the

@@ -13,20 +13,21 @@ class CAttachedWalletHooks : public CWalletHooks
 {
 public:
     void NotifyWalletsOfTx(const CTransaction& tx, const CBlock* pblock, bool fUpdate, bool fConnect) override
+        REQUIRES(cs_main)
     {
         ::NotifyWalletsOfTx(tx, pblock, fUpdate, fConnect);
     }
-    void NotifyTransactionUpdated(const uint256& hashTx) override
+    void NotifyTransactionUpdated(const uint256& hashTx) override REQUIRES(cs_main)
     {
         for (CWallet* pwallet : setAttachedWallets)
             pwallet->NotifyTransactionUpdated(hashTx);
     }
-    void StoreBestBlockLocator(const CChainLocator& locator) override
+    void StoreBestBlockLocator(const CChainLocator& locator) override REQUIRES(cs_main)
     {
         for (CWallet* pwallet : setAttachedWallets)
             pwallet->StoreBestBlockLocator(locator);
     }
-    void LogBlockOwnership(const CBlock& block) override
+    void LogBlockOwnership(const CBlock& block) override REQUIRES(cs_main)
     {
         for (CWallet* pwallet : setAttachedWallets)
             pwallet->LogBlockOwnership(block);

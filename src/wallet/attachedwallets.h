@@ -14,6 +14,7 @@
 #ifndef QUORVELLA_WALLET_ATTACHEDWALLETS_H
 #define QUORVELLA_WALLET_ATTACHEDWALLETS_H
 
+#include "common/chainlock.h"
 #include "primitives/block.h"
 #include "primitives/transaction.h"
 #include "support/sync.h"
@@ -36,11 +37,12 @@ void DetachWallet(CWallet* pwallet);
 // matters only when it is a coinstake: the wallets it debits release its
 // inputs (ReleaseCoinstakeInputs); other disconnected transactions keep
 // their records and are judged later by their depth.
-void NotifyWalletsOfTx(const CTransaction& tx, const CBlock* pblock, bool fUpdate, bool fConnect = true);
+void NotifyWalletsOfTx(const CTransaction& tx, const CBlock* pblock, bool fUpdate, bool fConnect = true)
+    REQUIRES(cs_main);
 // A peer asked for the item: raises each wallet's count for it, where that
 // wallet counts it already.
 void NotifyWalletsOfRequest(const uint256& hash);
 // Each wallet's ResendWalletTransactions.
-void ResendAllWalletTransactions(bool fForce);
+void ResendAllWalletTransactions(bool fForce) REQUIRES(cs_main);
 
 #endif  // QUORVELLA_WALLET_ATTACHEDWALLETS_H

@@ -194,6 +194,7 @@ std::string CWallet::SendToDestination(const CDestination& address, int64_t nVal
     // overflow.
     if (nValue <= 0 || nValue > MAX_MONEY)
         return LocalizeText("Invalid amount");
+    LOCK(cs_main);
     if (nValue + nTransactionFee > SumTrustedBalance())
         return LocalizeText("Insufficient funds");
 

@@ -227,7 +227,7 @@ int64_t CWallet::SumUnconfirmedBalance() const
 }
 
 // The uncached credit of the immature generations of one kind in the best chain.
-static int64_t SumImmature(const CWallet& wallet, bool fCoinStake, const char* pszError)
+static int64_t SumImmature(const CWallet& wallet, bool fCoinStake, const char* pszError) REQUIRES(cs_main)
 {
     int64_t nTotal = 0;
     for (const auto& item : wallet.mapWallet) {
@@ -302,7 +302,7 @@ bool CWallet::SelectStakeCoins(int64_t nTargetValue, uint32_t nSpendTime, int nM
 //
 
 // A coin generation or coinstake whose outputs the wallet may not count yet.
-static bool IsImmatureGeneration(const CWalletTx& wtx)
+static bool IsImmatureGeneration(const CWalletTx& wtx) REQUIRES(cs_main)
 {
     return (wtx.IsCoinBase() || wtx.IsCoinStake()) && wtx.BlocksToMaturity() > 0;
 }

@@ -177,13 +177,13 @@ public:
     // Views for "listaddressgroupings" (wallet/addressgrouping.cpp).
     // The own addresses linked by being spent together in a transaction or
     // receiving its change, merged transitively; an own address never so
-    // linked is a group of its own. The caller holds cs_wallet.
-    std::set<std::set<CDestination>> GroupLinkedAddresses() const;
+    // linked is a group of its own.
+    std::set<std::set<CDestination>> GroupLinkedAddresses() const REQUIRES(cs_wallet);
     // The unspent amount of each own destination over the final wallet
     // transactions that count as confirmed and are deep enough (0 for those
     // that debit the wallet, else 1), immature generations and coinstakes
     // left out; a destination with only spent outputs has 0.
-    std::map<CDestination, int64_t> SumBalancesByAddress() const;
+    std::map<CDestination, int64_t> SumBalancesByAddress() const REQUIRES(cs_main);
 
     // Keys (wallet/walletkeys.cpp). The caller holds cs_wallet, except for
     // StoreEncryptedKey, which takes it.
@@ -191,7 +191,7 @@ public:
     // A new key, compressed from format level 60000 on, with its creation
     // time. Throws std::runtime_error "CWallet::GenerateNewKey() : AddKey
     // failed" when the store refuses it (a locked wallet).
-    CPublicKey GenerateNewKey();
+    CPublicKey GenerateNewKey() REQUIRES(cs_wallet);
     // The key store's additions, written to the file when there is one: a
     // plain key as "keymeta" and "key", a sealed one as "keymeta" and "ckey"
     // (through pEncryptionDb while that is open), a script as "cscript".
@@ -200,16 +200,17 @@ public:
     bool StoreEncryptedKey(const CPublicKey& pubKey, const std::vector<unsigned char>& vchSealedSecret) override;
     bool AddRedeemScript(const CScript& redeemScript) override;
     // For the loader: the key store's additions without a file write.
-    bool LoadCryptedKey(const CPublicKey& pubKey, const std::vector<unsigned char>& vchSealedSecret);
+    bool LoadCryptedKey(const CPublicKey& pubKey, const std::vector<unsigned char>& vchSealedSecret)
+        REQUIRES(cs_wallet);
     // Always true; a known creation time may move nFirstKeyTime earlier.
-    bool LoadKeyMeta(const CPublicKey& pubKey, const CKeyMetaRecord& keyMeta);
+    bool LoadKeyMeta(const CPublicKey& pubKey, const CKeyMetaRecord& keyMeta) REQUIRES(cs_wallet);
     // Writes "defaultkey" and then sets vchDefaultPubKey; false, with
     // nothing changed, when the write fails.
-    bool StoreDefaultKey(const CPublicKey& pubKey);
+    bool StoreDefaultKey(const CPublicKey& pubKey) REQUIRES(cs_wallet);
     // Each key's creation time, where unknown estimated from the earliest
     // best-chain block paying to it (or a block 144 below the tip), minus
-    // two hours. The caller holds cs_main and cs_wallet.
-    void EstimateKeyBirthTimes(std::map<CKeyID, int64_t>& mapKeyBirth) const;
+    // two hours.
+    void EstimateKeyBirthTimes(std::map<CKeyID, int64_t>& mapKeyBirth) const REQUIRES(cs_main, cs_wallet);
 
     // Key pool (wallet/keypool.cpp, wallet/keypool.h).
 
@@ -281,24 +282,24 @@ public:
     int64_t GetChange(const CTransaction& tx) const;
 
     // The available credit of the transactions that count as confirmed.
-    int64_t SumTrustedBalance() const;
+    int64_t SumTrustedBalance() const REQUIRES(cs_main);
     // The available credit of the ones that are not final or do not count
     // as confirmed.
-    int64_t SumUnconfirmedBalance() const;
+    int64_t SumUnconfirmedBalance() const REQUIRES(cs_main);
     // The credit of immature coin generations in the best chain.
-    int64_t SumImmatureBalance() const;
-    int64_t SumNewMint() const;
+    int64_t SumImmatureBalance() const REQUIRES(cs_main);
+    int64_t SumNewMint() const REQUIRES(cs_main);
     // The credit of immature coinstakes in the best chain.
-    int64_t SumImmatureStake() const;
+    int64_t SumImmatureStake() const REQUIRES(cs_main);
 
     // The unspent own outputs worth at least nIgnoreInputsBelow of final
     // wallet transactions at least nMinDepth deep, in transaction id and
     // output order.
-    void ListOutputsWithDepth(std::vector<CSpendableOutput>& vCoins, int nMinDepth) const;
+    void ListOutputsWithDepth(std::vector<CSpendableOutput>& vCoins, int nMinDepth) const REQUIRES(cs_main);
     // Takes listed coins of transactions no later than nSpendTime until the
     // total reaches nTargetValue (or one coin alone does). Always true.
     bool SelectStakeCoins(int64_t nTargetValue, uint32_t nSpendTime, int nMinDepth, SelectedCoinSet& setCoinsRet,
-                          int64_t& nValueRet) const;
+                          int64_t& nValueRet) const REQUIRES(cs_main);
 
     // Staking (wallet/coinstake.cpp). The coins offered are those that
     // SelectStakeCoins chooses for the trusted balance less nReserveBalance
@@ -353,19 +354,21 @@ public:
     // left out; with a manual selection of some coins only those, in
     // transaction id and output order.
     void ListSpendableOutputs(std::vector<CSpendableOutput>& vCoins, bool fOnlyConfirmed,
-                              const CManualCoinSelection* pCoinControl) const;
+                              const CManualCoinSelection* pCoinControl) const REQUIRES(cs_main);
     // The coins of a payment of nTargetValue and their value: with a manual
     // selection of some coins exactly those, added to the set and to
     // nValueRet, with no time or depth test (false when they fall short);
     // otherwise the result of the first of the three tiers that succeeds.
     bool SelectCoinsForPayment(int64_t nTargetValue, uint32_t nSpendTime, SelectedCoinSet& setCoinsRet,
-                               int64_t& nValueRet, const CManualCoinSelection* pCoinControl) const;
+                               int64_t& nValueRet, const CManualCoinSelection* pCoinControl) const
+        REQUIRES(cs_main, cs_wallet);
     // One tier: among the candidates (shuffled) no later than nSpendTime and
     // at least nConfMine deep (transactions that debit the wallet) or
     // nConfTheirs deep (the others), a set worth at least nTargetValue;
     // false when they fall short.
     bool SelectCoins(int64_t nTargetValue, uint32_t nSpendTime, int nConfMine, int nConfTheirs,
-                     std::vector<CSpendableOutput> vCoins, SelectedCoinSet& setCoinsRet, int64_t& nValueRet) const;
+                     std::vector<CSpendableOutput> vCoins, SelectedCoinSet& setCoinsRet, int64_t& nValueRet) const
+        REQUIRES(cs_main, cs_wallet);
 
     // Following the chain (wallet/walletsync.cpp). Each takes cs_wallet
     // itself; they read depths and the block index, so callers hold cs_main
@@ -383,15 +386,15 @@ public:
     // copy names a block), NotifyTransactionChanged is emitted and the
     // "-walletnotify" command runs with the id. False only when the write
     // failed (the merged entry stays in memory).
-    bool AddToWallet(const CWalletTx& wtxIn);
+    bool AddToWallet(const CWalletTx& wtxIn) REQUIRES(cs_main);
     // Records the transaction, anchored in pblock when given, when it pays
     // the wallet (IsMine) or spends its coins, or, with fUpdate, when it is
     // already held; true when AddToWallet was called and succeeded.
-    bool RecordIfRelevant(const CTransaction& tx, const CBlock* pblock, bool fUpdate);
+    bool RecordIfRelevant(const CTransaction& tx, const CBlock* pblock, bool fUpdate) REQUIRES(cs_main);
     // Marks spent the own outputs the transaction spends. With fInBlock the
     // transaction's own outputs are marked unspent, except those that a
     // wallet transaction in the best chain or in the pool spends.
-    void WalletUpdateSpent(const CTransaction& tx, bool fInBlock);
+    void WalletUpdateSpent(const CTransaction& tx, bool fInBlock) REQUIRES(cs_main);
     // Emits CT_UPDATED for the transaction when the wallet holds it.
     void NotifyTransactionUpdated(const uint256& hashTx);
     // Copies the entry; false when there is none.
@@ -399,7 +402,7 @@ public:
     // Offers every transaction of the best chain from pindexStart on to
     // RecordIfRelevant, skipping blocks more than two hours older than
     // nFirstKeyTime; the number recorded.
-    int RescanChain(const CBlockIndexEntry* pindexStart, bool fUpdate);
+    int RescanChain(const CBlockIndexEntry* pindexStart, bool fUpdate) REQUIRES(cs_main);
     // Sets the spent flags the transaction index knows of (rescanning the
     // chain for the spenders while that finds new ones) and submits the
     // unconfirmed transactions that the index lacks, with their carried
@@ -411,7 +414,7 @@ public:
     void FixSpentCoins(int& nMismatchFound, int64_t& nBalanceInQuestion, bool fCheckOnly);
     // Ends the block-tree dump's line of the block with the depth, blocks to
     // maturity and credit of its coin generation or coinstake, when held.
-    void LogBlockOwnership(const CBlock& block);
+    void LogBlockOwnership(const CBlock& block) REQUIRES(cs_main);
 
     // Resending (wallet/walletrelay.cpp). Unforced, the first call only
     // schedules, and later ones run once per random spread of up to 1800 s
@@ -419,7 +422,7 @@ public:
     // stored more than 300 s before that block; forced, all of them. Either
     // way only transactions the index lacks go out, with their carried
     // ancestors.
-    void ResendWalletTransactions(bool fForce);
+    void ResendWalletTransactions(bool fForce) REQUIRES(cs_main);
     // The unforced schedule, shared by every wallet of the process: the
     // earliest next resend, 0 until the first call; the last resend.
     static int64_t nextResendTime;
@@ -462,8 +465,8 @@ public:
 private:
     void InitMembers();
     // Some wallet transaction in the best chain or in the pool spends the
-    // out-point; the caller holds cs_wallet.
-    bool HasLiveSpender(const COutPoint& prevout, CTxDB& txdb) const;
+    // out-point.
+    bool HasLiveSpender(const COutPoint& prevout, CTxDB& txdb) const REQUIRES(cs_main, cs_wallet);
 };
 
 #endif  // QUORVELLA_WALLET_WALLET_H

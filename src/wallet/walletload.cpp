@@ -90,7 +90,7 @@ bool LoadTransaction(CWallet* pwallet, CDataStream& ssKey, CDataStream& ssValue,
 }
 
 bool ReadRecordOfType(CWallet* pwallet, CDataStream& ssKey, CDataStream& ssValue, WalletScanTally& tally,
-                      const std::string& strType, std::string& strErr)
+                      const std::string& strType, std::string& strErr) REQUIRES(pwallet->cs_wallet)
 {
     if (strType == "name") {
         std::string strAddress, strLabel;
@@ -196,7 +196,7 @@ bool ReadRecordOfType(CWallet* pwallet, CDataStream& ssKey, CDataStream& ssValue
 }  // namespace
 
 bool ReadWalletRecord(CWallet* pwallet, CDataStream& ssKey, CDataStream& ssValue, WalletScanTally& tally,
-                      std::string& strType, std::string& strErr)
+                      std::string& strType, std::string& strErr) REQUIRES(pwallet->cs_wallet)
 {
     try {
         ssKey >> strType;

@@ -98,11 +98,11 @@ public:
     // The wallet's debit of this transaction (0 without inputs), cached.
     int64_t GetDebit() const;
     // The wallet's credit; 0 while an immature coin generation or coinstake.
-    int64_t GetCredit(bool fUseCache = true) const;
+    int64_t GetCredit(bool fUseCache = true) const REQUIRES(cs_main);
     // The value of the unspent own outputs; 0 while immature. Throws
     // "CWalletTx::GetAvailableCredit() : value out of range" for a sum out
     // of range.
-    int64_t GetAvailableCredit(bool fUseCache = true) const;
+    int64_t GetAvailableCredit(bool fUseCache = true) const REQUIRES(cs_main);
     int64_t GetChange() const;
 
     // What the transaction received and sent by destination, its fee (when
@@ -119,30 +119,30 @@ public:
     // Whether the outputs may be counted and spent as confirmed: final, and
     // in the best chain, or an own pool-resident payment whose unconfirmed
     // ancestors are all own, final, pooled and carried in vSupportingTxs.
-    bool CountsAsConfirmed() const;
+    bool CountsAsConfirmed() const REQUIRES(cs_main);
 
     // Submits the carried ancestors that are neither pooled nor indexed,
     // then this transaction, all under the pool's lock; the result of this
     // transaction's submission.
-    bool SubmitWithAncestors(CTxDB& txdb, bool fVerifyInputs);
+    bool SubmitWithAncestors(CTxDB& txdb, bool fVerifyInputs) REQUIRES(cs_main);
 
     // Writes the entry as its "tx" record to the wallet's file; true without
     // a file, false when the write fails.
     bool SaveToWalletFile();
 
-    // Relaying (wallet/walletrelay.cpp); the caller holds cs_main.
+    // Relaying (wallet/walletrelay.cpp).
 
     // Unless the transaction is 3 or more blocks deep, carries in
     // vSupportingTxs the ancestors a peer needs to accept it, deepest first:
     // each from the wallet, from a wallet entry's carried ancestors or from
     // the block files, and the ancestors of those less than 3 deep. An
     // ancestor found nowhere is left out (logged).
-    void AddSupportingTransactions(CTxDB& txdb);
+    void AddSupportingTransactions(CTxDB& txdb) REQUIRES(cs_main);
     // Broadcasts the carried ancestors, then this transaction, that the
     // index lacks, coin generations and coinstakes never.
-    void RelayWithSupporting(CTxDB& txdb);
+    void RelayWithSupporting(CTxDB& txdb) REQUIRES(cs_main);
     // The same with a read-only index of its own.
-    void RelayWithSupporting();
+    void RelayWithSupporting() REQUIRES(cs_main);
     // Peer requests seen, from the wallet's counts: -1 when not counted; a
     // counted payment in a block with no request of its own has its block's
     // count, or 1 when the block is not counted (another node's block). A

@@ -1,0 +1,3 @@
+#include "common/chainlock.h"
+
+CReentrantMutex cs_main;
