@@ -13,6 +13,7 @@
 #include "chain/main.h"
 #include "chain/txdb-leveldb.h"
 #include "common/datadir.h"
+#include "common/netparams.h"
 #include "common/options.h"
 #include "crypto/bignum.h"
 #include "funding.h"
@@ -31,7 +32,7 @@ CBlock MineOn(const uint256& hashPrev, int nHeight, const std::vector<CTransacti
     CBlock block;
     block.hashPrevBlock = hashPrev;
     block.nTime = GENESIS_TIME + 120 * nHeight;
-    block.nBits = bnWorkLimit.ToCompact();
+    block.nBits = NetParams().bnWorkLimit.ToCompact();
     CTransaction coinbase;
     coinbase.nTime = block.nTime;
     coinbase.vin.push_back(CTxIn());
@@ -53,13 +54,14 @@ CBlock& Genesis()
     static CBlock genesis = [] {
         CFunding funding(0);  // the data directory and the index
         fTestNet = true;
-        bnWorkLimit = bnWorkLimitTestNet;
-        CBlock block = BuildGenesisBlock(true);
+        CBlock block = BuildGenesisBlock(NetParams());
         uint32_t nFile, nBlockPos;
         LOCK(cs_main);
         if (!WriteToDisk(block, nFile, nBlockPos) || !AddToBlockIndex(block, nFile, nBlockPos, uint256()))
             std::abort();
-        bnWorkLimit = CBigNum(~uint256() >> 1);
+        static CNetworkParams easyWork = NetParams();
+        easyWork.bnWorkLimit = CBigNum(~uint256() >> 1);
+        SetNetParamsOverride(&easyWork);
         return block;
     }();
     return genesis;

@@ -28,23 +28,22 @@ uint32_t GenesisModifierChecksum(const uint256& hash)
     return ComputeStakeModifierChecksum(&entry);
 }
 
-void Mine(bool fTestNetwork)
+void Mine(const CNetworkParams& params, const char* pszName)
 {
-    CBlock block = BuildGenesisBlock(fTestNetwork);
+    CBlock block = BuildGenesisBlock(params);
     const uint256 target = CBigNum().FromCompact(block.nBits).ToUint256();
     for (block.nNonce = 0;; ++block.nNonce) {
         if (!(block.GetHash() > target))
             break;
         if (block.nNonce == 0xFFFFFFFF) {
-            std::printf("%s: no nonce meets the target\n", fTestNetwork ? "test" : "main");
+            std::printf("%s: no nonce meets the target\n", pszName);
             return;
         }
     }
     const uint256 hash = block.GetHash();
-    std::printf("%s network:\n  merkle root %s\n  nonce       %u\n  hash        %s\n",
-                fTestNetwork ? "test" : "main", block.hashMerkleRoot.ToHex().c_str(), block.nNonce,
-                hash.ToHex().c_str());
-    fTestNet = fTestNetwork;
+    std::printf("%s network:\n  merkle root %s\n  nonce       %u\n  hash        %s\n", pszName,
+                block.hashMerkleRoot.ToHex().c_str(), block.nNonce, hash.ToHex().c_str());
+    fTestNet = params.fTestNet;
     if (hash == GenesisHash())
         std::printf("  modifier checksum at height 0: 0x%08x\n", GenesisModifierChecksum(hash));
     else
@@ -55,7 +54,7 @@ void Mine(bool fTestNetwork)
 
 int main()
 {
-    Mine(false);
-    Mine(true);
+    Mine(MainNetParams(), "main");
+    Mine(TestNetParams(), "test");
     return 0;
 }

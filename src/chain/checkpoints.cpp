@@ -1,6 +1,5 @@
 #include "chain/checkpoints.h"
 
-#include "common/datadir.h"
 #include "common/netparams.h"
 
 #include <string>
@@ -8,21 +7,12 @@
 namespace Checkpoints
 {
 
-// From the hex texts, not from hashGenesisBlock: that global may not be built
-// yet when these are.
-const MapCheckpoints mapHardCheckpoints = {
-    {0, uint256(std::string(GENESIS_HASH_HEX))},
-};
-const MapCheckpoints mapHardCheckpointsTestNet = {
-    {0, uint256(std::string(GENESIS_HASH_TESTNET_HEX))},
-};
-
 namespace
 {
 
 const MapCheckpoints& CurrentTable()
 {
-    return fTestNet ? mapHardCheckpointsTestNet : mapHardCheckpoints;
+    return NetParams().mapHardCheckpoints;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Hard checkpoints: block hashes built into the node at given heights. A
 // block at such a height must have that hash, and the newest height tells how
-// far the chain surely reaches. One table per network, each holding the
-// genesis at height 0; both are built before main() and never change.
+// far the chain surely reaches. Each network's table, holding its genesis at
+// height 0, is its mapHardCheckpoints (common/netparams.h).
 #ifndef QUORVELLA_CHAIN_CHECKPOINTS_H
 #define QUORVELLA_CHAIN_CHECKPOINTS_H
 
@@ -14,9 +14,6 @@ namespace Checkpoints
 {
 
 typedef std::map<int, uint256> MapCheckpoints;
-
-extern const MapCheckpoints mapHardCheckpoints;         // main network
-extern const MapCheckpoints mapHardCheckpointsTestNet;  // test network
 
 // False only when the current network's table has an entry at nHeight with
 // another hash.

@@ -1,9 +1,8 @@
 #include "chain/difficulty.h"
 
+#include "common/netparams.h"
 #include "support/log.h"
 
-CBigNum bnWorkLimit(~uint256() >> 20);
-const CBigNum bnWorkLimitTestNet(~uint256() >> 16);
 const CBigNum bnStakeLimit(~uint256() >> 20);
 
 uint32_t RelaxTargetBits(const CBigNum& bnLimit, uint32_t nBase, int64_t nTime)
@@ -22,7 +21,7 @@ uint32_t RelaxTargetBits(const CBigNum& bnLimit, uint32_t nBase, int64_t nTime)
 
 uint32_t EasiestWorkBits(uint32_t nBase, int64_t nTime)
 {
-    return RelaxTargetBits(bnWorkLimit, nBase, nTime);
+    return RelaxTargetBits(NetParams().bnWorkLimit, nBase, nTime);
 }
 
 uint32_t EasiestStakeBits(uint32_t nBase, int64_t nTime)
@@ -34,7 +33,7 @@ bool CheckProofOfWork(const uint256& hash, uint32_t nBits)
 {
     CBigNum bnTarget;
     bnTarget.FromCompact(nBits);
-    if (bnTarget <= 0 || bnTarget > bnWorkLimit)
+    if (bnTarget <= 0 || bnTarget > NetParams().bnWorkLimit)
         return LogError("CheckProofOfWork() : nBits below minimum work");
     if (hash > bnTarget.ToUint256())
         return LogError("CheckProofOfWork() : hash doesn't match nBits");

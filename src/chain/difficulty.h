@@ -10,11 +10,9 @@
 
 #include <cstdint>
 
-// The easiest proof-of-work target: ~0 >> 20; the start-up puts the test
-// network's ~0 >> 16 (bnWorkLimitTestNet) in its place.
-extern CBigNum bnWorkLimit;
-extern const CBigNum bnWorkLimitTestNet;
-// The easiest proof-of-stake target: ~0 >> 20 on both networks.
+// The easiest proof-of-work target is the network's bnWorkLimit
+// (common/netparams.h); the easiest proof-of-stake target is ~0 >> 20 on
+// both networks.
 extern const CBigNum bnStakeLimit;
 
 // Seconds aimed for between two blocks of one kind.
@@ -25,12 +23,12 @@ constexpr int64_t nTargetTimespan = 1200;
 // The base target doubled, then doubled again for every started day of a
 // positive span nTime (seconds), never above bnLimit.
 uint32_t RelaxTargetBits(const CBigNum& bnLimit, uint32_t nBase, int64_t nTime);
-// RelaxTargetBits with bnWorkLimit and with bnStakeLimit.
+// RelaxTargetBits with the network's bnWorkLimit and with bnStakeLimit.
 uint32_t EasiestWorkBits(uint32_t nBase, int64_t nTime);
 uint32_t EasiestStakeBits(uint32_t nBase, int64_t nTime);
 
 // Whether the hash meets the compact target nBits: the target must be above
-// 0 and no easier than bnWorkLimit ("CheckProofOfWork() : nBits below minimum
+// 0 and no easier than the network's bnWorkLimit ("CheckProofOfWork() : nBits below minimum
 // work"), and the hash, as a 256-bit number, no greater than the target
 // ("CheckProofOfWork() : hash doesn't match nBits").
 bool CheckProofOfWork(const uint256& hash, uint32_t nBits);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-CBlock BuildGenesisBlock(bool fTestNetwork)
+CBlock BuildGenesisBlock(const CNetworkParams& params)
 {
     static const char pszTimestamp[] = "Genesis of Quorvella. 8/10/2016";
     CTransaction txNew;
@@ -27,7 +27,7 @@ CBlock BuildGenesisBlock(bool fTestNetwork)
     block.hashPrevBlock = uint256();
     block.hashMerkleRoot = block.BuildMerkleTree();
     block.nTime = GENESIS_TIME;
-    block.nBits = fTestNetwork ? GENESIS_BITS_TESTNET : GENESIS_BITS;
-    block.nNonce = fTestNetwork ? GENESIS_NONCE_TESTNET : GENESIS_NONCE;
+    block.nBits = params.nGenesisBits;
+    block.nNonce = params.nGenesisNonce;
     return block;
 }

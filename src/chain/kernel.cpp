@@ -21,12 +21,6 @@
 #include <cstring>
 #include <string>
 
-uint32_t nMinStakeAge = 28800;
-
-// The genesis entries (chain/genesis.h) at height 0.
-std::map<int, uint32_t> mapModifierCheckpoints = {{0, 0xfd11f4e7}};
-std::map<int, uint32_t> mapModifierCheckpointsTestNet = {{0, 0xfd11f4e7}};
-
 namespace {
 
 const char* const pszTimeFormat = "%Y-%m-%d %H:%M:%S UTC";
@@ -67,7 +61,7 @@ int64_t GetModifierSelectionInterval()
 
 int64_t ComputeStakeAgeWeight(int64_t nIntervalBeginning, int64_t nIntervalEnd)
 {
-    return std::min<int64_t>(nIntervalEnd - nIntervalBeginning - nMinStakeAge, nMaxStakeAge);
+    return std::min<int64_t>(nIntervalEnd - nIntervalBeginning - NetParams().nMinStakeAge, nMaxStakeAge);
 }
 
 bool CheckCoinStakeTime(int64_t nTimeBlock, int64_t nTimeTx)
@@ -90,7 +84,8 @@ bool GetKernelStakeModifier(const uint256& hashBlockFrom, uint64_t& nStakeModifi
     const CBlockIndexEntry* pindex = pindexFrom;
     while (nStakeModifierTime < pindexFrom->GetBlockTime() + nSelectionInterval) {
         if (!pindex->pnextBest) {
-            if (fPrintProofOfStake || pindex->GetBlockTime() + nMinStakeAge - nSelectionInterval > NetworkTime())
+            if (fPrintProofOfStake ||
+                pindex->GetBlockTime() + NetParams().nMinStakeAge - nSelectionInterval > NetworkTime())
                 return LogError("GetKernelStakeModifier() : reached best block %s at height %d from block %s",
                                 pindex->GetBlockHash().ToHex().c_str(), pindex->nHeight,
                                 hashBlockFrom.ToHex().c_str());
@@ -114,7 +109,7 @@ bool CheckStakeKernelHash(uint32_t nBits, const CBlock& blockFrom, uint32_t nTxP
     if (nTimeTx < txPrev.nTime)
         return LogError("CheckStakeKernelHash() : nTime violation");
     const uint32_t nTimeBlockFrom = blockFrom.nTime;
-    if (nTimeBlockFrom + nMinStakeAge > nTimeTx)
+    if (nTimeBlockFrom + NetParams().nMinStakeAge > nTimeTx)
         return LogError("CheckStakeKernelHash() : min age violation");
 
     CBigNum bnTargetPerCoinDay;
@@ -310,7 +305,7 @@ bool ComputeNextStakeModifier(const CBlockIndexEntry* pindexPrev, uint64_t& nSta
 
 uint32_t ComputeStakeModifierChecksum(const CBlockIndexEntry* pindex)
 {
-    ALWAYS_ASSERT(pindex->pprev || pindex->GetBlockHash() == (!fTestNet ? hashGenesisBlock : hashGenesisBlockTestNet));
+    ALWAYS_ASSERT(pindex->pprev || pindex->GetBlockHash() == GenesisHash());
     CDoubleShaWriter ss(STREAM_HASH, 0);
     if (pindex->pprev)
         ss << pindex->pprev->nStakeModifierChecksum;
@@ -324,7 +319,7 @@ uint32_t ComputeStakeModifierChecksum(const CBlockIndexEntry* pindex)
 
 bool MatchesModifierCheckpoint(int nHeight, uint32_t nStakeModifierChecksum)
 {
-    const std::map<int, uint32_t>& checkpoints = fTestNet ? mapModifierCheckpointsTestNet : mapModifierCheckpoints;
+    const std::map<int, uint32_t>& checkpoints = NetParams().mapModifierCheckpoints;
     auto mi = checkpoints.find(nHeight);
     if (mi == checkpoints.end())
         return true;

@@ -28,10 +28,9 @@
 
 class CBlockIndexEntry;
 
-// A staked output's block must be this old at the coinstake's time (seconds);
-// also taken off the age weight. 1200 on the test network, set by the
-// index load.
-extern uint32_t nMinStakeAge;
+// A staked output's block must be the network's nMinStakeAge old at the
+// coinstake's time (seconds, common/netparams.h); that is also taken off the
+// age weight.
 // The cap of the age weight: 14 days.
 constexpr uint32_t nMaxStakeAge = 1209600;
 // The stake-modifier interval, and the base of the selection sections.
@@ -105,12 +104,8 @@ bool ComputeNextStakeModifier(const CBlockIndexEntry* pindexPrev, uint64_t& nSta
 // the modifier.
 uint32_t ComputeStakeModifierChecksum(const CBlockIndexEntry* pindex) REQUIRES(cs_main);
 
-// Modifier checkpoints by height, one table per network.
-extern std::map<int, uint32_t> mapModifierCheckpoints;
-extern std::map<int, uint32_t> mapModifierCheckpointsTestNet;
-
-// False only when the current network's table pins another checksum at the
-// height.
+// False only when the network's modifier checkpoints (common/netparams.h)
+// pin another checksum at the height.
 bool MatchesModifierCheckpoint(int nHeight, uint32_t nStakeModifierChecksum);
 
 #endif  // QUORVELLA_CHAIN_KERNEL_H

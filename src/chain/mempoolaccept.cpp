@@ -8,6 +8,7 @@
 #include "chain/txdb-leveldb.h"
 #include "chain/txinputs.h"
 #include "common/datadir.h"
+#include "common/netparams.h"
 #include "support/log.h"
 
 #include <cstdint>
@@ -32,7 +33,7 @@ bool CTxMemPool::accept(CTxDB& txdb, CTransaction& tx, bool fVerifyInputs, bool*
     }
     if (tx.nLockTime > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
         return LogError("CTxMemPool::accept() : not accepting nLockTime beyond 2038 yet");
-    if (!fTestNet && !IsRelayStandard(tx))
+    if (NetParams().fRequireStandard && !IsRelayStandard(tx))
         return LogError("CTxMemPool::accept() : nonstandard transaction type");
 
     // The refusals that repeated announcements cause come before any input
@@ -66,7 +67,7 @@ bool CTxMemPool::accept(CTxDB& txdb, CTransaction& tx, bool fVerifyInputs, bool*
             return false;
         }
 
-        if (!fTestNet && !HasStandardInputs(tx, inputs))
+        if (NetParams().fRequireStandard && !HasStandardInputs(tx, inputs))
             return LogError("CTxMemPool::accept() : nonstandard transaction input");
 
         // An input sum outside 0..MAX_MONEY has no fee; ConnectInputs

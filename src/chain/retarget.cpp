@@ -2,11 +2,12 @@
 
 #include "chain/blockindex.h"
 #include "chain/difficulty.h"
+#include "common/netparams.h"
 #include "crypto/bignum.h"
 
 uint32_t ComputeNextTargetBits(const CBlockIndexEntry* pindexLast, bool fProofOfStake)
 {
-    const CBigNum& bnLimit = fProofOfStake ? bnStakeLimit : bnWorkLimit;
+    const CBigNum& bnLimit = fProofOfStake ? bnStakeLimit : NetParams().bnWorkLimit;
     if (pindexLast == nullptr)
         return bnLimit.ToCompact();
 

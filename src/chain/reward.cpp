@@ -5,6 +5,7 @@
 #include "chain/main.h"
 #include "chain/txdb-leveldb.h"
 #include "chain/txinputs.h"
+#include "common/netparams.h"
 #include "common/options.h"
 #include "crypto/bignum.h"
 #include "primitives/amount.h"
@@ -72,7 +73,7 @@ bool ComputeCoinAge(const CTransaction& tx, CTxDB& txdb, uint64_t& nCoinAge)
         CBlock block;
         if (!ReadFromDisk(block, txindex.pos.nFile, txindex.pos.nBlockPos, false))
             return false;
-        if (static_cast<int64_t>(block.nTime) + nMinStakeAge > static_cast<int64_t>(tx.nTime))
+        if (static_cast<int64_t>(block.nTime) + NetParams().nMinStakeAge > static_cast<int64_t>(tx.nTime))
             continue;  // too young
         const int64_t nValueIn = txPrev.vout[txin.prevout.n].nValue;
         const int64_t nTimeDiff = static_cast<int64_t>(tx.nTime) - txPrev.nTime;

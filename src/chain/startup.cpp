@@ -29,14 +29,14 @@ namespace
 
 bool CreateGenesisBlock() REQUIRES(cs_main)
 {
-    CBlock block = BuildGenesisBlock(fTestNet);
+    CBlock block = BuildGenesisBlock(NetParams());
     WriteLog("block.GetHash() == %s\n", block.GetHash().ToHex().c_str());
     WriteLog("block.hashMerkleRoot == %s\n", block.hashMerkleRoot.ToHex().c_str());
     WriteLog("block.nTime = %u \n", block.nTime);
     WriteLog("block.nNonce = %u \n", block.nNonce);
     const uint256 nhashMerkleRoot{std::string(GENESIS_MERKLE_ROOT_HEX)};
     ALWAYS_ASSERT(block.hashMerkleRoot == nhashMerkleRoot);
-    ALWAYS_ASSERT(block.GetHash() == (!fTestNet ? hashGenesisBlock : hashGenesisBlockTestNet));
+    ALWAYS_ASSERT(block.GetHash() == GenesisHash());
     ALWAYS_ASSERT(CheckBlock(block));
 
     uint32_t nFile, nBlockPos;
@@ -55,11 +55,6 @@ bool CreateGenesisBlock() REQUIRES(cs_main)
 bool LoadBlockIndex(bool fAllowNew)
 {
     LOCK(cs_main);
-    if (fTestNet) {
-        bnWorkLimit = bnWorkLimitTestNet;
-        nMinStakeAge = 1200;
-    }
-
     CTxDB txdb("cr+");
     if (!txdb.LoadBlockIndex())
         return false;
@@ -80,7 +75,7 @@ bool LoadBlockIndex(bool fAllowNew)
         }
         if (!txdb.TxnCommit())
             return LogError("LoadBlockIndex() : failed to commit new checkpoint master key to db");
-        if (!fTestNet && !Checkpoints::ResetSyncCheckpoint())
+        if (NetParams().fEnforceSyncCheckpoints && !Checkpoints::ResetSyncCheckpoint())
             return LogError("LoadBlockIndex() : failed to reset sync-checkpoint");
     }
     return true;

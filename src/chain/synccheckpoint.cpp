@@ -259,7 +259,7 @@ bool AcceptPendingSyncCheckpoint()
 
 bool CheckSync(const uint256& hashBlock, const CBlockIndexEntry* pindexPrev)
 {
-    if (fTestNet)
+    if (!NetParams().fEnforceSyncCheckpoints)
         return true;
     const int nHeight = pindexPrev->nHeight + 1;
 
@@ -284,7 +284,7 @@ bool CheckSync(const uint256& hashBlock, const CBlockIndexEntry* pindexPrev)
 bool ResetSyncCheckpoint()
 {
     LOCK(Checkpoints::cs_hashSyncCheckpoint);
-    const MapCheckpoints& checkpoints = fTestNet ? mapHardCheckpointsTestNet : mapHardCheckpoints;
+    const MapCheckpoints& checkpoints = NetParams().mapHardCheckpoints;
     const uint256& hash = checkpoints.rbegin()->second;
     auto it = mapBlockIndex.find(hash);
     if (it != mapBlockIndex.end() && !it->second->IsInMainChain()) {

@@ -1,6 +1,6 @@
 #include "common/base58.h"
 
-#include "common/datadir.h"
+#include "common/netparams.h"
 #include "crypto/bignum.h"
 #include "crypto/hash.h"
 #include "support/assert.h"
@@ -185,12 +185,12 @@ CBase58Address::CBase58Address(const CDestination& dest) { AddressFromDestinatio
 bool AddressFromDestination(CBase58Address& address, const CDestination& dest)
 {
     if (const CKeyID* pkeyID = std::get_if<CKeyID>(&dest)) {
-        address.SetData(fTestNet ? CBase58Address::PUBKEY_ADDRESS_TEST : CBase58Address::PUBKEY_ADDRESS,
+        address.SetData(NetParams().PUBKEY_ADDRESS,
                         pkeyID->begin(), pkeyID->size());
         return true;
     }
     if (const CScriptID* pscriptID = std::get_if<CScriptID>(&dest)) {
-        address.SetData(fTestNet ? CBase58Address::SCRIPT_ADDRESS_TEST : CBase58Address::SCRIPT_ADDRESS,
+        address.SetData(NetParams().SCRIPT_ADDRESS,
                         pscriptID->begin(), pscriptID->size());
         return true;
     }
@@ -199,19 +199,8 @@ bool AddressFromDestination(CBase58Address& address, const CDestination& dest)
 
 bool CBase58Address::IsValid() const
 {
-    bool fKnownVersion;
-    switch (nVersion) {
-    case PUBKEY_ADDRESS:
-    case SCRIPT_ADDRESS:
-        fKnownVersion = !fTestNet;
-        break;
-    case PUBKEY_ADDRESS_TEST:
-    case SCRIPT_ADDRESS_TEST:
-        fKnownVersion = fTestNet;
-        break;
-    default:
-        fKnownVersion = false;
-    }
+    const CNetworkParams& params = NetParams();
+    const bool fKnownVersion = nVersion == params.PUBKEY_ADDRESS || nVersion == params.SCRIPT_ADDRESS;
     return fKnownVersion && vchPayload.size() == 20;
 }
 
@@ -221,14 +210,14 @@ CDestination CBase58Address::Destination() const
         return CNoDestination();
     Digest160 id;
     memcpy(id.begin(), vchPayload.data(), id.size());
-    if (nVersion == PUBKEY_ADDRESS || nVersion == PUBKEY_ADDRESS_TEST)
+    if (nVersion == NetParams().PUBKEY_ADDRESS)
         return CKeyID(id);
     return CScriptID(id);
 }
 
 bool CBase58Address::KeyId(CKeyID& keyID) const
 {
-    if (!IsValid() || (nVersion != PUBKEY_ADDRESS && nVersion != PUBKEY_ADDRESS_TEST))
+    if (!IsValid() || nVersion != NetParams().PUBKEY_ADDRESS)
         return false;
     memcpy(keyID.begin(), vchPayload.data(), keyID.size());
     return true;
@@ -241,14 +230,14 @@ bool CBase58Address::KeyId(CKeyID& keyID) const
 void CBase58Secret::SetSecret(const CSecretBytes& vchSecret, bool fCompressed)
 {
     ALWAYS_ASSERT(vchSecret.size() == 32);
-    SetData(fTestNet ? SECRET_KEY_TEST : SECRET_KEY, vchSecret.data(), vchSecret.size());
+    SetData(NetParams().SECRET_KEY, vchSecret.data(), vchSecret.size());
     if (fCompressed)
         vchPayload.push_back(1);
 }
 
 bool CBase58Secret::IsValid() const
 {
-    bool fKnownVersion = nVersion == (fTestNet ? SECRET_KEY_TEST : SECRET_KEY);
+    bool fKnownVersion = nVersion == NetParams().SECRET_KEY;
     return fKnownVersion &&
            (vchPayload.size() == 32 || (vchPayload.size() == 33 && vchPayload[32] == 1));
 }

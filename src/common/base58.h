@@ -10,8 +10,8 @@
 //
 // CBase58Payload is a version byte and payload bytes in checksummed form;
 // CBase58Address and CBase58Secret are its forms for payment addresses (key
-// ids and script ids) and secp256k1 secrets. Their version bytes depend on
-// fTestNet.
+// ids and script ids) and secp256k1 secrets. Their version bytes are the
+// network's (common/netparams.h).
 #ifndef QUORVELLA_COMMON_BASE58_H
 #define QUORVELLA_COMMON_BASE58_H
 
@@ -76,13 +76,6 @@ protected:
 class CBase58Address : public CBase58Payload
 {
 public:
-    enum {
-        PUBKEY_ADDRESS = 115,
-        SCRIPT_ADDRESS = 28,
-        PUBKEY_ADDRESS_TEST = 111,
-        SCRIPT_ADDRESS_TEST = 196,
-    };
-
     CBase58Address() {}
     // The address of a key id or script id on the current network; no
     // destination leaves the empty payload.
@@ -110,11 +103,6 @@ bool AddressFromDestination(CBase58Address& address, const CDestination& dest);
 class CBase58Secret : public CBase58Payload
 {
 public:
-    enum {
-        SECRET_KEY = 128 + CBase58Address::PUBKEY_ADDRESS,
-        SECRET_KEY_TEST = 128 + CBase58Address::PUBKEY_ADDRESS_TEST,
-    };
-
     CBase58Secret() {}
     CBase58Secret(const CSecretBytes& vchSecret, bool fCompressed) { SetSecret(vchSecret, fCompressed); }
 

@@ -2,6 +2,7 @@
 #ifndef QUORVELLA_TEST_FIXTURES_H
 #define QUORVELLA_TEST_FIXTURES_H
 
+#include "common/netparams.h"
 #include "crypto/hash.h"
 #include "crypto/key.h"
 #include "crypto/keyid.h"
@@ -62,5 +63,19 @@ inline CScript PayTo(const CDestination& dest)
     script.AssignDestination(dest);
     return script;
 }
+
+// The network's parameters with changes of a test's own (say an easiest
+// work limit that every hash meets), in place of the chosen ones while it
+// lives.
+class CChangedNetParams
+{
+public:
+    CChangedNetParams() : params(NetParams()) { SetNetParamsOverride(&params); }
+    ~CChangedNetParams() { SetNetParamsOverride(nullptr); }
+    CChangedNetParams(const CChangedNetParams&) = delete;
+    CChangedNetParams& operator=(const CChangedNetParams&) = delete;
+
+    CNetworkParams params;
+};
 
 #endif  // QUORVELLA_TEST_FIXTURES_H

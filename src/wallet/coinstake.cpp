@@ -6,6 +6,7 @@
 #include "chain/reward.h"
 #include "chain/txdb-leveldb.h"
 #include "chain/txinputs.h"
+#include "common/netparams.h"
 #include "common/options.h"
 #include "common/shutdown.h"
 #include "crypto/bignum.h"
@@ -143,7 +144,7 @@ bool CWallet::CreateCoinStake(const CKeyStore& keystore, uint32_t nBits, int64_t
             if (!ReadFromDisk(blockFrom, txindex.pos.nFile, txindex.pos.nBlockPos, false))
                 continue;
         }
-        if (int64_t(blockFrom.nTime) + nMinStakeAge > int64_t(txNew.nTime) - MAX_STAKE_SEARCH_SECONDS)
+        if (int64_t(blockFrom.nTime) + NetParams().nMinStakeAge > int64_t(txNew.nTime) - MAX_STAKE_SEARCH_SECONDS)
             continue;
         const uint32_t nTxPrevOffset = txindex.pos.nTxPos - txindex.pos.nBlockPos;
         for (int64_t t = 0; t < nTries; t++) {
@@ -197,7 +198,7 @@ bool CWallet::CreateCoinStake(const CKeyStore& keystore, uint32_t nBits, int64_t
         if (txNew.vin.size() >= MAX_COINSTAKE_INPUTS || nCredit >= nStakeMergeLimit ||
             nCredit + txout.nValue > nBalance - nReserve)
             break;
-        if (txout.nValue >= nStakeMergeLimit || nWeight < nMinStakeAge)
+        if (txout.nValue >= nStakeMergeLimit || nWeight < NetParams().nMinStakeAge)
             continue;
         txNew.vin.push_back(CTxIn(coin.hash, coin.n));
         nCredit += txout.nValue;

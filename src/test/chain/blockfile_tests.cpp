@@ -78,13 +78,10 @@ protected:
     void SetUp() override
     {
         ChainStateTest::SetUp();
-        bnWorkLimit = CBigNum(~uint256());
+        easyWork.params.bnWorkLimit = CBigNum(~uint256());
     }
-    void TearDown() override
-    {
-        bnWorkLimit = CBigNum(~uint256() >> 20);
-        ChainStateTest::TearDown();
-    }
+
+    CChangedNetParams easyWork;
 };
 
 }  // namespace

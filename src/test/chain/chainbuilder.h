@@ -51,15 +51,13 @@ public:
 
     // Stores and indexes the genesis block; the caller's chain state is
     // empty and its index open.
-    TestChainBuilder() : fTestNetBefore(fTestNet), bnWorkLimitBefore(bnWorkLimit), nMinStakeAgeBefore(nMinStakeAge)
+    TestChainBuilder() : fTestNetBefore(fTestNet)
     {
         static uint32_t nSalts = 0;
         nSalt = ++nSalts;
         fTestNet = true;
-        bnWorkLimit = bnWorkLimitTestNet;
-        nMinStakeAge = 1200;
 
-        CBlock genesis = BuildGenesisBlock(true);
+        CBlock genesis = BuildGenesisBlock(TestNetParams());
         uint32_t nFile = 0, nBlockPos = 0;
         EXPECT_TRUE(WriteToDisk(genesis, nFile, nBlockPos));
         EXPECT_TRUE(AddToBlockIndex(genesis, nFile, nBlockPos, uint256()));
@@ -69,8 +67,6 @@ public:
     ~TestChainBuilder()
     {
         fTestNet = fTestNetBefore;
-        bnWorkLimit = bnWorkLimitBefore;
-        nMinStakeAge = nMinStakeAgeBefore;
     }
     TestChainBuilder(const TestChainBuilder&) = delete;
     TestChainBuilder& operator=(const TestChainBuilder&) = delete;
@@ -88,7 +84,7 @@ public:
         CBlock block;
         block.hashPrevBlock = hashPrev;
         block.nTime = static_cast<uint32_t>(nTime ? nTime : DefaultTime(nHeight));
-        block.nBits = bnWorkLimit.ToCompact();
+        block.nBits = NetParams().bnWorkLimit.ToCompact();
         CTransaction coinbase;
         coinbase.nTime = block.nTime;
         coinbase.vin.push_back(CTxIn());
@@ -181,8 +177,6 @@ public:
 private:
     uint32_t nSalt;
     const bool fTestNetBefore;
-    const CBigNum bnWorkLimitBefore;
-    const uint32_t nMinStakeAgeBefore;
 };
 
 // The fixture of the tests that build real chains: the empty chain state,

@@ -21,8 +21,7 @@ TEST_F(HardCheckpoints, GenesisAtHeightZeroOnEachNetwork)
 {
     for (bool fTest : {false, true}) {
         fTestNet = fTest;
-        const Checkpoints::MapCheckpoints& table =
-            fTest ? Checkpoints::mapHardCheckpointsTestNet : Checkpoints::mapHardCheckpoints;
+        const Checkpoints::MapCheckpoints& table = NetParams().mapHardCheckpoints;
         ASSERT_EQ(table.size(), 1u);
         EXPECT_EQ(table.begin()->first, 0);
         EXPECT_EQ(table.begin()->second, GenesisHash());

@@ -1,5 +1,6 @@
 #include "chain/difficulty.h"
 
+#include "common/netparams.h"
 #include "crypto/bignum.h"
 #include "support/uint256.h"
 
@@ -26,8 +27,8 @@ TEST(ProofOfWork, TargetRangeAndHashBound)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CheckProofOfWork(c.hash, c.nBits), c.fPass) << std::hex << c.nBits << " " << c.hash.ToHex();
-    EXPECT_EQ(bnWorkLimit.ToCompact(), 0x1e0fffffu);
-    EXPECT_EQ(bnWorkLimitTestNet.ToCompact(), 0x1f00ffffu);
+    EXPECT_EQ(MainNetParams().bnWorkLimit.ToCompact(), 0x1e0fffffu);
+    EXPECT_EQ(TestNetParams().bnWorkLimit.ToCompact(), 0x1f00ffffu);
 }
 
 namespace {
@@ -54,11 +55,11 @@ TEST(Difficulty, RelaxTargetBits)
         {86401, 0x1c7ffff8}, {172800, 0x1c7ffff8}, {172801, 0x1d00ffff}, {10000000, 0x1e0fffff},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(RelaxTargetBits(bnWorkLimit, nBase, c.nSpan), c.nExpected) << c.nSpan;
+        EXPECT_EQ(RelaxTargetBits(MainNetParams().bnWorkLimit, nBase, c.nSpan), c.nExpected) << c.nSpan;
         EXPECT_EQ(EasiestWorkBits(nBase, c.nSpan), c.nExpected) << c.nSpan;
         EXPECT_EQ(EasiestStakeBits(nBase, c.nSpan), c.nExpected) << c.nSpan;
     }
     EXPECT_EQ(EasiestStakeBits(0x1e07ffff, 0), 0x1e0ffffeu);
     EXPECT_EQ(EasiestStakeBits(0x1e07ffff, 1), 0x1e0fffffu);
-    EXPECT_EQ(RelaxTargetBits(bnWorkLimitTestNet, 0x1e07ffff, 1), 0x1e1ffffcu);
+    EXPECT_EQ(RelaxTargetBits(TestNetParams().bnWorkLimit, 0x1e07ffff, 1), 0x1e1ffffcu);
 }

@@ -19,7 +19,7 @@ bool MakeFixtureBlock(const uint256& hashPrev, int nHeight, unsigned nThreads, C
     block.SetNull();
     block.hashPrevBlock = hashPrev;
     block.nTime = static_cast<uint32_t>(FixtureBlockTime(nHeight));
-    block.nBits = bnWorkLimitTestNet.ToCompact();
+    block.nBits = TestNetParams().bnWorkLimit.ToCompact();
     CTransaction coinbase;
     coinbase.nTime = block.nTime;
     coinbase.vin.push_back(CTxIn());

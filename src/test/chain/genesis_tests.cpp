@@ -27,7 +27,7 @@ protected:
 // recorded merkle root, which a one-transaction tree has as its root.
 TEST(GenesisTransaction, BytesIdAndRootAgree)
 {
-    const CBlock block = BuildGenesisBlock(false);
+    const CBlock block = BuildGenesisBlock(MainNetParams());
     ASSERT_EQ(block.vtx.size(), 1u);
     const std::string strText = "Genesis of Quorvella. 8/10/2016";
     std::string strHex = "01000000" "ca1cab57" "01" + std::string(64, '0') + "ffffffff";
@@ -50,16 +50,13 @@ TEST_P(Genesis, RecordedHashMeetsTheNetworkLimitAndMatchesTheHeader)
 {
     const bool fTest = GetParam();
     fTestNet = fTest;
-    const CBigNum bnSaved = bnWorkLimit;
-    if (fTest)
-        bnWorkLimit = bnWorkLimitTestNet;
-    const CBlock block = BuildGenesisBlock(fTest);
+    const CBlock block = BuildGenesisBlock(NetParams());
 
     EXPECT_EQ(block.nVersion, 1);
     EXPECT_EQ(block.hashPrevBlock, uint256());
     EXPECT_EQ(block.nTime, 1470831818u);
     EXPECT_EQ(block.nBits, fTest ? 0x1f00ffffu : 0x1e0fffffu);
-    EXPECT_EQ(block.nBits, bnWorkLimit.ToCompact());
+    EXPECT_EQ(block.nBits, NetParams().bnWorkLimit.ToCompact());
     EXPECT_TRUE(block.vchBlockSig.empty());
 
     const uint256 hash = block.GetHash();
@@ -70,8 +67,6 @@ TEST_P(Genesis, RecordedHashMeetsTheNetworkLimitAndMatchesTheHeader)
     CBlock blockBefore = block;
     blockBefore.nNonce--;
     EXPECT_TRUE(blockBefore.GetHash() > CBigNum().FromCompact(block.nBits).ToUint256());
-
-    bnWorkLimit = bnSaved;
 }
 
 // The genesis at height 0 of both checkpoint tables: the hard checkpoint is
@@ -81,13 +76,13 @@ TEST_P(Genesis, FillsTheCheckpointTablesAtHeightZero)
     const bool fTest = GetParam();
     fTestNet = fTest;
     const uint256 hash = GenesisHash();
-    EXPECT_EQ((fTest ? Checkpoints::mapHardCheckpointsTestNet : Checkpoints::mapHardCheckpoints).at(0), hash);
+    EXPECT_EQ(NetParams().mapHardCheckpoints.at(0), hash);
 
     CBlockIndexEntry entry;
     entry.phashBlock = &hash;
     entry.nFlags = ENTRY_STAKE_MODIFIER | ((hash.begin()[0] & 1) ? uint32_t(ENTRY_STAKE_ENTROPY) : 0u);
     const uint32_t nChecksum = ComputeStakeModifierChecksum(&entry);
-    EXPECT_EQ((fTest ? mapModifierCheckpointsTestNet : mapModifierCheckpoints).at(0), nChecksum);
+    EXPECT_EQ(NetParams().mapModifierCheckpoints.at(0), nChecksum);
     EXPECT_TRUE(MatchesModifierCheckpoint(0, nChecksum));
     EXPECT_FALSE(MatchesModifierCheckpoint(0, nChecksum ^ 1));
 }

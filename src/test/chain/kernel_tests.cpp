@@ -13,6 +13,7 @@
 #include "support/uint256.h"
 #include "test/chain/stakefixture.h"
 #include "test/chain/txfixtures.h"
+#include "test/fixtures.h"
 #include "test/testlog.h"
 
 #include <gtest/gtest.h>
@@ -195,8 +196,8 @@ TEST_F(StakeModifierTest, ChecksumOfTheGenesisEntry)
     CBlockIndexEntry* pGenesis = AddEntry(GenesisHash(), nullptr, 1700000000, nFlagModifier);
     EXPECT_EQ(ComputeStakeModifierChecksum(pGenesis), CModifierChain::nRootChecksum);
     CBlockIndexEntry* pOther = AddEntry(uint256(5), nullptr, 1700000000, nFlagModifier);
-    EXPECT_DEATH(ComputeStakeModifierChecksum(pOther), "pindex->pprev \\|\\| pindex->GetBlockHash\\(\\) == "
-                                                       "\\(!fTestNet \\? hashGenesisBlock : hashGenesisBlockTestNet\\)");
+    EXPECT_DEATH(ComputeStakeModifierChecksum(pOther),
+                 "pindex->pprev \\|\\| pindex->GetBlockHash\\(\\) == GenesisHash\\(\\)");
 }
 
 // One lottery round over four candidates (times 100 to 400): selection
@@ -249,25 +250,29 @@ TEST_F(StakeModifierTest, SelectBlockFromCandidates)
               std::string::npos);
 }
 
-// A table pins the checksum at its heights only; fTestNet picks the table.
+// A table pins the checksum at its heights only; the network's table is the
+// one asked.
 TEST_F(StakeModifierTest, Checkpoints)
 {
-    const std::map<int, uint32_t> mapSaved = mapModifierCheckpoints;
-    const std::map<int, uint32_t> mapSavedTestNet = mapModifierCheckpointsTestNet;
-    mapModifierCheckpoints = {{0, 0xfd11f4e7}, {500, 0x1234}};
-    mapModifierCheckpointsTestNet = {{0, 7}};
-    EXPECT_TRUE(MatchesModifierCheckpoint(0, 0xfd11f4e7));
-    EXPECT_FALSE(MatchesModifierCheckpoint(0, 0xfd11f4e6));
-    EXPECT_TRUE(MatchesModifierCheckpoint(1, 0xfd11f4e6));
-    EXPECT_TRUE(MatchesModifierCheckpoint(500, 0x1234));
-    EXPECT_FALSE(MatchesModifierCheckpoint(500, 0));
+    {
+        CChangedNetParams changed;
+        changed.params.mapModifierCheckpoints = {{0, 0xfd11f4e7}, {500, 0x1234}};
+        EXPECT_TRUE(MatchesModifierCheckpoint(0, 0xfd11f4e7));
+        EXPECT_FALSE(MatchesModifierCheckpoint(0, 0xfd11f4e6));
+        EXPECT_TRUE(MatchesModifierCheckpoint(1, 0xfd11f4e6));
+        EXPECT_TRUE(MatchesModifierCheckpoint(500, 0x1234));
+        EXPECT_FALSE(MatchesModifierCheckpoint(500, 0));
+    }
     fTestNet = true;
-    EXPECT_TRUE(MatchesModifierCheckpoint(0, 7));
-    EXPECT_FALSE(MatchesModifierCheckpoint(0, 0xfd11f4e7));
-    EXPECT_TRUE(MatchesModifierCheckpoint(500, 0));
+    {
+        CChangedNetParams changed;
+        changed.params.mapModifierCheckpoints = {{0, 7}};
+        EXPECT_TRUE(MatchesModifierCheckpoint(0, 7));
+        EXPECT_FALSE(MatchesModifierCheckpoint(0, 0xfd11f4e7));
+        EXPECT_TRUE(MatchesModifierCheckpoint(500, 0));
+    }
+    EXPECT_TRUE(MatchesModifierCheckpoint(0, 0xfd11f4e7));
     fTestNet = false;
-    mapModifierCheckpoints = mapSaved;
-    mapModifierCheckpointsTestNet = mapSavedTestNet;
 }
 
 TEST(StakeKernel, AgeWeightAndCoinStakeTime)

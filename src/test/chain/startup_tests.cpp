@@ -160,15 +160,11 @@ TEST_F(ChainStartup, TestNetworkGetsItsOwnGenesisAndParameters)
         fTestNet = false;
         GTEST_SKIP() << "this process already uses the main network's data directory";
     }
-    const CBigNum bnSaved = bnWorkLimit;
-    const uint32_t nSavedAge = nMinStakeAge;
     EXPECT_TRUE(LoadBlockIndex(true));
     EXPECT_EQ(hashBestChain, hashGenesisBlockTestNet);
     EXPECT_EQ(Checkpoints::hashSyncCheckpoint, hashGenesisBlockTestNet);
-    EXPECT_EQ(nMinStakeAge, 1200u);
-    EXPECT_TRUE(bnWorkLimit == bnWorkLimitTestNet);
-    bnWorkLimit = bnSaved;
-    nMinStakeAge = nSavedAge;
+    EXPECT_EQ(NetParams().nMinStakeAge, 1200u);
+    EXPECT_TRUE(NetParams().bnWorkLimit == CBigNum(~uint256() >> 16));
     fTestNet = false;
 }
 

@@ -105,7 +105,6 @@ protected:
     void TearDown() override
     {
         Wipe();
-        bnWorkLimit = CBigNum(~uint256() >> 20);
         ChainStateTest::TearDown();
     }
     static void Wipe()
@@ -371,7 +370,8 @@ TEST_F(TxDBTest, ReadOnlyAccessorRefusesWrites)
 
 TEST_F(TxDBTest, BlocksAndIndexReadBackAfterReopening)
 {
-    bnWorkLimit = CBigNum(~uint256());
+    CChangedNetParams easyWork;
+    easyWork.params.bnWorkLimit = CBigNum(~uint256());
     fUseFastIndex = true;
     SetFixedTime(1470831818 + 100 * 86400);
 

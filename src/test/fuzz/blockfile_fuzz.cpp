@@ -5,6 +5,7 @@
 #include "chain/blockfile.h"
 #include "chain/blockindex.h"
 #include "chain/difficulty.h"
+#include "common/netparams.h"
 #include "common/options.h"
 #include "support/serialize.h"
 #include "test/fuzz/fuzz.h"
@@ -30,7 +31,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     });
     // Every hash meets the work limit, so whole reads get past the
     // proof-of-work test to the end.
-    bnWorkLimit = CBigNum(~uint256());
+    static CNetworkParams easyWork = NetParams();
+    easyWork.bnWorkLimit = CBigNum(~uint256());
+    SetNetParamsOverride(&easyWork);
     return 0;
 }
 
