@@ -24,9 +24,14 @@ inline std::string ModulesDir()
     return psz;
 }
 
-// test/xcheck/ of the source tree this file belongs to.
+// test/xcheck/ of the source tree: $QUORVELLA_XCHECK_SCRIPTS, which the
+// test programs' start-up sets (test/environment.cpp), else found from this
+// file's path (which a compiler cache may have made relative).
 inline std::string ScriptDir()
 {
+    const char* psz = getenv("QUORVELLA_XCHECK_SCRIPTS");
+    if (psz && *psz)
+        return psz;
     std::string strFile = __FILE__;
     return strFile.substr(0, strFile.rfind('/')) + "/../../test/xcheck";
 }
