@@ -137,8 +137,11 @@ public:
     CScopedLock(const CScopedLock&) = delete;
     CScopedLock& operator=(const CScopedLock&) = delete;
 
-    // Whether this holder holds the mutex (false after a failed try).
+    // Whether this holder holds the mutex (false after a failed try). Test
+    // it this way before guarded work, so that the analysis sees the lock.
     explicit operator bool() const TRY_ACQUIRE(true) { return fOwns; }
+    // The same as a plain value, for code that only reports it.
+    bool Owns() const { return fOwns; }
 
 private:
     CReentrantMutex& mutex;
