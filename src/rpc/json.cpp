@@ -129,8 +129,14 @@ void WriteString(const std::string& str, std::string& out)
 {
     static const char* const pszHex = "0123456789abcdef";
     out += '"';
-    for (char c : str) {
-        unsigned char ch = (unsigned char)c;
+    size_t nPlain = 0;  // the start of the run that needs no escape
+    for (size_t i = 0; i < str.size(); i++) {
+        const char c = str[i];
+        const unsigned char ch = (unsigned char)c;
+        if (ch >= 0x20 && ch != 0x7f && c != '"' && c != '\\')
+            continue;
+        out.append(str, nPlain, i - nPlain);
+        nPlain = i + 1;
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -140,15 +146,12 @@ void WriteString(const std::string& str, std::string& out)
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         default:
-            if (ch < 0x20 || ch == 0x7f) {
-                out += "\\u00";
-                out += pszHex[ch >> 4];
-                out += pszHex[ch & 15];
-            } else {
-                out += c;
-            }
+            out += "\\u00";
+            out += pszHex[ch >> 4];
+            out += pszHex[ch & 15];
         }
     }
+    out.append(str, nPlain, std::string::npos);
     out += '"';
 }
 

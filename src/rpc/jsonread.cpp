@@ -5,14 +5,14 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <system_error>
 
 namespace {
 
 namespace bj = boost::json;
 
-// The parser's events build the value. Containers being read wait on a stack
-// with the name under which each will enter its parent.
+// The parser's events build the value.
 class CJsonBuilder
 {
 public:
@@ -28,13 +28,13 @@ public:
 
     bool on_array_begin(bj::error_code&)
     {
-        Open(CJsonArray());
+        Open(JSON_ARRAY);
         return true;
     }
     bool on_array_end(std::size_t, bj::error_code&) { return Close(); }
     bool on_object_begin(bj::error_code&)
     {
-        Open(CJsonObject());
+        Open(JSON_OBJ);
         return true;
     }
     bool on_object_end(std::size_t, bj::error_code&) { return Close(); }
@@ -112,32 +112,52 @@ public:
     bool on_comment(bj::string_view, bj::error_code&) { return true; }
 
 private:
-    std::vector<std::pair<std::string, CJsonValue>> vOpen;  // name in the parent, container
+    // An open container: its kind, where its items begin on vItems, and the
+    // name under which it will enter its parent.
+    struct COpen {
+        JsonType type;
+        size_t nFirstItem;
+        std::string strName;
+    };
+    std::vector<COpen> vOpen;
+    // The items read so far of every open container, innermost last (array
+    // elements with empty names); a closed container takes its own at once,
+    // in a vector of the exact size.
+    std::vector<CJsonMember> vItems;
     std::string strKey;   // the name of the next member of the innermost object
     std::string strPart;  // a string or number read so far
 
-    void Open(CJsonValue container)
+    void Open(JsonType type)
     {
-        vOpen.emplace_back(std::move(strKey), std::move(container));
+        vOpen.push_back(COpen{type, vItems.size(), std::move(strKey)});
         strKey.clear();
     }
     bool Close()
     {
-        std::pair<std::string, CJsonValue> closed = std::move(vOpen.back());
+        COpen open = std::move(vOpen.back());
         vOpen.pop_back();
-        strKey = std::move(closed.first);
-        Add(std::move(closed.second));
+        const auto itFirst = vItems.begin() + std::ptrdiff_t(open.nFirstItem);
+        CJsonValue container;
+        if (open.type == JSON_ARRAY) {
+            CJsonArray vArray;
+            vArray.reserve(size_t(vItems.end() - itFirst));
+            for (auto it = itFirst; it != vItems.end(); ++it)
+                vArray.push_back(std::move(it->second));
+            container = CJsonValue(std::move(vArray));
+        } else {
+            container = CJsonValue(CJsonObject(std::make_move_iterator(itFirst), std::make_move_iterator(vItems.end())));
+        }
+        vItems.erase(itFirst, vItems.end());
+        strKey = std::move(open.strName);
+        Add(std::move(container));
         return true;
     }
     void Add(CJsonValue value)
     {
-        if (vOpen.empty()) {
+        if (vOpen.empty())
             result = std::move(value);
-        } else if (vOpen.back().second.Type() == JSON_ARRAY) {
-            vOpen.back().second.Array().push_back(std::move(value));
-        } else {
-            vOpen.back().second.Obj().emplace_back(std::move(strKey), std::move(value));
-        }
+        else
+            vItems.emplace_back(std::move(strKey), std::move(value));
         strKey.clear();
     }
 };
