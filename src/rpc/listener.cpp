@@ -9,6 +9,7 @@
 #include "crypto/random.h"
 #include "net/threadcounts.h"
 #include "node/rpcseam.h"
+#include "rpc/commandtable.h"
 #include "rpc/connection.h"
 #include "rpc/connectionthread.h"
 #include "rpc/http.h"
@@ -342,6 +343,7 @@ void ThreadRPCServer(void* parg)
 
 void InstallRpcServer()
 {
+    RegisterRpcCommands();
     CRpcServerHooks hooks;
     hooks.StartServer = [] {
         if (!NewThread(ThreadRPCServer, nullptr))

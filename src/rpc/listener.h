@@ -30,9 +30,10 @@ void ThreadRPCServerBody();
 // pattern ("*" and "?" wildcards).
 bool IsRpcClientAllowed(const boost::asio::ip::address& address);
 
-// Fills the node's RPC seam (node/rpcseam.h): its start runs ThreadRPCServer
-// on a new thread, its connection close ends every waiting read. A program
-// calls it once before the start-up.
+// Enters the commands' handlers (RegisterRpcCommands) and fills the node's
+// RPC seam (node/rpcseam.h): its start runs ThreadRPCServer on a new thread,
+// its connection close ends every waiting read. A program calls it once
+// before the start-up.
 void InstallRpcServer();
 
 #endif  // QUORVELLA_RPC_LISTENER_H

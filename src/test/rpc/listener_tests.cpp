@@ -3,6 +3,7 @@
 #include "common/config.h"
 #include "common/datadir.h"
 #include "common/uisignals.h"
+#include "node/rpcseam.h"
 #include "rpc/client.h"
 #include "test/rpc/rpcfixtures.h"
 #include "test/rpc/tlsfixtures.h"
@@ -287,4 +288,28 @@ TEST(RpcListener, Tls)
     EXPECT_EQ(hub.nQuits, 1);
     boost::filesystem::remove(dir / "server.pem");
     boost::filesystem::remove(dir / "chain.crt");
+}
+
+TEST(RpcListener, InstalledInTheNodesSeam)
+{
+    CRpcServerFixture server;
+    CRpcHandlersRestorer handlers;
+    rpcMethodTable.SetHandlers({{"help", nullptr}, {"stop", nullptr}});
+    InstallRpcServer();
+    EXPECT_NE(rpcMethodTable.Find("help"), nullptr);
+    EXPECT_NE(rpcMethodTable.Find("stop"), nullptr);
+    // The node's start of the server, an idle kept-alive client, and the
+    // node's close of the connections as its shutdown begins.
+    StartRpcServer();
+    ASSERT_TRUE(WaitFor([&] { return server.CanConnect(); }));
+    CRawClient client(server.nPort);
+    EXPECT_EQ(client.Ask(RpcHttpRequest(strHelpRequest, server.strUserPass)), std::make_pair(200, strHelpReply));
+    EXPECT_TRUE(WaitFor([] { return runningThreadCounts[ROLE_RPC_HANDLERS] == 1; }));
+    fShuttingDown = true;
+    CloseRpcConnections();
+    EXPECT_TRUE(WaitFor([] { return runningThreadCounts[ROLE_RPC_HANDLERS] == 0; }));
+    EXPECT_TRUE(client.Ended());
+    EXPECT_TRUE(WaitFor([&] { return !server.CanConnect() && runningThreadCounts[ROLE_RPC_LISTENER] == 0; }));
+    fShuttingDown = false;
+    SetRpcServerHooks(CRpcServerHooks());
 }
