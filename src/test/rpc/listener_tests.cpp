@@ -176,7 +176,19 @@ TEST(RpcListener, RefusesWithoutUsablePassword)
 TEST(RpcListener, ServesAndStops)
 {
     CRpcServerFixture server;
+    // A configuration file that others may read is warned about.
+    const std::string strConfig = ConfigFilePath().string();
+    ASSERT_FALSE(boost::filesystem::exists(strConfig));
+    std::ofstream(strConfig) << "rpcuser=user\n";
+    boost::filesystem::permissions(strConfig, boost::filesystem::owner_read | boost::filesystem::owner_write |
+                                                  boost::filesystem::group_read);
+    CLogTail tail;
     server.Start();
+    EXPECT_NE(tail.Text().find("Warning: the configuration file " + strConfig +
+                               ", which holds the RPC password, is readable by other users\n"),
+              std::string::npos);
+    EXPECT_EQ(tail.Text().find("\"-rpcallowip\""), std::string::npos);
+    boost::filesystem::remove(strConfig);
     // Keep-alive: two requests on one connection, then an idle connection,
     // which the shutdown ends.
     CRawClient client(server.nPort);
