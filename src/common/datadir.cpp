@@ -115,10 +115,16 @@ bool ReplaceFile(const boost::filesystem::path& source,
     return rename(source.c_str(), destination.c_str()) == 0;
 }
 
-void CommitFile(FILE* file)
+bool CommitFile(FILE* file)
 {
-    if (fflush(file) != 0)
+    bool fDone = true;
+    if (fflush(file) != 0) {
         WriteLog("CommitFile() : fflush failed: %s\n", ErrorText(errno).c_str());
-    if (fsync(fileno(file)) != 0)
+        fDone = false;
+    }
+    if (fsync(fileno(file)) != 0) {
         WriteLog("CommitFile() : fsync failed: %s\n", ErrorText(errno).c_str());
+        fDone = false;
+    }
+    return fDone;
 }

@@ -40,8 +40,8 @@ boost::filesystem::path ShellFolderPath(ShellFolder folder, bool fCreate);
 bool ReplaceFile(const boost::filesystem::path& source,
                  const boost::filesystem::path& destination);
 
-// Flushes the stream's buffer and forces the file's data to disk; a failure
-// is logged.
-void CommitFile(FILE* file);
+// Flushes the stream's buffer and forces the file's data to disk; false,
+// with a log line, when either fails.
+bool CommitFile(FILE* file);
 
 #endif  // QUORVELLA_COMMON_DATADIR_H

@@ -33,7 +33,7 @@ void CRecentInvSet::SetMaxSize(size_t nMaxSizeIn)
 }
 
 CPeer::CPeer(const std::string& addrNameIn, bool fInboundIn)
-    : vSend(STREAM_NETWORK, 209), nHeaderStart(-1), nMessageStart(-1), addrName(addrNameIn),
+    : vSend(STREAM_NETWORK, MIN_PEER_PROTOCOL_NUMBER), nHeaderStart(-1), nMessageStart(-1), addrName(addrNameIn),
       fInbound(fInboundIn), fDisconnectRequested(false), nBanScore(0), nStartingHeight(-1)
 {
     uint32_t nMaxSendBuffer = static_cast<uint32_t>(OptionInt64("-maxsendbuffer", 1000));

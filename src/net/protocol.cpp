@@ -72,3 +72,18 @@ std::string CInv::ToString() const
 {
     return FormatText("%s %s", GetCommand(), hash.ToHex().substr(0, 20).c_str());
 }
+
+CPeerAddress::CPeerAddress() { Init(); }
+
+CPeerAddress::CPeerAddress(const CService& service, uint64_t nServicesIn) : CService(service)
+{
+    Init();
+    nServices = nServicesIn;
+}
+
+void CPeerAddress::Init()
+{
+    nServices = 1;
+    nTime = 100000000;
+    nLastTry = 0;
+}

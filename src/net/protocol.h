@@ -1,18 +1,28 @@
 // The wire records every peer message is built from: the 24-byte message
-// header and the inventory item.
+// header, the inventory item and the relayed address, and the protocol
+// versions that switch parts of the format on.
 //
 // Header (always 24 bytes): networkMagic (4), the command in ASCII padded
 // with zero bytes (12), the payload size (uint32), the first four bytes of the
 // payload's double SHA-256 (4, at CHECKSUM_OFFSET). Inventory item (36 bytes):
-// int32 type, then the 32-byte hash.
+// int32 type, then the 32-byte hash. Integers are little-endian; a vector is
+// a compact size of its count, then the elements.
 #ifndef QUORVELLA_NET_PROTOCOL_H
 #define QUORVELLA_NET_PROTOCOL_H
 
+#include "net/netaddress.h"
 #include "support/serialize.h"
 #include "support/uint256.h"
 
 #include <cstdint>
 #include <string>
+
+// The protocol versions that switch parts of the format: a peer's streams
+// start at MIN_PEER_PROTOCOL_NUMBER, which is also the lowest version a peer
+// may speak; from ADDR_TIME_PROTOCOL_NUMBER on, an address in a network
+// stream carries its time. (This node speaks PEER_PROTOCOL_NUMBER.)
+constexpr int MIN_PEER_PROTOCOL_NUMBER = 209;
+constexpr int ADDR_TIME_PROTOCOL_NUMBER = 31402;
 
 class CMessageHeader
 {
@@ -91,6 +101,55 @@ public:
     {
         field(type);
         field(hash);
+    }
+};
+
+// A relayed peer address: the service, the services it offers, when it was
+// last seen and, in memory only, when we last tried it.
+//
+// Byte form by stream (the service is the 16 address bytes and the port
+// big-endian; integers little-endian):
+//   disk                                     int32 version, uint32 nTime, uint64 nServices, service (34)
+//   network at ADDR_TIME_PROTOCOL_NUMBER or
+//   more, not hashing                        uint32 nTime, uint64 nServices, service (30)
+//   any other                                uint64 nServices, service (26)
+// Reading resets the record first (Init). The disk form's version field holds
+// the stream's version and is ignored when read.
+class CPeerAddress : public CService
+{
+public:
+    uint64_t nServices;  // service bits; 1: a full node
+    uint32_t nTime;      // seconds: when the address was last seen
+    int64_t nLastTry;    // seconds: our last attempt to reach it; 0: never
+
+    // Address ::, port 0, services 1, time 100000000, last try 0.
+    CPeerAddress();
+    // The service with the services, time 100000000, last try 0.
+    explicit CPeerAddress(const CService& service, uint64_t nServicesIn = 1);
+
+    // Services 1, time 100000000, last try 0.
+    void Init();
+
+    template <typename Stream, typename Fields>
+    void SerializeFields(Stream& s, Fields& field)
+    {
+        SerializeForm(s, field, s.nVersion);
+    }
+
+protected:
+    // The form above with nDiskVersion in the disk form's version field.
+    template <typename Stream, typename Fields>
+    void SerializeForm(Stream& s, Fields& field, int32_t nDiskVersion)
+    {
+        if constexpr (Fields::fReading)
+            Init();
+        const bool fDisk = (s.nType & STREAM_DISK) != 0;
+        if (fDisk)
+            field(nDiskVersion);
+        if (fDisk || (s.nVersion >= ADDR_TIME_PROTOCOL_NUMBER && !(s.nType & STREAM_HASH)))
+            field(nTime);
+        field(nServices);
+        CService::SerializeFields(s, field);
     }
 };
 

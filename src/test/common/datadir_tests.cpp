@@ -275,7 +275,7 @@ TEST(DataDirectory, CommitFile)
     FILE* file = fopen(pathFile.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     fputs("block data", file);
-    CommitFile(file);
+    EXPECT_TRUE(CommitFile(file));
     // Flushed: visible through another handle before the stream is closed.
     EXPECT_EQ(ReadWholeFile(pathFile), "block data");
     fclose(file);
@@ -286,7 +286,7 @@ TEST(DataDirectory, CommitFile)
     ASSERT_EQ(pipe(fds), 0);
     FILE* filePipe = fdopen(fds[1], "w");
     fputs("x", filePipe);
-    CommitFile(filePipe);
+    EXPECT_FALSE(CommitFile(filePipe));
     fclose(filePipe);
     close(fds[0]);
     EXPECT_EQ(tail.Text(), "CommitFile() : fsync failed: Invalid argument\n");

@@ -68,3 +68,71 @@ TEST(Inventory, NamesOrderAndText)
         strHash += "01";
     EXPECT_EQ(BytesToHex(ss.begin(), ss.end()), "02000000" + strHash);
 }
+
+TEST(PeerAddress, FormsByStream)
+{
+    CPeerAddress addr(CService("1.2.3.4", 0x0dca), 0x0102030405060708);
+    addr.nTime = 0x11223344;
+    addr.nLastTry = 99;  // in memory only
+    const std::string strService = "00000000000000000000ffff01020304" "0dca";
+    const std::string strServices = "0807060504030201";
+    struct Case {
+        const char* pszName;
+        int nType, nVersion;
+        std::string strHex;
+    } cases[] = {
+        {"network before the time", STREAM_NETWORK, ADDR_TIME_PROTOCOL_NUMBER - 1, strServices + strService},
+        {"network with the time", STREAM_NETWORK, ADDR_TIME_PROTOCOL_NUMBER, "44332211" + strServices + strService},
+        {"network, current version", STREAM_NETWORK, PEER_PROTOCOL_NUMBER, "44332211" + strServices + strService},
+        {"hashing", STREAM_NETWORK | STREAM_HASH, PEER_PROTOCOL_NUMBER, strServices + strService},
+        {"disk", STREAM_DISK, CLIENT_NUMBER, "40420f00" "44332211" + strServices + strService},
+        {"disk at version 0", STREAM_DISK, 0, "00000000" "44332211" + strServices + strService},
+    };
+    for (const Case& c : cases) {
+        CDataStream ss(c.nType, c.nVersion);
+        ss << addr;
+        EXPECT_EQ(BytesToHex(ss.begin(), ss.end()), c.strHex) << c.pszName;
+        EXPECT_EQ(ss.size(), c.strHex.size() / 2) << c.pszName;  // 26, 30 or 34 bytes
+
+        // Read back over a record that held other values: reset first, so a
+        // form without the time leaves the default time.
+        CPeerAddress back(CService("5.6.7.8", 1), 4);
+        back.nTime = 7;
+        back.nLastTry = 8;
+        ss >> back;
+        EXPECT_TRUE(ss.empty()) << c.pszName;
+        EXPECT_EQ(static_cast<const CService&>(back), static_cast<const CService&>(addr)) << c.pszName;
+        EXPECT_EQ(back.nServices, addr.nServices) << c.pszName;
+        EXPECT_EQ(back.nTime, c.strHex.size() == 52 ? 100000000u : addr.nTime) << c.pszName;
+        EXPECT_EQ(back.nLastTry, 0) << c.pszName;
+    }
+
+    const CPeerAddress addrDefault;
+    EXPECT_FALSE(addrDefault.IsValid());
+    EXPECT_EQ(addrDefault.GetPort(), 0);
+    EXPECT_EQ(addrDefault.nServices, 1u);
+    EXPECT_EQ(addrDefault.nTime, 100000000u);
+    EXPECT_EQ(addrDefault.nLastTry, 0);
+    EXPECT_EQ(addr.ToString(), "1.2.3.4:3530");
+}
+
+TEST(PeerAddress, VersionPayloadCarriesShortAddresses)
+{
+    // A "version" as the handshake writes it, at the first stream version:
+    // both addresses without their time.
+    CDataStream ss(STREAM_NETWORK, MIN_PEER_PROTOCOL_NUMBER);
+    CPeerAddress addrYou(CService("198.51.100.7", 3530), 1);
+    CPeerAddress addrMe(CService("203.0.113.9", 3530), 1);
+    addrYou.nTime = addrMe.nTime = 0x55555555;  // not written
+    ss << int32_t(PEER_PROTOCOL_NUMBER) << uint64_t(1) << int64_t(1700000000) << addrYou << addrMe
+       << uint64_t(0x1122334455667788) << std::string("/Quorvella:1.0.0/") << int32_t(2999);
+    EXPECT_EQ(BytesToHex(ss.begin(), ss.end()),
+              "6dea0000"                                                   // 60013
+              "0100000000000000"                                           // services
+              "00f1536500000000"                                           // time
+              "0100000000000000" "00000000000000000000ffffc6336407" "0dca" // receiver
+              "0100000000000000" "00000000000000000000ffffcb007109" "0dca" // sender
+              "8877665544332211"                                           // nonce
+              "11" "2f51756f7276656c6c613a312e302e302f"                    // sub-version
+              "b70b0000");                                                 // height
+}
