@@ -3,7 +3,6 @@
 #include "common/options.h"
 #include "crypto/hash.h"
 #include "crypto/random.h"
-#include "net/getdataschedule.h"
 #include "support/assert.h"
 #include "support/log.h"
 
@@ -11,30 +10,10 @@
 #include <climits>
 #include <cstring>
 
-bool CRecentInvSet::Insert(const CInv& inv)
-{
-    if (!setItems.insert(inv).second)
-        return false;
-    if (nMaxSize != 0 && queueItems.size() == nMaxSize) {
-        setItems.erase(queueItems.front());
-        queueItems.pop_front();
-    }
-    queueItems.push_back(inv);
-    return true;
-}
-
-void CRecentInvSet::SetMaxSize(size_t nMaxSizeIn)
-{
-    nMaxSize = nMaxSizeIn;
-    while (nMaxSize != 0 && queueItems.size() > nMaxSize) {
-        setItems.erase(queueItems.front());
-        queueItems.pop_front();
-    }
-}
-
 CPeer::CPeer(const std::string& addrNameIn, bool fInboundIn)
     : vSend(STREAM_NETWORK, MIN_PEER_PROTOCOL_NUMBER), nHeaderStart(-1), nMessageStart(-1), addrName(addrNameIn),
-      fInbound(fInboundIn), fDisconnectRequested(false), nBanScore(0), nStartingHeight(-1)
+      fInbound(fInboundIn), fDisconnectRequested(false), nBanScore(0), nStartingHeight(-1),
+      setKnownAddresses(MAX_KNOWN_ADDRESSES)
 {
     uint32_t nMaxSendBuffer = static_cast<uint32_t>(OptionInt64("-maxsendbuffer", 1000));
     setKnownInventory.SetMaxSize((1000u * nMaxSendBuffer) / 1000u);
@@ -106,6 +85,24 @@ void CPeer::CancelMessage() NO_THREAD_SAFETY_ANALYSIS
         WriteLog("(aborted)\n");
 }
 
+void CPeer::SendMessage(const char* pszCommand, const CDataStream& ssPayload)
+{
+    StartMessage(pszCommand);
+    try {
+        vSend.write(ssPayload.begin() == ssPayload.end() ? nullptr : &*ssPayload.begin(), ssPayload.size());
+    } catch (...) {
+        CancelMessage();
+        throw;
+    }
+    FinishMessage();
+}
+
+void CPeer::QueueAddress(const CPeerAddress& addrIn)
+{
+    if (addrIn.IsValid() && !setKnownAddresses.count(addrIn))
+        vAddressQueue.push_back(addrIn);
+}
+
 void CPeer::QueueInventory(const CInv& inv)
 {
     LOCK(cs_inventory);
@@ -121,5 +118,7 @@ void CPeer::AddKnownInventory(const CInv& inv)
 
 void CPeer::ScheduleGetData(const CInv& inv)
 {
-    mapGetDataSchedule.insert(std::make_pair(NextRequestTime(inv), inv));
+    if (mapGetDataSchedule.IsFull() || mapGetDataSchedule.Contains(inv))
+        return;
+    mapGetDataSchedule.Add(NextRequestTime(inv), inv);
 }

@@ -10,6 +10,7 @@
 #define QUORVELLA_NET_PEER_H
 
 #include "common/chainlock.h"
+#include "net/getdataschedule.h"
 #include "net/protocol.h"
 #include "support/serialize.h"
 #include "support/sync.h"
@@ -22,29 +23,60 @@
 #include <string>
 #include <vector>
 
-// A set that forgets its oldest members beyond a bound (0: unbounded).
-class CRecentInvSet
+// A set that forgets its oldest members beyond a bound (0: unbounded): what
+// a peer knows stays at a fixed size however long it is connected.
+template <typename T>
+class CRecentSet
 {
 public:
-    explicit CRecentInvSet(size_t nMaxSizeIn = 0) : nMaxSize(nMaxSizeIn) {}
+    explicit CRecentSet(size_t nMaxSizeIn = 0) : nMaxSize(nMaxSizeIn) {}
 
     // Inserts the item unless present, dropping the oldest member when full;
     // whether it was inserted.
-    bool Insert(const CInv& inv);
-    size_t count(const CInv& inv) const { return setItems.count(inv); }
+    bool Insert(const T& item)
+    {
+        if (!setItems.insert(item).second)
+            return false;
+        if (nMaxSize != 0 && queueItems.size() == nMaxSize) {
+            setItems.erase(queueItems.front());
+            queueItems.pop_front();
+        }
+        queueItems.push_back(item);
+        return true;
+    }
+    size_t count(const T& item) const { return setItems.count(item); }
     size_t size() const { return setItems.size(); }
+    void clear()
+    {
+        setItems.clear();
+        queueItems.clear();
+    }
     // Changes the bound, dropping the oldest members beyond it.
-    void SetMaxSize(size_t nMaxSizeIn);
+    void SetMaxSize(size_t nMaxSizeIn)
+    {
+        nMaxSize = nMaxSizeIn;
+        while (nMaxSize != 0 && queueItems.size() > nMaxSize) {
+            setItems.erase(queueItems.front());
+            queueItems.pop_front();
+        }
+    }
 
 private:
-    std::set<CInv> setItems;
-    std::deque<CInv> queueItems;  // the same items, oldest first
+    std::set<T> setItems;
+    std::deque<T> queueItems;  // the same items, oldest first
     size_t nMaxSize;
 };
+
+typedef CRecentSet<CInv> CRecentInvSet;
+// Ordered by address bytes, then port.
+typedef CRecentSet<CPeerAddress> CRecentAddressSet;
 
 class CPeer
 {
 public:
+    // The known addresses kept: the addresses of two full "getaddr" answers.
+    static constexpr size_t MAX_KNOWN_ADDRESSES = 5000;
+
     CDataStream vSend;  // bytes waiting to be sent; under cs_vSend
     CReentrantMutex cs_vSend;
     int nHeaderStart;   // offset in vSend of the open message's header; -1 when none
@@ -60,12 +92,14 @@ public:
     int nStartingHeight;  // best height from the peer's "version"; -1 until then
     uint256 hashKnownCheckpoint;  // the last sync checkpoint sent to or received from it
 
-    CRecentInvSet setKnownInventory;  // under cs_inventory
+    // Used under cs_main or cs_vNodes.
+    std::vector<CPeerAddress> vAddressQueue;  // to send in the next "addr"
+    CRecentAddressSet setKnownAddresses;      // sent to us or by us, at most MAX_KNOWN_ADDRESSES
+
+    CRecentInvSet setKnownInventory;    // under cs_inventory
     std::vector<CInv> vInventoryQueue;  // to announce in the next "inv"; under cs_inventory
     CReentrantMutex cs_inventory;
-    // Items to request, keyed by the earliest time of the request in
-    // microseconds; equal keys keep their order. Used under cs_main.
-    std::multimap<int64_t, CInv> mapGetDataSchedule GUARDED_BY(cs_main);
+    CGetDataSchedule mapGetDataSchedule GUARDED_BY(cs_main);  // items to request from it
 
     // The known-inventory bound is (1000 * "-maxsendbuffer") / 1000 in
     // unsigned 32-bit arithmetic (1000 items by default; 0: unbounded).
@@ -101,13 +135,18 @@ public:
         }
         FinishMessage();
     }
+    // One message whose payload is the stream's unread bytes as they are.
+    void SendMessage(const char* pszCommand, const CDataStream& ssPayload);
 
+    // Queues a valid address for the next "addr" unless the peer knows it.
+    void QueueAddress(const CPeerAddress& addrIn);
     // Queues the item for the next "inv" unless the peer knows it.
     void QueueInventory(const CInv& inv);
     // Records that the peer knows the item.
     void AddKnownInventory(const CInv& inv);
-    // Schedules a "getdata" of the item from this peer at the next request
-    // time of the item (net/getdataschedule.h).
+    // Schedules a "getdata" of the item from this peer at the item's next
+    // request time (net/getdataschedule.h), unless it is scheduled here
+    // already or the schedule is full.
     void ScheduleGetData(const CInv& inv) REQUIRES(cs_main);
 
     // Sends "getblocks" with the locator (any record serialized as the

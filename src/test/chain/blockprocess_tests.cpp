@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <string>
 #include <vector>
 
@@ -32,7 +34,7 @@ TEST_F(ProcessBlockTest, ChildrenFirstAttachInOrderThroughTheQueue)
     // the sender.
     ASSERT_EQ(peer.mapGetDataSchedule.size(), 2u);
     EXPECT_EQ(peer.mapGetDataSchedule.begin()->second.hash, vBlocks[1].GetHash());
-    EXPECT_EQ(peer.mapGetDataSchedule.rbegin()->second.hash, vBlocks[0].GetHash());
+    EXPECT_EQ(std::prev(peer.mapGetDataSchedule.end())->second.hash, vBlocks[0].GetHash());
 
     CLogTail log;
     EXPECT_TRUE(ProcessBlock(&peer, &vBlocks[0]));

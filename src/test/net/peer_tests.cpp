@@ -1,16 +1,14 @@
 #include "net/peer.h"
 
-#include "net/getdataschedule.h"
-
 #include "common/options.h"
 #include "crypto/hash.h"
-#include "support/clock.h"
 #include "support/util.h"
 #include "test/fixtures.h"
 #include "test/testlog.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -79,9 +77,6 @@ protected:
     void TearDown() override
     {
         mapOptions.clear();
-        lastAskedForTime.clear();
-        nLastScheduledTime = 0;
-        SetFixedTime(0);
     }
 };
 
@@ -116,6 +111,17 @@ TEST_F(PeerTest, MessagesFramedWithSizeAndChecksum)
     peer.vSend.erase(peer.vSend.begin(), peer.vSend.end());
     peer.SendMessage("ping", uint64_t(0x0102030405060708));
     EXPECT_EQ(Hex(peer.vSend), MessageHex("ping", std::string("\x08\x07\x06\x05\x04\x03\x02\x01", 8)));
+    EXPECT_TRUE(SendLockFree(peer));
+
+    // The unread bytes of a stream go as they are, without a length.
+    peer.vSend.erase(peer.vSend.begin(), peer.vSend.end());
+    CDataStream ssCached(STREAM_NETWORK, PEER_PROTOCOL_NUMBER);
+    ssCached << uint32_t(7) << uint32_t(0x0a0b0c0d);
+    uint32_t nSkipped;
+    ssCached >> nSkipped;
+    peer.SendMessage("tx", ssCached);
+    EXPECT_EQ(Hex(peer.vSend), MessageHex("tx", "\x0d\x0c\x0b\x0a"));
+    EXPECT_EQ(ssCached.size(), 4u);
     EXPECT_TRUE(SendLockFree(peer));
 }
 
@@ -169,27 +175,39 @@ TEST_F(PeerTest, KnownInventoryForgetsItsOldest)
     EXPECT_EQ(peerUnbounded.setKnownInventory.size(), 1500u);
 }
 
-TEST_F(PeerTest, RepeatRequestsWaitTwoMinutes)
+TEST_F(PeerTest, AddressesQueuedOnceAndKnownBounded)
 {
-    SetFixedTime(1700000000);
-    CPeer a("a"), b("b"), c("c");
-    CInv inv(MSG_BLOCK, FilledHash(0x42));
-    a.ScheduleGetData(inv);
-    b.ScheduleGetData(inv);
-    c.ScheduleGetData(inv);
-    const int64_t t = (1700000000 - 1) * int64_t(1000000);
-    ASSERT_EQ(a.mapGetDataSchedule.size(), 1u);
-    EXPECT_EQ(a.mapGetDataSchedule.begin()->first, t);
-    EXPECT_EQ(b.mapGetDataSchedule.begin()->first, t + 120000000);
-    EXPECT_EQ(c.mapGetDataSchedule.begin()->first, t + 240000000);
+    CPeer peer("peer");
+    peer.QueueAddress(CPeerAddress());  // ::, not valid
+    peer.QueueAddress(CPeerAddress(CService("0.0.0.0", 3530)));
+    peer.QueueAddress(CPeerAddress(CService("255.255.255.255", 3530)));
+    EXPECT_TRUE(peer.vAddressQueue.empty());
+    const CPeerAddress known(CService("203.0.113.9", 3530));
+    EXPECT_TRUE(peer.setKnownAddresses.Insert(known));
+    EXPECT_FALSE(peer.setKnownAddresses.Insert(known));
+    peer.QueueAddress(known);
+    EXPECT_TRUE(peer.vAddressQueue.empty());
+    peer.QueueAddress(CPeerAddress(CService("203.0.113.9", 3531)));  // another port: another address
+    peer.QueueAddress(CPeerAddress(CService("10.0.0.1", 3530)));     // valid, if private
+    EXPECT_EQ(peer.vAddressQueue.size(), 2u);
 
-    // Other items in the same second still get strictly increasing times.
-    a.ScheduleGetData(CInv(MSG_TX, FilledHash(0x01)));
-    a.ScheduleGetData(CInv(MSG_TX, FilledHash(0x02)));
-    auto it = a.mapGetDataSchedule.begin();
-    EXPECT_EQ((it++)->first, t);
-    EXPECT_EQ((it++)->first, t + 3);
-    EXPECT_EQ((it++)->first, t + 4);
+    // 100 "addr" messages of 1,000 new addresses: the known set keeps the
+    // latest MAX_KNOWN_ADDRESSES.
+    for (uint32_t nMessage = 0; nMessage < 100; nMessage++)
+        for (uint32_t n = 0; n < 1000; n++) {
+            struct in_addr ipv4;
+            ipv4.s_addr = htonl(0x01000000 + nMessage * 1000 + n);
+            peer.setKnownAddresses.Insert(CPeerAddress(CService(ipv4, 3530)));
+        }
+    EXPECT_EQ(peer.setKnownAddresses.size(), CPeer::MAX_KNOWN_ADDRESSES);
+    struct in_addr ipv4Newest, ipv4Oldest;
+    ipv4Newest.s_addr = htonl(0x01000000 + 99999);
+    ipv4Oldest.s_addr = htonl(0x01000000 + 99999 - CPeer::MAX_KNOWN_ADDRESSES);
+    EXPECT_EQ(peer.setKnownAddresses.count(CPeerAddress(CService(ipv4Newest, 3530))), 1u);
+    EXPECT_EQ(peer.setKnownAddresses.count(CPeerAddress(CService(ipv4Oldest, 3530))), 0u);
+    EXPECT_EQ(peer.setKnownAddresses.count(known), 0u);
+    peer.setKnownAddresses.clear();
+    EXPECT_EQ(peer.setKnownAddresses.size(), 0u);
 }
 
 namespace {
