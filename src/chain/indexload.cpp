@@ -40,8 +40,9 @@ CBlockIndexEntry* GetOrCreateBlockIndex(const uint256& hash) REQUIRES(cs_main)
 }
 
 // Every ("blockindex", hash) record into mapBlockIndex, in one pass over the
-// key range.
-void LoadBlockRecords(leveldb::DB* pdb) REQUIRES(cs_main)
+// key range. The iterator's status: an error of LevelDB's ends the pass
+// early, and the index must not be taken for complete then.
+leveldb::Status LoadBlockRecords(leveldb::DB* pdb) REQUIRES(cs_main)
 {
     std::unique_ptr<leveldb::Iterator> iterator(pdb->NewIterator(leveldb::ReadOptions()));
     CDataStream ssStartKey(STREAM_DISK, CLIENT_NUMBER);
@@ -85,6 +86,7 @@ void LoadBlockRecords(leveldb::DB* pdb) REQUIRES(cs_main)
         if (pentry->IsProofOfStake())
             setSeenStakes.insert(std::make_pair(pentry->prevoutStake, pentry->nStakeTime));
     }
+    return iterator->status();
 }
 
 // A record named as a parent or successor but never stored leaves an entry
@@ -92,6 +94,18 @@ void LoadBlockRecords(leveldb::DB* pdb) REQUIRES(cs_main)
 bool IsPlaceholder(const CBlockIndexEntry* pentry) REQUIRES(cs_main)
 {
     return !pentry->pprev && pentry != pGenesisEntry;
+}
+
+// Whether the entry stands where its parent puts it: the genesis at height 0
+// without a parent, every other entry one above its parent. When every
+// entry does, each walk through the parents falls by one height a step and
+// ends at the genesis: a damaged record cannot make a loop (a block naming
+// itself or a descendant as its parent) that a walk would never leave.
+bool FollowsItsParent(const CBlockIndexEntry* pentry) REQUIRES(cs_main)
+{
+    if (pentry == pGenesisEntry)
+        return !pentry->pprev && pentry->nHeight == 0;
+    return int64_t(pentry->pprev->nHeight) == int64_t(pentry->nHeight) - 1;
 }
 
 // Trust sums and modifier checksums, parents before children.
@@ -109,6 +123,9 @@ bool ComputeDerivedValues() REQUIRES(cs_main)
         CBlockIndexEntry* pentry = item.second;
         if (IsPlaceholder(pentry))
             return LogError("CTxDB::LoadBlockIndex() : no record for block %s", pentry->GetBlockHash().ToHex().c_str());
+        if (!FollowsItsParent(pentry))
+            return LogError("CTxDB::LoadBlockIndex() : block %s at height %d does not follow its parent",
+                            pentry->GetBlockHash().ToHex().c_str(), pentry->nHeight);
         pentry->chainTrust = (pentry->pprev ? pentry->pprev->chainTrust : uint256()) + pentry->ComputeTrust();
         pentry->nStakeModifierChecksum = ComputeStakeModifierChecksum(pentry);
         if (!MatchesModifierCheckpoint(pentry->nHeight, pentry->nStakeModifierChecksum))
@@ -197,7 +214,9 @@ bool CTxDB::LoadBlockIndex()
     if (!mapBlockIndex.empty())
         return true;
 
-    LoadBlockRecords(pIndexDb);
+    const leveldb::Status status = LoadBlockRecords(pIndexDb);
+    if (!status.ok())
+        return LogError("CTxDB::LoadBlockIndex() : reading the block records failed: %s", status.ToString().c_str());
     if (fShutdownAsked)
         return true;
     if (!ComputeDerivedValues())
@@ -267,5 +286,8 @@ bool CTxDB::LoadBlockIndex()
             return LogError("LoadBlockIndex() : moving the best chain back to block %d failed",
                             pentryRepair->nHeight);
     }
+    // For the threads that read the best chain without cs_main: the initial
+    // sync test, the minter.
+    PublishBestChain(pBestEntry->GetBlockTime());
     return true;
 }

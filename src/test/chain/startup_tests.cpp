@@ -7,6 +7,7 @@
 #include "chain/diskspace.h"
 #include "chain/kernel.h"
 #include "chain/main.h"
+#include "chain/status.h"
 #include "chain/synccheckpoint.h"
 #include "chain/txdb-leveldb.h"
 #include "common/datadir.h"
@@ -24,6 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <leveldb/db.h>
+
+#include <functional>
 #include <string>
 
 namespace
@@ -454,6 +458,119 @@ TEST_F(BlockImport, FileOfEightBytesOrFewerLoadsNothing)
         EXPECT_NE(log.Text().find("Loaded 0 blocks from external file in "), std::string::npos);
     }
     EXPECT_EQ(nBestHeight, 0);
+}
+
+// After a restart the best chain is published for the threads that read it
+// without cs_main: with a recent best block the node is not in its initial
+// sync; with one older than a day it is for the 10 s after the load.
+TEST_F(IndexReload, TheLoadPublishesTheBestChain)
+{
+    LOCK(cs_main);
+    BuildAndStore(3, false);
+    const int64_t nTipTime = vBlocks.back().nTime;
+    SetFixedTime(nTipTime + 60);
+    Restart(1, 0);
+    ASSERT_TRUE(LoadBlockIndex(true));
+    EXPECT_EQ(BestChainSnapshot().pentry, pBestEntry);
+    EXPECT_EQ(BestChainSnapshot().nHeight, 3);
+    EXPECT_FALSE(IsInitialSync());
+
+    SetFixedTime(nTipTime + 2 * 86400);
+    Restart(1, 0);
+    ASSERT_TRUE(LoadBlockIndex(true));
+    EXPECT_TRUE(IsInitialSync());
+    SetFixedTime(nTipTime + 2 * 86400 + 10);
+    EXPECT_FALSE(IsInitialSync());
+}
+
+struct ParentDamageCase {
+    const char* pszName;
+    int nHeight;                                   // the block whose record is damaged
+    std::function<void(CBlockIndexRecord&)> damage;  // given the blocks' hashes by height
+};
+
+// Damaged records whose parents do not lead back to the genesis one height
+// a step. The cached hashes of old records are trusted (the fast index), so
+// a record may name itself or a descendant as its parent; the load refuses
+// every such index instead of walking a loop for ever (here the check walk
+// would not reach the loop: the load would succeed, and the first walk from
+// the best entry never end).
+TEST_F(IndexReload, ParentsThatDoNotLeadToTheGenesisFailTheLoad)
+{
+    LOCK(cs_main);
+    BuildAndStore(12, false);
+    std::vector<uint256> vHashes{GenesisHash()};
+    for (const CBlock& block : vBlocks)
+        vHashes.push_back(block.GetHash());
+    const std::vector<ParentDamageCase> vCases = {
+        {"its own parent", 5, [&](CBlockIndexRecord& r) { r.hashPrev = vHashes[5]; }},
+        {"a descendant as parent", 5, [&](CBlockIndexRecord& r) { r.hashPrev = vHashes[8]; }},
+        {"the genesis with a parent", 0, [&](CBlockIndexRecord& r) { r.hashPrev = vHashes[3]; }},
+        {"a height two above its parent", 7, [&](CBlockIndexRecord& r) { r.nHeight = 8; }},
+        {"the genesis not at height 0", 0, [&](CBlockIndexRecord& r) { r.nHeight = -1; }},
+    };
+    // Every block old enough for its cached hash to be trusted, also when
+    // a record is written under its key.
+    SetFixedTime(TestChainBuilder::nGenesisTime + 100 * 86400);
+    for (const ParentDamageCase& c : vCases) {
+        SCOPED_TRACE(c.pszName);
+        fUseFastIndex = true;
+        CBlockIndexRecord recordGood(*mapBlockIndex.at(vHashes[c.nHeight]));
+        recordGood.blockHash = vHashes[c.nHeight];
+        CBlockIndexRecord record = recordGood;
+        c.damage(record);
+        ASSERT_TRUE(CTxDB("r+").WriteBlockIndex(record));
+
+        Restart(1, 2);
+        fUseFastIndex = true;
+        CLogTail log;
+        EXPECT_FALSE(LoadBlockIndex(true));
+        const std::string strLog = log.Text();
+        const size_t nFound = strLog.find("ERROR: CTxDB::LoadBlockIndex() : block ");
+        EXPECT_NE(nFound, std::string::npos) << strLog;
+        EXPECT_NE(strLog.find(" does not follow its parent\n", nFound), std::string::npos) << strLog;
+
+        Restart(1, 0);
+        fUseFastIndex = true;
+        ASSERT_TRUE(CTxDB("r+").WriteBlockIndex(recordGood));
+        ASSERT_TRUE(LoadBlockIndex(true));
+        ASSERT_EQ(nBestHeight, 12);
+    }
+}
+
+// Table files of the index that LevelDB cannot read: the pass over the
+// records ends early, and the load fails instead of taking the index for
+// empty (and writing a new genesis block over the chain).
+TEST_F(IndexReload, AnIndexThatCannotBeReadFailsTheLoad)
+{
+    LOCK(cs_main);
+    BuildAndStore(3, false);
+    txIndexDb->CompactRange(nullptr, nullptr);  // every record into table files
+    {
+        // The version again, after the tables: the index still opens.
+        CTxDB txdb("r+");
+        int nVersion = 0;
+        ASSERT_TRUE(txdb.ReadVersion(nVersion));
+        ASSERT_TRUE(txdb.WriteVersion(nVersion));
+    }
+    Restart(1, 0);
+    CTxDB::CloseShared();
+    int nTables = 0;
+    for (const boost::filesystem::directory_entry& entry :
+         boost::filesystem::directory_iterator(DataDirectory(true) / "txleveldb")) {
+        if (entry.path().extension() == ".ldb") {
+            boost::filesystem::resize_file(entry.path(), boost::filesystem::file_size(entry.path()) / 2);
+            nTables++;
+        }
+    }
+    ASSERT_GT(nTables, 0);
+    CLogTail log;
+    EXPECT_FALSE(LoadBlockIndex(true));
+    EXPECT_NE(log.Text().find("ERROR: CTxDB::LoadBlockIndex() : reading the block records failed: "),
+              std::string::npos)
+        << log.Text();
+    EXPECT_TRUE(mapBlockIndex.empty() || pGenesisEntry == nullptr);
+    RemoveIndexAndBlockFiles();
 }
 
 // A record that names a successor with no record of its own: the index is
