@@ -257,6 +257,11 @@ bool ConnectBlock(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindex, CSwitchN
                 return LogError("ConnectBlock() : too many sigops");
             }
 
+            // Connecting refuses values and sums outside 0..MAX_MONEY, with
+            // the transaction's points, before they are added up here.
+            if (!ConnectInputs(tx, inputs, mapPendingIndex, posThisTx, pindex, true, false))
+                return false;
+
             const int64_t nTxValueIn = SumInputValues(tx, inputs);
             const int64_t nTxValueOut = tx.GetValueOut();
             nValueIn += nTxValueIn;
@@ -265,9 +270,6 @@ bool ConnectBlock(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindex, CSwitchN
                 nStakeReward = nTxValueOut - nTxValueIn;
             else
                 nFees += nTxValueIn - nTxValueOut;
-
-            if (!ConnectInputs(tx, inputs, mapPendingIndex, posThisTx, pindex, true, false))
-                return false;
         }
         mapPendingIndex[hashTx] = CTxIndexEntry(posThisTx, tx.vout.size());
     }

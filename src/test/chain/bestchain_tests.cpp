@@ -2,8 +2,12 @@
 
 #include "chain/blockaccept.h"
 #include "chain/mempool.h"
+#include "chain/walletnotify.h"
+#include "chain/reward.h"
+#include "chain/blockfile.h"
 #include "chain/txdb-leveldb.h"
 #include "common/options.h"
+#include "primitives/amount.h"
 #include "support/clock.h"
 #include "test/chain/chainbuilder.h"
 #include "test/chain/walletrecorder.h"
@@ -13,6 +17,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -246,6 +251,231 @@ TEST_F(ReorganizeTest, DeferredReconnectsThatStopNameTheLastCommittedBlock)
     ExpectConsistentBest(vY[1]);
     EXPECT_TRUE(Indexed(txB));
     EXPECT_FALSE(Indexed(txC));
+}
+
+struct ConnectBlockCase {
+    const char* pszName;
+    std::function<CBlock()> make;  // the block, built on block 1
+    bool fConnects;
+    int nBlockPoints;
+    int nTxPoints;                 // of the last transaction
+    const char* pszText;           // "" for no message
+};
+
+// The limits of ConnectBlock, each met by one block connected on its own
+// (stored, with an entry on block 1, in an index batch that is thrown away):
+// the reward of the coin generation and of the coinstake exactly and one
+// unit over, the sig-op limits, the coin age of a kernel whose block cannot
+// be read, a repeated transaction id, and spent values whose sum leaves the
+// money range.
+TEST_F(BestChainTest, ConnectBlockLimits)
+{
+    std::vector<CBlock> vChain = builder->MakeChain(GenesisHash(), 1);
+    AcceptAll(vChain);
+    CBlockIndexEntry* pentry1 = Entry(vChain[0]);
+    const uint32_t nTime = vChain[0].nTime + 60;
+    const int64_t nWorkReward = GetProofOfWorkReward(0);
+    const CKey& key = builder->key;
+
+    // Outputs to spend, in the index: a coin of 1,000 coins paid a day
+    // before, two outputs of MAX_MONEY, and three behind a redeem script of
+    // 10,000 counted sig-ops (500 OP_CHECKMULTISIG without a key count).
+    const std::vector<unsigned char> vchRedeem(500, OP_CHECKMULTISIG);
+    const CScript scriptRedeem(vchRedeem.begin(), vchRedeem.end());
+    CScript scriptToRedeem;
+    scriptToRedeem.AssignDestination(IdOfScript(scriptRedeem));
+    std::vector<CTransaction> vStored;
+    for (int i = 0; i < 6; i++) {
+        CTransaction tx = TestTx({COutPoint(FilledHash(0x70), i)}, {});
+        tx.nTime = nTime - 86400;
+        if (i == 0)
+            tx.vout.push_back(CTxOut(1000 * UNITS_PER_COIN, KeyScript(key)));
+        else if (i <= 2)
+            tx.vout.push_back(CTxOut(MAX_MONEY, KeyScript(key)));
+        else
+            tx.vout.push_back(CTxOut(1, scriptToRedeem));
+        vStored.push_back(tx);
+    }
+    CBlock blockStored;
+    std::vector<CDiskTxPos> vPos = StoreInBlock(vStored, blockStored, nTime - 86400);
+    // A copy of the coin whose index entry puts its block past the end of
+    // the file: the transaction reads, its block does not.
+    CTransaction txLost = vStored[0];
+    txLost.vin[0].prevout.n = 99;
+    {
+        CBlock blockLost;
+        CDiskTxPos pos = StoreInBlock({txLost}, blockLost, nTime - 86400)[0];
+        pos.nBlockPos = 0x7fffffff;
+        ASSERT_TRUE(CTxDB("r+").UpdateTxIndex(txLost.GetHash(), CTxIndexEntry(pos, 1)));
+    }
+
+    // A proof-of-stake block at nTime staking output 0 of txFrom: its
+    // coinstake pays the coin age's reward plus nExtra.
+    auto StakeBlock = [&](const CTransaction& txFrom, int64_t nExtra) {
+        CBlock block;
+        block.hashPrevBlock = vChain[0].GetHash();
+        block.nTime = nTime;
+        block.nBits = vChain[0].nBits;
+        block.vtx.push_back(TestCoinBase(CScript() << TestBytes(4, 0x71), 0));
+        block.vtx[0].vout[0] = CTxOut();
+        block.vtx[0].nTime = nTime;
+        CTransaction txStake = TestCoinStake(COutPoint(txFrom.GetHash(), 0), 0);
+        txStake.nTime = nTime;
+        txStake.vout[1].scriptPubKey = KeyScript(key);
+        uint64_t nCoinAge = 0;
+        {
+            CTxDB txdb("r");
+            ComputeCoinAge(txStake, txdb, nCoinAge);
+        }
+        txStake.vout[1].nValue = txFrom.vout[0].nValue + GetProofOfStakeReward(AsSigned(nCoinAge), 0) + nExtra;
+        SignKeyInput(txStake, 0, key);
+        block.vtx.push_back(txStake);
+        block.hashMerkleRoot = block.BuildMerkleTree();
+        return block;
+    };
+    // A proof-of-work block on block 1 holding vtx.
+    auto WorkBlock = [&](const std::vector<CTransaction>& vtx, int64_t nValue, uint32_t nExtra) {
+        return builder->Make(vChain[0].GetHash(), vtx, nExtra, nTime, nValue);
+    };
+    // A transaction spending outputs 0 of the stored transactions i..j.
+    auto Spend = [&](size_t i, size_t j, int64_t nValue) {
+        CTransaction tx;
+        tx.nTime = nTime;
+        for (size_t n = i; n <= j; n++)
+            tx.vin.push_back(CTxIn(vStored[n].GetHash(), 0));
+        tx.vout.push_back(CTxOut(nValue, KeyScript(key)));
+        for (size_t n = 0; n < tx.vin.size(); n++)
+            SignKeyInput(tx, n, key);
+        return tx;
+    };
+
+    const std::vector<ConnectBlockCase> vCases = {
+        {"coinbase paying the reward", [&] { return WorkBlock({}, nWorkReward, 1); }, true, 0, 0, ""},
+        {"coinbase paying the reward and a unit", [&] { return WorkBlock({}, nWorkReward + 1, 2); }, false, 50, 0,
+         "ConnectBlock() : coinbase reward exceeded (actual="},
+        {"coinstake paying its reward", [&] { return StakeBlock(vStored[0], 0); }, true, 0, 0, ""},
+        {"coinstake paying a unit too much", [&] { return StakeBlock(vStored[0], 1); }, false, 100, 0,
+         "ConnectBlock() : coinstake pays too much(actual="},
+        {"kernel whose block cannot be read", [&] { return StakeBlock(txLost, 0); }, false, 0, 0,
+         "unable to get coin age for coinstake"},
+        {"legacy sig-ops over the limit",
+         [&] {
+             CTransaction tx = TestTx({COutPoint(FilledHash(0x72), 0)}, {1});
+             tx.nTime = nTime;
+             const std::vector<unsigned char> vchSigOps(20001, OP_CHECKSIG);
+             tx.vout[0].scriptPubKey = CScript(vchSigOps.begin(), vchSigOps.end());
+             return WorkBlock({tx}, nWorkReward, 3);
+         },
+         false, 100, 0, "CheckBlock() : out-of-bounds SigOpCount"},
+        {"pay-to-script-hash sig-ops over the limit",
+         [&] {
+             CTransaction tx = Spend(3, 5, 1);
+             for (CTxIn& txin : tx.vin)
+                 txin.scriptSig = CScript() << vchRedeem;
+             return WorkBlock({tx}, nWorkReward, 4);
+         },
+         false, 100, 0, "ConnectBlock() : too many sigops"},
+        {"spent values above MAX_MONEY", [&] { return WorkBlock({Spend(1, 2, 1)}, nWorkReward, 5); }, false, 0, 100,
+         "ConnectInputs() : txin values out of range"},
+        {"block 1's coin generation again, its output unspent",
+         [&] {
+             CBlock block = vChain[0];
+             block.nTime += 1;
+             TestChainBuilder::Mine(block);
+             return block;
+         },
+         false, 0, 0, ""},
+    };
+    for (const ConnectBlockCase& c : vCases) {
+        SCOPED_TRACE(c.pszName);
+        CBlock block = c.make();
+        uint32_t nFile = 0, nBlockPos = 0;
+        ASSERT_TRUE(WriteToDisk(block, nFile, nBlockPos));
+        CBlockIndexEntry* pentry = InsertBlockIndexEntry(block.GetHash());
+        pentry->pprev = pentry1;
+        pentry->nHeight = 2;
+        pentry->nFile = nFile;
+        pentry->nBlockPos = nBlockPos;
+        pentry->nTime = block.nTime;
+        pentry->nBits = block.nBits;
+
+        CLogTail log;
+        bool fConnected = !c.fConnects;
+        {
+            CTxDB txdb("r+");
+            ASSERT_TRUE(txdb.TxnBegin());
+            CSwitchNotifications notifications;
+            EXPECT_NO_THROW(fConnected = ConnectBlock(block, txdb, pentry, notifications));
+            txdb.TxnAbort();
+        }
+        EXPECT_EQ(fConnected, c.fConnects);
+        EXPECT_EQ(block.nPenalty, c.nBlockPoints);
+        EXPECT_EQ(block.vtx.back().nPenalty, c.nTxPoints);
+        if (*c.pszText) {
+            EXPECT_NE(log.Text().find(c.pszText), std::string::npos) << log.Text();
+        } else if (!c.fConnects) {
+            EXPECT_EQ(log.Text().find("ERROR"), std::string::npos) << log.Text();
+        }
+    }
+
+    // The repeated coin generation once every output of the first is spent.
+    {
+        CTxDB txdb("r+");
+        CTxIndexEntry txindex;
+        ASSERT_TRUE(txdb.ReadTxIndex(vChain[0].vtx[0].GetHash(), txindex));
+        txindex.vSpent[0] = vPos[0];
+        ASSERT_TRUE(txdb.UpdateTxIndex(vChain[0].vtx[0].GetHash(), txindex));
+    }
+    CBlock blockAgain = vChain[0];
+    blockAgain.nTime += 2;
+    TestChainBuilder::Mine(blockAgain);
+    uint32_t nFile = 0, nBlockPos = 0;
+    ASSERT_TRUE(WriteToDisk(blockAgain, nFile, nBlockPos));
+    CBlockIndexEntry* pentry = InsertBlockIndexEntry(blockAgain.GetHash());
+    pentry->pprev = pentry1;
+    pentry->nHeight = 2;
+    pentry->nFile = nFile;
+    pentry->nBlockPos = nBlockPos;
+    CTxDB txdb("r+");
+    ASSERT_TRUE(txdb.TxnBegin());
+    CSwitchNotifications notifications;
+    EXPECT_TRUE(ConnectBlock(blockAgain, txdb, pentry, notifications));
+    txdb.TxnAbort();
+}
+
+// A block whose spent values add up beyond MAX_MONEY is refused on the way
+// in, with the transaction's points, and its chain marked invalid: nothing
+// is thrown at block acceptance.
+TEST_F(BestChainTest, SpentValuesAboveTheMoneyRangeMakeAnInvalidChain)
+{
+    std::vector<CTransaction> vStored;
+    for (int i = 0; i < 2; i++) {
+        CTransaction tx = TestTx({COutPoint(FilledHash(0x73), i)}, {});
+        tx.nTime = TestChainBuilder::nGenesisTime;
+        tx.vout.push_back(CTxOut(MAX_MONEY, KeyScript(builder->key)));
+        vStored.push_back(tx);
+    }
+    CBlock blockStored;
+    StoreInBlock(vStored, blockStored, TestChainBuilder::nGenesisTime);
+    CTransaction tx;
+    tx.nTime = TestChainBuilder::nGenesisTime + 60;
+    for (const CTransaction& txFrom : vStored)
+        tx.vin.push_back(CTxIn(txFrom.GetHash(), 0));
+    tx.vout.push_back(CTxOut(1, KeyScript(builder->key)));
+    for (unsigned int n = 0; n < tx.vin.size(); n++)
+        SignKeyInput(tx, n, builder->key);
+    CBlock block = builder->Make(GenesisHash(), {tx});
+
+    CLogTail log;
+    bool fAccepted = true;
+    EXPECT_NO_THROW(fAccepted = AcceptBlock(block));
+    EXPECT_FALSE(fAccepted);
+    EXPECT_NE(hashBestChain, block.GetHash());
+    const std::string strLog = log.Text();
+    EXPECT_NE(strLog.find("ERROR: ConnectInputs() : txin values out of range"), std::string::npos) << strLog;
+    EXPECT_NE(strLog.find("InvalidChainFound: invalid block=" + block.GetHash().ToHex().substr(0, 20)),
+              std::string::npos)
+        << strLog;
 }
 
 TEST_F(BestChainTest, BlockNotifyRunsWithTheHash)
