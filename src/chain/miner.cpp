@@ -22,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 CScript COINBASE_FLAGS;
@@ -324,6 +325,33 @@ std::unique_ptr<CBlock> CreateNewBlock(CCoinbaseKeySource* pKeySource, bool fPro
         RefreshTime(*pblock);
     pblock->nNonce = 0;
     return pblock;
+}
+
+bool FeesOfTransactionsAfter(const CBlock& block, uint32_t nTime, int64_t& nFeesRet)
+{
+    nFeesRet = 0;
+    LOCK(cs_main);
+    CTxDB txdb("r");
+    for (size_t i = 1; i < block.vtx.size(); i++) {
+        CTransaction tx = block.vtx[i];  // fetching may add penalty points to it
+        if (tx.IsCoinStake() || tx.nTime <= nTime)
+            continue;
+        FetchedInputs inputs;
+        PendingIndexMap mapUnused;
+        bool fMalformed = false;
+        if (!FetchInputs(tx, txdb, mapUnused, false, false, inputs, fMalformed))
+            return false;
+        int64_t nFee = 0;
+        try {
+            nFee = SumInputValues(tx, inputs) - tx.GetValueOut();
+        } catch (const std::runtime_error&) {
+            return false;
+        }
+        if (nFee < 0 || nFee > MAX_MONEY - nFeesRet)
+            return false;
+        nFeesRet += nFee;
+    }
+    return true;
 }
 
 int64_t EarliestBlockTime(const CBlockIndexEntry* pindexPrev)

@@ -71,6 +71,13 @@ extern uint64_t nLastTemplateSize GUARDED_BY(cs_main);
 std::unique_ptr<CBlock> CreateNewBlock(CCoinbaseKeySource* pKeySource, bool fProofOfStake,
                                        int64_t* pnFees = nullptr);
 
+// The fees of the template's transactions, other than the coin generation
+// and a coinstake, whose time is later than nTime: what a coinstake at nTime
+// may not claim, since the signed block leaves those transactions out. The
+// outputs they spend are found through the index and the pool; false when
+// one cannot be found any more or a value is out of range. Takes cs_main.
+bool FeesOfTransactionsAfter(const CBlock& block, uint32_t nTime, int64_t& nFeesRet);
+
 // The earliest time a new block on pindexPrev is given: one second after
 // the parent's median time past, and no more than 5,400 s before the
 // parent's own time (compared in 64 bits, so the second bound does not bite

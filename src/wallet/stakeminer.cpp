@@ -76,13 +76,28 @@ bool SignStakeBlock(CBlock& block, CWallet& wallet, int64_t nFees)
     if (nSearchTime <= nLastStakeSearchTime)
         return false;
 
-    if (wallet.CreateCoinStake(wallet, block.nBits, nSearchTime - nLastStakeSearchTime, nFees, txCoinStake, key)) {
+    const int64_t nSearchInterval = nSearchTime - nLastStakeSearchTime;
+    if (wallet.CreateCoinStake(wallet, block.nBits, nSearchInterval, nFees, txCoinStake, key)) {
         int64_t nEarliest;
         {
             LOCK(cs_main);
             nEarliest = EarliestBlockTime(pBestEntry);
         }
-        if (txCoinStake.nTime >= nEarliest) {
+        // The coinstake claims the fees of the whole template, but the
+        // transactions later than it leave the block: it is made again for
+        // the fees of those that stay, or this attempt ends.
+        int64_t nLateFees = 0;
+        bool fFeesKept = txCoinStake.nTime >= nEarliest && FeesOfTransactionsAfter(block, txCoinStake.nTime, nLateFees);
+        if (fFeesKept && nLateFees != 0) {
+            const uint32_t nStakeTime = txCoinStake.nTime;
+            txCoinStake = CTransaction();
+            txCoinStake.nTime = static_cast<uint32_t>(nSearchTime);
+            key = CKey();
+            fFeesKept = wallet.CreateCoinStake(wallet, block.nBits, nSearchInterval, nFees - nLateFees, txCoinStake,
+                                               key) &&
+                        txCoinStake.nTime == nStakeTime;
+        }
+        if (fFeesKept) {
             block.nTime = txCoinStake.nTime;
             block.vtx[0].nTime = txCoinStake.nTime;
             block.vtx.erase(std::remove_if(block.vtx.begin(), block.vtx.end(),

@@ -42,8 +42,11 @@ extern std::atomic<int> nMinterSleepMs;
 // is a complete signed proof-of-stake block (also when it already was).
 // False for a proof-of-work template and when no coinstake was found or its
 // time lies before EarliestBlockTime of the best entry; the search window
-// then moves on to now. nFees are the template's fees. Takes cs_main, then
-// cs_wallet, for short reads.
+// then moves on to now. nFees are the template's fees; the template's
+// transactions later than the coinstake leave the block, and the coinstake
+// is made again without their fees (FeesOfTransactionsAfter), or, when that
+// cannot be done for the same time, the attempt counts as one without a
+// coinstake. Takes cs_main, then cs_wallet, for short reads.
 bool SignStakeBlock(CBlock& block, CWallet& wallet, int64_t nFees);
 
 // Checks a signed proof-of-stake block of this node's and submits it

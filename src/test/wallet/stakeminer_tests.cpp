@@ -427,6 +427,20 @@ protected:
         const int64_t nSigned = nProduct <= uint64_t(INT64_MAX) ? int64_t(nProduct) : -int64_t(~nProduct) - 1;
         return nSigned / 36500000000LL;
     }
+    // Output 0 (its coin generation) of the block at nHeight, less nFee,
+    // paid back to the fixture key at nTime: a spend whose spent output the
+    // index knows. Not signed.
+    static CTransaction FeePayingSpend(int nHeight, int64_t nFee, uint32_t nTime)
+    {
+        LOCK(cs_main);
+        CBlock block;
+        EXPECT_TRUE(ReadFromDisk(block, FindBlockIndexEntryByHeight(nHeight)));
+        CTransaction tx;
+        tx.nTime = nTime;
+        tx.vin.push_back(CTxIn(block.vtx[0].GetHash(), 0));
+        tx.vout.push_back(CTxOut(block.vtx[0].vout[0].nValue - nFee, KeyScript(FixtureKey())));
+        return tx;
+    }
     int64_t SpentValue(const CTransaction& tx)
     {
         LOCK(wallet.cs_wallet);
@@ -535,12 +549,12 @@ TEST_F(FixtureMinterTest, SignStakeBlockCompletesTheTemplate)
     std::unique_ptr<CBlock> pblock = CreateNewBlock(nullptr, true);
     CTransaction txEarly = TestTx({COutPoint(FilledHash(1), 0)}, {1});
     txEarly.nTime = nStakeTime;
-    CTransaction txLate = TestTx({COutPoint(FilledHash(2), 0)}, {1});
-    txLate.nTime = nStakeTime + 1;
+    const int64_t nLateFee = BASE_FEE_UNITS;
+    const CTransaction txLate = FeePayingSpend(100, nLateFee, nStakeTime + 1);
     pblock->vtx.push_back(txEarly);
     pblock->vtx.push_back(txLate);
 
-    ASSERT_TRUE(SignStakeBlock(*pblock, wallet, 0));
+    ASSERT_TRUE(SignStakeBlock(*pblock, wallet, nLateFee));
     ASSERT_TRUE(pblock->IsProofOfStake());
     EXPECT_EQ(pblock->vtx[1].nTime, nStakeTime);
     EXPECT_EQ(pblock->nTime, nStakeTime);
@@ -549,6 +563,31 @@ TEST_F(FixtureMinterTest, SignStakeBlockCompletesTheTemplate)
     EXPECT_EQ(pblock->vtx[2].GetHash(), txEarly.GetHash());
     EXPECT_EQ(pblock->hashMerkleRoot, pblock->BuildMerkleTree());
     EXPECT_TRUE(VerifyBlockSignature(*pblock));
+}
+
+// The coinstake is searched with the fees of the whole template, but a
+// fee-paying transaction later than it leaves the block: the coinstake made
+// again claims only what the transactions that stay pay (none here), and
+// the chain takes the block.
+TEST_F(FixtureMinterTest, SignStakeBlockClaimsOnlyTheFeesOfTheTransactionsItKeeps)
+{
+    std::unique_ptr<CBlock> pblockFirst;
+    ASSERT_TRUE(SignedTemplate(pblockFirst));
+    const uint32_t nStakeTime = pblockFirst->vtx[1].nTime;
+
+    const int64_t nLateFee = 3 * BASE_FEE_UNITS;
+    std::unique_ptr<CBlock> pblock = CreateNewBlock(nullptr, true);
+    pblock->vtx.push_back(FeePayingSpend(200, nLateFee, nStakeTime + 1));
+    ASSERT_TRUE(SignStakeBlock(*pblock, wallet, nLateFee));
+    ASSERT_EQ(pblock->vtx.size(), 2u);
+    const CTransaction& txCoinStake = pblock->vtx[1];
+    EXPECT_EQ(txCoinStake.nTime, nStakeTime);
+    EXPECT_EQ(txCoinStake.GetValueOut(), SpentValue(txCoinStake) + ExpectedReward(txCoinStake));
+
+    CLogTail log;
+    EXPECT_TRUE(CheckStake(*pblock, wallet));
+    EXPECT_TRUE(BestHeightIs(FIXTURE_TIP_HEIGHT + 1));
+    EXPECT_EQ(log.Text().find("coinstake pays too much"), std::string::npos) << log.Text();
 }
 
 // A coinstake earlier than the best block's median time past + 1 makes no
