@@ -11,9 +11,14 @@
 
 bool EnsureDiskSpace(uint64_t nAdditionalBytes)
 {
-    const uint64_t nFreeBytes = boost::filesystem::space(DataDirectory(true)).available;
-    if (nFreeBytes >= MIN_DISK_SPACE + nAdditionalBytes)
+    // A volume whose free space cannot be read counts as full: the caller
+    // may be about to write a block.
+    boost::system::error_code ec;
+    const boost::filesystem::space_info space = boost::filesystem::space(DataDirectory(true), ec);
+    if (!ec && space.available >= MIN_DISK_SPACE + nAdditionalBytes)
         return true;
+    if (ec)
+        WriteLog("EnsureDiskSpace() : the free space is unknown: %s\n", ec.message().c_str());
 
     fShuttingDown = true;
     const std::string strMessage = LocalizeText("Warning: Disk space is low!");

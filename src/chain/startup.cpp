@@ -84,17 +84,18 @@ bool LoadBlockIndex(bool fAllowNew)
 namespace
 {
 
-constexpr uint32_t IMPORT_END = 0xFFFFFFFF;
+// Positions are 64-bit: a bootstrap file may be larger than 4 GiB.
+constexpr uint64_t IMPORT_END = UINT64_MAX;
 constexpr uint32_t MAX_IMPORT_RECORD = 1000000;
 constexpr size_t IMPORT_WINDOW = 65536;
 
 // The position just after the next start bytes at or after nPos;
 // IMPORT_END when the file holds no further record.
-uint32_t FindNextRecord(FILE* file, uint32_t nPos)
+uint64_t FindNextRecord(FILE* file, uint64_t nPos)
 {
     std::vector<unsigned char> vchWindow(IMPORT_WINDOW);
     while (!fShutdownAsked) {
-        if (fseek(file, nPos, SEEK_SET) != 0)
+        if (fseeko(file, static_cast<off_t>(nPos), SEEK_SET) != 0)
             return IMPORT_END;
         const size_t nRead = fread(vchWindow.data(), 1, vchWindow.size(), file);
         if (nRead <= 8)
@@ -105,9 +106,9 @@ uint32_t FindNextRecord(FILE* file, uint32_t nPos)
         if (p == pend) {
             nPos += IMPORT_WINDOW - 3;
         } else if (memcmp(p, networkMagic, sizeof(networkMagic)) == 0) {
-            return nPos + static_cast<uint32_t>(p - pbegin) + 4;
+            return nPos + static_cast<uint64_t>(p - pbegin) + 4;
         } else {
-            nPos += static_cast<uint32_t>(p - pbegin) + 1;
+            nPos += static_cast<uint64_t>(p - pbegin) + 1;
         }
     }
     return IMPORT_END;
@@ -123,7 +124,7 @@ bool LoadExternalBlockFile(FILE* fileIn)
         LOCK(cs_main);
         CAutoFile blkdat(fileIn, STREAM_DISK, 1000000);
         FILE* file = blkdat.Get();
-        uint32_t nPos = 0;
+        uint64_t nPos = 0;
         std::vector<char> vchRecord;
         while (file && nPos != IMPORT_END && !fShutdownAsked) {
             nPos = FindNextRecord(file, nPos);
@@ -131,7 +132,7 @@ bool LoadExternalBlockFile(FILE* fileIn)
                 break;
             uint32_t nSize = 0;
             unsigned char vchSize[4];
-            if (fseek(file, nPos, SEEK_SET) != 0 || fread(vchSize, 1, 4, file) != 4)
+            if (fseeko(file, static_cast<off_t>(nPos), SEEK_SET) != 0 || fread(vchSize, 1, 4, file) != 4)
                 break;
             nSize = vchSize[0] | (uint32_t(vchSize[1]) << 8) | (uint32_t(vchSize[2]) << 16) |
                     (uint32_t(vchSize[3]) << 24);
@@ -153,7 +154,7 @@ bool LoadExternalBlockFile(FILE* fileIn)
             }
             if (ProcessBlock(nullptr, &block)) {
                 nLoaded++;
-                nPos += 4 + static_cast<uint32_t>(nBlockBytes);
+                nPos += 4 + static_cast<uint64_t>(nBlockBytes);
             }
         }
     }

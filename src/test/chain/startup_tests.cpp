@@ -28,6 +28,7 @@
 #include <leveldb/db.h>
 
 #include <functional>
+#include <cstdio>
 #include <string>
 
 namespace
@@ -197,6 +198,31 @@ TEST(DiskSpaceGuard, RefusesBelowFiftyMebibytesAndStopsTheNode)
     EXPECT_NE(log.Text().find("*** Warning: Disk space is low!\n"), std::string::npos);
     fShuttingDown = false;
     strStatusWarning.Set("");
+}
+
+// A volume whose free space cannot be read counts as full, and nothing is
+// thrown at the caller (block acceptance writes when the guard passes).
+TEST(DiskSpaceGuard, UnknownFreeSpaceCountsAsFull)
+{
+    EXPECT_IN_FRESH_PROCESS([] {
+        const boost::filesystem::path path =
+            boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("quorvella-space-%%%%-%%%%");
+        boost::filesystem::create_directories(path);
+        mapOptions["-datadir"] = path.string();
+        CHILD_CHECK(!DataDirectory(true).empty());
+        boost::filesystem::remove_all(path);
+        bool fEnough = true;
+        try {
+            fEnough = EnsureDiskSpace(0);
+        } catch (const std::exception& e) {
+            fprintf(stderr, "EnsureDiskSpace threw: %s\n", e.what());
+            return false;
+        }
+        CHILD_CHECK(!fEnough);
+        CHILD_CHECK(fShuttingDown);
+        CHILD_CHECK(strStatusWarning.Get() == "Warning: Disk space is low!");
+        return true;
+    });
 }
 
 namespace
@@ -447,6 +473,24 @@ TEST_F(BlockImport, DamagedFileKeepsEveryGoodBlock)
     EXPECT_NE(strLog.find("bool LoadExternalBlockFile(FILE*)() : Deserialize or I/O error caught during load\n"),
               std::string::npos);
     EXPECT_NE(strLog.find("Loaded 5 blocks from external file in "), std::string::npos);
+}
+
+// A bootstrap file over 4 GiB: its positions do not wrap, and the block
+// behind the first 4 GiB (a hole, taking no space on disk) is found.
+TEST_F(BlockImport, ABlockBeyondFourGibibytesIsFound)
+{
+    LOCK(cs_main);
+    const CBlock block = builder->Make(GenesisHash());
+    const std::string strRecord = Record(block);
+    FILE* file = tmpfile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(fseeko(file, off_t((uint64_t(1) << 32) + 1000), SEEK_SET), 0);
+    ASSERT_EQ(fwrite(strRecord.data(), 1, strRecord.size(), file), strRecord.size());
+    rewind(file);
+    CLogTail log;
+    EXPECT_TRUE(LoadExternalBlockFile(file));
+    EXPECT_EQ(hashBestChain, block.GetHash());
+    EXPECT_NE(log.Text().find("Loaded 1 blocks from external file in "), std::string::npos);
 }
 
 TEST_F(BlockImport, FileOfEightBytesOrFewerLoadsNothing)
