@@ -30,7 +30,7 @@ const leveldb::FilterPolicy* pFilterPolicy = nullptr;
 leveldb::Options SharedOptions(bool fCreate)
 {
     if (pBlockCache == nullptr) {
-        uint64_t nMiB = static_cast<uint64_t>(OptionInt64("-dbcache", 25));
+        const uint64_t nMiB = static_cast<uint64_t>(DbCacheMiB());
         pBlockCache = leveldb::NewLRUCache(static_cast<size_t>(nMiB << 20));
     }
     if (pFilterPolicy == nullptr)

@@ -2,6 +2,8 @@
 
 #include "support/util.h"
 
+#include <algorithm>
+
 std::map<std::string, std::string> mapOptions;
 std::map<std::string, std::vector<std::string>> mapMultiOptions;
 
@@ -106,4 +108,9 @@ bool OptionSetDefault(const std::string& strName, const std::string& strValue)
 bool OptionSetDefaultBool(const std::string& strName, bool fValue)
 {
     return OptionSetDefault(strName, fValue ? "1" : "0");
+}
+
+int64_t DbCacheMiB()
+{
+    return std::clamp<int64_t>(OptionInt64("-dbcache", 25), DB_CACHE_MIN_MIB, DB_CACHE_MAX_MIB);
 }

@@ -54,4 +54,11 @@ bool OptionSetDefault(const std::string& strName, const std::string& strValue);
 // OptionSetDefault with "1" for true and "0" for false.
 bool OptionSetDefaultBool(const std::string& strName, bool fValue);
 
+// "-dbcache": the cache of each database store (the block index and the
+// wallet's environment), in MiB; default 25, held to DB_CACHE_MIN_MIB ...
+// DB_CACHE_MAX_MIB, so that no value asks for a cache without bound.
+constexpr int64_t DB_CACHE_MIN_MIB = 4;
+constexpr int64_t DB_CACHE_MAX_MIB = 4096;
+int64_t DbCacheMiB();
+
 #endif  // QUORVELLA_COMMON_OPTIONS_H

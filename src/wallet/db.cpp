@@ -186,7 +186,7 @@ bool CDBEnv::Open(const boost::filesystem::path& pathHome)
     unsigned int nEnvFlags = 0;
     if (OptionBool("-privdb", true))
         nEnvFlags |= DB_PRIVATE;
-    int64_t nDbCache = OptionInt64("-dbcache", 25);
+    const int64_t nDbCache = DbCacheMiB();
     bdbEnv.set_lg_dir(pathLogDir.string().c_str());
     bdbEnv.set_cachesize(static_cast<u_int32_t>(nDbCache / 1024),
                          static_cast<u_int32_t>((nDbCache % 1024) * 1048576), 1);

@@ -168,6 +168,30 @@ TEST_F(OptionsTest, Int64Reading)
     }
 }
 
+// "-dbcache" sizes both stores' caches: a negative or huge value is held to
+// the bounds instead of asking for a cache without bound.
+TEST_F(OptionsTest, DbCacheIsHeldToItsBounds)
+{
+    mapOptions.erase("-dbcache");
+    EXPECT_EQ(DbCacheMiB(), 25);
+    const std::vector<std::pair<std::string, int64_t>> vCases = {
+        {"100", 100},
+        {"4", DB_CACHE_MIN_MIB},
+        {"3", DB_CACHE_MIN_MIB},
+        {"0", DB_CACHE_MIN_MIB},
+        {"-1", DB_CACHE_MIN_MIB},
+        {"-9223372036854775808", DB_CACHE_MIN_MIB},
+        {"4096", DB_CACHE_MAX_MIB},
+        {"4097", DB_CACHE_MAX_MIB},
+        {"99999999999999999999", DB_CACHE_MAX_MIB},
+    };
+    for (const auto& c : vCases) {
+        SCOPED_TRACE(c.first);
+        mapOptions["-dbcache"] = c.first;
+        EXPECT_EQ(DbCacheMiB(), c.second);
+    }
+}
+
 TEST_F(OptionsTest, BoolReading)
 {
     const std::vector<std::pair<std::string, bool>> vCases = {

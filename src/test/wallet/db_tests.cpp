@@ -1,6 +1,7 @@
 #include "wallet/db.h"
 
 #include "common/datadir.h"
+#include "common/options.h"
 #include "support/serialize.h"
 #include "test/testlog.h"
 #include "test/wallet/filetestutil.h"
@@ -706,6 +707,26 @@ TEST(DbEnv, OpensOnceAndNotOnceShutdownStarted)
 
     env.Flush(true);
     EXPECT_FALSE(env.fEnvOpen);
+}
+
+// A negative "-dbcache" once asked Berkeley DB for a cache of nearly 4 GiB
+// (the value's remainder taken as an unsigned byte count): the cache is
+// that of the smallest setting.
+TEST(DbEnv, NegativeCacheSettingGivesTheSmallestCache)
+{
+    CTempDirectory dir;
+    mapOptions["-dbcache"] = "-1";
+    CDBEnv env;
+    const bool fOpened = env.Open(dir.path);
+    mapOptions.erase("-dbcache");
+    ASSERT_TRUE(fOpened);
+    u_int32_t nGigabytes = 0, nBytes = 0;
+    int nCaches = 0;
+    ASSERT_EQ(env.bdbEnv.get_cachesize(&nGigabytes, &nBytes, &nCaches), 0);
+    EXPECT_EQ(nGigabytes, 0u);
+    // Berkeley DB adds its own share to a small cache.
+    EXPECT_GE(nBytes, u_int32_t(DB_CACHE_MIN_MIB << 20));
+    EXPECT_LE(nBytes, u_int32_t(2 * DB_CACHE_MIN_MIB << 20));
 }
 
 TEST(DbEnv, FlushDetachesFreeFilesAndKeepsFilesInUse)
