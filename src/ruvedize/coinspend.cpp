@@ -2,6 +2,7 @@
 
 #include "crypto/hash.h"
 
+#include <exception>
 #include <stdexcept>
 
 ZcCoinSpend::ZcCoinSpend(const ZcParams* paramsIn, const ZcPrivateCoin& coin,
@@ -47,10 +48,39 @@ uint256 ZcCoinSpend::MetadataHash(const ZcSpendMetaData& m) const
     return writer.GetHash();
 }
 
+namespace {
+
+// Whether value is an element of the group's subgroup of prime order: in
+// 1 .. modulus - 1 and of an order that divides the group order. A value
+// outside it could stand for one inside under an even challenge.
+bool IsGroupElement(const CBigNum& value, const ZcIntegerGroupParams& group)
+{
+    return value > CBigNum(0) && value < group.modulus && value.pow_mod(group.groupOrder, group.modulus) == CBigNum(1);
+}
+
+// Whether a commitment of the accumulator proof modulo N can be used at all:
+// positive, below N^2 (the proof's commitments are products of two numbers
+// below N, not reduced) and invertible modulo N.
+bool IsUnitModulo(const CBigNum& value, const CBigNum& N)
+{
+    return value > CBigNum(0) && value < N * N && value.gcd(N) == CBigNum(1);
+}
+
+}  // namespace
+
 bool ZcCoinSpend::Verify(const ZcAccumulator& a, const ZcSpendMetaData& m) const
 {
-    return a.denomination == denomination &&
-           equalityProof.Verify(serialCommitment, accCommitment) &&
-           accumulatorProof.Verify(a, accCommitment) &&
-           serialProof.Verify(serialNumber, serialCommitment, MetadataHash(m));
+    // The numbers come from a stream: every one is tested before it is
+    // used, and a failure of the number library is a refusal.
+    try {
+        const CBigNum& N = params->accumulatorParams.modulus;
+        return a.denomination == denomination && IsGroupElement(serialCommitment, params->serialGroup) &&
+               IsGroupElement(accCommitment, params->accumulatorParams.internalGroup) &&
+               IsUnitModulo(accumulatorProof.commitValue, N) && IsUnitModulo(accumulatorProof.commitWitness, N) &&
+               IsUnitModulo(accumulatorProof.commitBlind, N) &&
+               equalityProof.Verify(serialCommitment, accCommitment) && accumulatorProof.Verify(a, accCommitment) &&
+               serialProof.Verify(serialNumber, serialCommitment, MetadataHash(m));
+    } catch (const std::exception&) {
+        return false;
+    }
 }

@@ -82,6 +82,43 @@ TEST(RuvedizeCoinSpend, SpendVerifiesOnlyForItsStatement)
     }
 }
 
+// Commitments come from a stream: zero, the modulus, values beyond it and
+// elements outside the prime-order subgroup make the spend fail to verify,
+// and so do commitments of the accumulator proof that are no units modulo N;
+// nothing is thrown.
+TEST(RuvedizeCoinSpend, CommitmentsOutsideTheirGroupsAreRefused)
+{
+    CSpent f;
+    const ZcCoinSpend spend = f.Spend();
+    ASSERT_TRUE(spend.Verify(f.accumulator, f.metadata));
+    const CBigNum p = f.params.serialGroup.modulus;
+    const CBigNum P = f.params.accumulatorParams.internalGroup.modulus;
+    const CBigNum N = f.params.accumulatorParams.modulus;
+    const std::function<void(ZcCoinSpend&)> changes[] = {
+        [](ZcCoinSpend& s) { s.serialCommitment = 0; },
+        [&](ZcCoinSpend& s) { s.serialCommitment = p; },
+        [&](ZcCoinSpend& s) { s.serialCommitment += p; },
+        [&](ZcCoinSpend& s) { s.serialCommitment = p - s.serialCommitment; },  // -C: outside the subgroup
+        [](ZcCoinSpend& s) { s.accCommitment = 0; },
+        [&](ZcCoinSpend& s) { s.accCommitment = P; },
+        [&](ZcCoinSpend& s) { s.accCommitment = P - s.accCommitment; },
+        [](ZcCoinSpend& s) { s.accumulatorProof.commitValue = 0; },
+        [&](ZcCoinSpend& s) { s.accumulatorProof.commitWitness = N; },
+        [&](ZcCoinSpend& s) { s.accumulatorProof.commitBlind = N * N + 1; },
+        [](ZcCoinSpend& s) { s.accumulatorProof.commitWitness = -s.accumulatorProof.commitWitness; },
+    };
+    for (size_t i = 0; i < std::size(changes); i++) {
+        ZcCoinSpend changed = spend;
+        changes[i](changed);
+        CDataStream ss = NetworkStream();
+        ss << changed;
+        const ZcCoinSpend read(&f.params, ss);
+        bool fVerified = true;
+        EXPECT_NO_THROW(fVerified = read.Verify(f.accumulator, f.metadata)) << i;
+        EXPECT_FALSE(fVerified) << i;
+    }
+}
+
 TEST(RuvedizeCoinSpend, StreamForm)
 {
     CSpent f;
