@@ -1,6 +1,7 @@
 #include "chain/blockprocess.h"
 
 #include "chain/orphans.h"
+#include "chain/synccheckpoint.h"
 #include "net/peer.h"
 #include "support/clock.h"
 #include "test/chain/chainbuilder.h"
@@ -119,6 +120,55 @@ TEST_F(ProcessBlockTest, RepeatedStakes)
     ASSERT_TRUE(ProcessBlock(nullptr, &child));
     EXPECT_TRUE(ProcessBlock(nullptr, &second));  // parked beside the first
     EXPECT_EQ(mapOrphanBlockPool.size(), 3u);
+}
+
+// A block off the best chain must carry as much work as the sync
+// checkpoint allows for the time since it: a block on the genesis beside a
+// checkpoint of harder target is refused, and its sender gets 100 points.
+// Exempt are a block on the best block and one the pending checkpoint
+// waits for.
+TEST_F(ProcessBlockTest, TooLittleWorkAgainstTheSyncCheckpoint)
+{
+    std::vector<CBlock> vChain = builder->MakeChain(GenesisHash(), 2);
+    for (CBlock& block : vChain)
+        ASSERT_TRUE(ProcessBlock(nullptr, &block));
+    CBlockIndexEntry* pentryCheckpoint = mapBlockIndex.at(vChain[0].GetHash());
+    Checkpoints::hashSyncCheckpoint = vChain[0].GetHash();
+    const uint32_t nBitsBefore = pentryCheckpoint->nBits;
+    pentryCheckpoint->nBits = 0x1d00ffff;
+    CPeer peer("peer");
+    {
+        CBlock block = builder->Make(GenesisHash(), {}, 1);
+        CLogTail log;
+        EXPECT_FALSE(ProcessBlock(&peer, &block));
+        EXPECT_EQ(peer.nBanScore, 100);
+        EXPECT_NE(log.Text().find("ERROR: ProcessBlock() : block with too little proof-of-work\n"),
+                  std::string::npos)
+            << log.Text();
+        EXPECT_EQ(mapBlockIndex.count(block.GetHash()), 0u);
+        EXPECT_EQ(mapOrphanBlockPool.count(block.GetHash()), 0u);
+    }
+    {
+        // The pending checkpoint's block.
+        CBlock block = builder->Make(GenesisHash(), {}, 2);
+        Checkpoints::hashPendingSyncCheckpoint = block.GetHash();
+        EXPECT_TRUE(ProcessBlock(&peer, &block));
+        EXPECT_EQ(mapBlockIndex.count(block.GetHash()), 1u);
+        Checkpoints::hashPendingSyncCheckpoint = uint256();
+    }
+    pentryCheckpoint->nBits = nBitsBefore;
+    {
+        // On the best block, with the checkpoint's target as hard: the test
+        // does not apply.
+        pentryCheckpoint->nBits = 0x1d00ffff;
+        CBlock block = builder->Make(vChain[1].GetHash(), {}, 3);
+        const bool fProcessed = ProcessBlock(&peer, &block);
+        pentryCheckpoint->nBits = nBitsBefore;
+        EXPECT_TRUE(fProcessed);
+        EXPECT_EQ(hashBestChain, block.GetHash());
+    }
+    EXPECT_EQ(peer.nBanScore, 100);
+    Checkpoints::hashSyncCheckpoint = uint256();
 }
 
 }  // namespace

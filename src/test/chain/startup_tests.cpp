@@ -156,21 +156,24 @@ TEST_F(ChainStartup, StoredBestChainMissingFromTheIndexFailsTheLoad)
               std::string::npos);
 }
 
-TEST_F(ChainStartup, TestNetworkGetsItsOwnGenesisAndParameters)
+// In a process of its own, in which nothing has resolved the data directory
+// for the main network yet (the chain fixtures do in their set-up).
+TEST(ChainStartupTestNetwork, GetsItsOwnGenesisAndParameters)
 {
-    LOCK(cs_main);
-    DataDirectory(false);  // the parent of "testnet"
-    fTestNet = true;
-    if (DataDirectory(true).filename() != "testnet") {
-        fTestNet = false;
-        GTEST_SKIP() << "this process already uses the main network's data directory";
-    }
-    EXPECT_TRUE(LoadBlockIndex(true));
-    EXPECT_EQ(hashBestChain, hashGenesisBlockTestNet);
-    EXPECT_EQ(Checkpoints::hashSyncCheckpoint, hashGenesisBlockTestNet);
-    EXPECT_EQ(NetParams().nMinStakeAge, 1200u);
-    EXPECT_TRUE(NetParams().bnWorkLimit == CBigNum(~uint256() >> 16));
-    fTestNet = false;
+    EXPECT_IN_FRESH_PROCESS([] {
+        LOCK(cs_main);
+        DataDirectory(false);  // the parent of "testnet"
+        fTestNet = true;
+        CHILD_CHECK(DataDirectory(true).filename() == "testnet");
+        CHILD_CHECK(LoadBlockIndex(true));
+        CHILD_CHECK(hashBestChain == hashGenesisBlockTestNet);
+        CHILD_CHECK(pGenesisEntry != nullptr && pGenesisEntry->GetBlockHash() == hashGenesisBlockTestNet);
+        CHILD_CHECK(Checkpoints::hashSyncCheckpoint == hashGenesisBlockTestNet);
+        CHILD_CHECK(NetParams().nMinStakeAge == 1200u);
+        CHILD_CHECK(NetParams().bnWorkLimit == CBigNum(~uint256() >> 16));
+        CHILD_CHECK(boost::filesystem::exists(DataDirectory(true) / "blk0001.dat"));
+        return true;
+    });
 }
 
 TEST(DiskSpaceGuard, RefusesBelowFiftyMebibytesAndStopsTheNode)

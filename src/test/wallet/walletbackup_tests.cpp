@@ -1,6 +1,8 @@
 #include "wallet/walletbackup.h"
 
 #include "common/datadir.h"
+#include "common/options.h"
+#include "support/clock.h"
 #include "support/sync.h"
 #include "test/testlog.h"
 #include "test/wallet/filetestutil.h"
@@ -68,6 +70,53 @@ TEST(WalletFlushThread, DetachesTheFileAfterTwoIdleSeconds)
     CDBEnv env;
     ASSERT_TRUE(env.Open(dir.path));
     EXPECT_EQ(env.VerifyFile(strFile, nullptr), CDBEnv::Verified);
+}
+
+// Each in a process of its own: only the first flush thread of a process
+// runs.
+
+// With "-flushwallet" 0 the thread returns at once and never detaches the
+// file.
+TEST(WalletFlushThread, OffWithTheOption)
+{
+    EXPECT_IN_FRESH_PROCESS([] {
+        const std::string strFile = MakeWalletFile();
+        mapOptions["-flushwallet"] = "0";
+        std::thread thread(FlushWalletThread, static_cast<void*>(new std::string(strFile)));
+        thread.join();
+        CHILD_CHECK(IsAttached(strFile));
+        return true;
+    });
+}
+
+// Writes that follow each other within a second (of the fixed clock) keep
+// the file attached; two seconds after the last one the next tick detaches
+// it.
+TEST(WalletFlushThread, WritesEverySecondKeepTheFlushAway)
+{
+    EXPECT_IN_FRESH_PROCESS([] {
+        const std::string strFile = MakeWalletFile();
+        int64_t nNow = 1600000000;
+        SetFixedTime(nNow);
+        std::thread thread(FlushWalletThread, static_cast<void*>(new std::string(strFile)));
+        for (int i = 0; i < 6; i++) {
+            CHILD_CHECK(CWalletDB(strFile).WriteName("written " + std::to_string(i), "label"));
+            // A tick (every 500 ms) sees the write before the clock moves on.
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            CHILD_CHECK(IsAttached(strFile));
+            SetFixedTime(++nNow);
+        }
+        SetFixedTime(nNow + 2);
+        bool fDetached = false;
+        for (int i = 0; i < 600 && !fDetached; i++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            fDetached = !IsAttached(strFile);
+        }
+        fShuttingDown = true;
+        thread.join();
+        CHILD_CHECK(fDetached);
+        return true;
+    });
 }
 
 TEST(WalletBackup, CopiesTheDetachedFileByteForByte)
