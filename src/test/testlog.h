@@ -14,9 +14,23 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <unistd.h>
+
+// The message of the std::runtime_error that fn throws; "" when it throws
+// none.
+template <typename Fn>
+std::string RuntimeErrorText(Fn fn)
+{
+    try {
+        fn();
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "";
+}
 
 inline std::string ReadWholeFile(const boost::filesystem::path& path)
 {

@@ -386,11 +386,11 @@ TEST_F(BestChainTest, ConnectBlockLimits)
          },
          false, 0, 0, ""},
     };
-    for (const ConnectBlockCase& c : vCases) {
-        SCOPED_TRACE(c.pszName);
-        CBlock block = c.make();
+    // Connects the block, stored and given an entry on block 1, in an index
+    // batch that is thrown away.
+    auto Connect = [&](CBlock& block) {
         uint32_t nFile = 0, nBlockPos = 0;
-        ASSERT_TRUE(WriteToDisk(block, nFile, nBlockPos));
+        EXPECT_TRUE(WriteToDisk(block, nFile, nBlockPos));
         CBlockIndexEntry* pentry = InsertBlockIndexEntry(block.GetHash());
         pentry->pprev = pentry1;
         pentry->nHeight = 2;
@@ -398,17 +398,19 @@ TEST_F(BestChainTest, ConnectBlockLimits)
         pentry->nBlockPos = nBlockPos;
         pentry->nTime = block.nTime;
         pentry->nBits = block.nBits;
-
+        CTxDB txdb("r+");
+        EXPECT_TRUE(txdb.TxnBegin());
+        CSwitchNotifications notifications;
+        bool fConnected = false;
+        EXPECT_NO_THROW(fConnected = ConnectBlock(block, txdb, pentry, notifications));
+        txdb.TxnAbort();
+        return fConnected;
+    };
+    for (const ConnectBlockCase& c : vCases) {
+        SCOPED_TRACE(c.pszName);
+        CBlock block = c.make();
         CLogTail log;
-        bool fConnected = !c.fConnects;
-        {
-            CTxDB txdb("r+");
-            ASSERT_TRUE(txdb.TxnBegin());
-            CSwitchNotifications notifications;
-            EXPECT_NO_THROW(fConnected = ConnectBlock(block, txdb, pentry, notifications));
-            txdb.TxnAbort();
-        }
-        EXPECT_EQ(fConnected, c.fConnects);
+        EXPECT_EQ(Connect(block), c.fConnects);
         EXPECT_EQ(block.nPenalty, c.nBlockPoints);
         EXPECT_EQ(block.vtx.back().nPenalty, c.nTxPoints);
         if (*c.pszText) {
@@ -429,18 +431,7 @@ TEST_F(BestChainTest, ConnectBlockLimits)
     CBlock blockAgain = vChain[0];
     blockAgain.nTime += 2;
     TestChainBuilder::Mine(blockAgain);
-    uint32_t nFile = 0, nBlockPos = 0;
-    ASSERT_TRUE(WriteToDisk(blockAgain, nFile, nBlockPos));
-    CBlockIndexEntry* pentry = InsertBlockIndexEntry(blockAgain.GetHash());
-    pentry->pprev = pentry1;
-    pentry->nHeight = 2;
-    pentry->nFile = nFile;
-    pentry->nBlockPos = nBlockPos;
-    CTxDB txdb("r+");
-    ASSERT_TRUE(txdb.TxnBegin());
-    CSwitchNotifications notifications;
-    EXPECT_TRUE(ConnectBlock(blockAgain, txdb, pentry, notifications));
-    txdb.TxnAbort();
+    EXPECT_TRUE(Connect(blockAgain));
 }
 
 // A block whose spent values add up beyond MAX_MONEY is refused on the way

@@ -1,10 +1,10 @@
 #include "chain/fetchedinputs.h"
 
 #include "test/chain/txfixtures.h"
+#include "test/testlog.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -33,16 +33,6 @@ SpendCase SpendingValues(const std::vector<int64_t>& vValues)
     return c;
 }
 
-std::string ThrownText(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "";
-}
-
 TEST(SumInputValuesTest, RefusesSumsOutsideTheMoneyRange)
 {
     struct SumCase {
@@ -66,7 +56,7 @@ TEST(SumInputValuesTest, RefusesSumsOutsideTheMoneyRange)
         if (sc.nSum >= 0) {
             EXPECT_EQ(SumInputValues(c.tx, c.inputs), sc.nSum);
         } else {
-            EXPECT_EQ(ThrownText([&] { SumInputValues(c.tx, c.inputs); }),
+            EXPECT_EQ(RuntimeErrorText([&] { SumInputValues(c.tx, c.inputs); }),
                       "CTransaction::SumInputValues() : value out of range");
         }
     }
@@ -79,9 +69,9 @@ TEST(GetOutputForTest, MissingInputsThrow)
     EXPECT_EQ(GetOutputFor(c.tx.vin[1], c.inputs).nValue, 6);
     CTxIn txinFar = c.tx.vin[0];
     txinFar.prevout.n = 1;
-    EXPECT_EQ(ThrownText([&] { GetOutputFor(txinFar, c.inputs); }),
+    EXPECT_EQ(RuntimeErrorText([&] { GetOutputFor(txinFar, c.inputs); }),
               "CTransaction::GetOutputFor() : prevout.n out of range");
-    EXPECT_EQ(ThrownText([&] { GetOutputFor(CTxIn(TestHash(0xee), 0), c.inputs); }),
+    EXPECT_EQ(RuntimeErrorText([&] { GetOutputFor(CTxIn(TestHash(0xee), 0), c.inputs); }),
               "CTransaction::GetOutputFor() : prevout.hash not found");
 }
 

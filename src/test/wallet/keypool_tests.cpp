@@ -205,19 +205,6 @@ TEST_F(KeyPoolTest, UnknownKeyInPoolThrows)
     EXPECT_EQ(wallet.setKeyPool.count(1), 0u);
 }
 
-// The message of the std::runtime_error that fn throws; "" when it throws
-// none.
-template <typename Fn>
-std::string RuntimeErrorOf(Fn fn)
-{
-    try {
-        fn();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "";
-}
-
 // A damaged file's pool record whose public key is no public key (a byte
 // vector of another length) is refused at load; one that reaches the pool
 // anyway, and an empty pool with no default key to fall back on, fail the
@@ -251,11 +238,11 @@ TEST_F(KeyPoolTest, InvalidPublicKeysFailWithoutStoppingTheProcess)
     ASSERT_TRUE(wallet.LoadCryptedKey(pubKeyBad, std::vector<unsigned char>(48, 1)));
     wallet.setKeyPool.insert(1);
     std::set<CKeyID> setKeyIds;
-    EXPECT_EQ(RuntimeErrorOf([&] { wallet.GetAllReserveKeyHashes(setKeyIds); }),
+    EXPECT_EQ(RuntimeErrorText([&] { wallet.GetAllReserveKeyHashes(setKeyIds); }),
               "GetAllReserveKeyHashes() : invalid public key in key pool");
     int64_t nIndex = -1;
     CKeyPoolEntry entry;
-    EXPECT_EQ(RuntimeErrorOf([&] { wallet.ReserveKeyFromKeyPool(nIndex, entry); }),
+    EXPECT_EQ(RuntimeErrorText([&] { wallet.ReserveKeyFromKeyPool(nIndex, entry); }),
               "ReserveKeyFromKeyPool() : invalid public key in key pool");
 
     // Locked, the pool empty, no default key.
@@ -263,7 +250,7 @@ TEST_F(KeyPoolTest, InvalidPublicKeysFailWithoutStoppingTheProcess)
     EXPECT_TRUE(wallet.setKeyPool.empty());
     EXPECT_FALSE(wallet.vchDefaultPubKey.IsValid());
     CReserveKey reservekey(&wallet);
-    EXPECT_EQ(RuntimeErrorOf([&] { reservekey.GetReservedKey(); }),
+    EXPECT_EQ(RuntimeErrorText([&] { reservekey.GetReservedKey(); }),
               "CReserveKey::GetReservedKey() : no valid key to reserve");
 }
 
