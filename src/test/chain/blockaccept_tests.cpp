@@ -41,7 +41,7 @@ protected:
         pentry->pprev = pprev;
         pentry->nHeight = nHeight;
         pentry->nTime = static_cast<uint32_t>(nTime);
-        pentry->nBits = bnWorkLimit.ToCompact();
+        pentry->nBits = NetParams().bnWorkLimit.ToCompact();
         return pentry;
     }
 };
@@ -205,11 +205,14 @@ TEST_F(AcceptBlockTest, CheckpointPolicies)
         CBlock block = builder->Make(GenesisHash(), {}, uint32_t(100 + c.nPolicy));
         nCheckpointPolicy = c.nPolicy;
         Checkpoints::hashSyncCheckpoint = vChain[0].GetHash();
-        // The test network takes every block past the checkpoint.
-        fTestNet = false;
         CLogTail log;
-        const bool fAccepted = AcceptBlock(block);
-        fTestNet = true;
+        bool fAccepted;
+        {
+            // The test network takes every block past the checkpoint.
+            CChangedNetParams enforcing;
+            enforcing.params.fEnforceSyncCheckpoints = true;
+            fAccepted = AcceptBlock(block);
+        }
         EXPECT_EQ(fAccepted, c.fAccepted) << log.Text();
         EXPECT_EQ(block.nPenalty, 0);
         EXPECT_EQ(mapBlockIndex.count(block.GetHash()), c.fAccepted ? 1u : 0u);
