@@ -164,3 +164,32 @@ static void BM_IndexReadInsideBatch(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_IndexReadInsideBatch)->Arg(100)->Arg(10000);
+
+// ReadFromDisk of a two-input payment by its position in a block file, and
+// of its block, beside the bare open, seek, read and close of the same bytes.
+static void BM_ReadTransaction(benchmark::State& state)
+{
+    ScratchDataDirectory();
+    RemoveBlockFiles();
+    const CBlock block = BlockOfSize(100000);
+    uint32_t nFile = 0, nBlockPos = 0;
+    if (!WriteToDisk(block, nFile, nBlockPos)) {
+        state.SkipWithError("WriteToDisk failed");
+        return;
+    }
+    // The transaction in the middle of the block.
+    uint32_t nTxPos = nBlockPos + 80 + CompactSizeLength(block.vtx.size());
+    const size_t nTx = block.vtx.size() / 2;
+    for (size_t i = 0; i < nTx; i++)
+        nTxPos += SerializedSize(block.vtx[i], STREAM_DISK, CLIENT_NUMBER);
+    const CDiskTxPos pos(nFile, nBlockPos, nTxPos);
+    for (auto _ : state) {
+        CTransaction tx;
+        if (!ReadFromDisk(tx, pos))
+            state.SkipWithError("ReadFromDisk failed");
+        benchmark::DoNotOptimize(tx);
+    }
+    state.SetItemsProcessed(state.iterations());
+    RemoveBlockFiles();
+}
+BENCHMARK(BM_ReadTransaction);

@@ -8,15 +8,84 @@
 #include "common/netparams.h"
 #include "support/autofile.h"
 #include "support/log.h"
+#include "support/sync.h"
 
+#include <stdio_ext.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <string>
+#include <utility>
 #include <vector>
 
 uint32_t nCurrentBlockFile = 1;
+
+namespace {
+
+// Block files kept open for reading transactions, by path, so that reading
+// one costs no open and close. A handle serves one reader at a time: taken
+// out of the pool, given back after the read. One whose file has lost its
+// last name (removed or replaced) is closed instead of used, and none keeps
+// what it read ahead for an earlier read, so every read sees the file as it
+// is.
+class CReadFilePool
+{
+public:
+    // A handle at no particular position, or null when the file cannot be
+    // opened.
+    FILE* Take(const std::string& strPath)
+    {
+        FILE* file = nullptr;
+        {
+            LOCK(cs);
+            for (auto it = vPooled.begin(); it != vPooled.end(); ++it) {
+                if (it->first == strPath) {
+                    file = it->second;
+                    vPooled.erase(it);
+                    break;
+                }
+            }
+        }
+        if (file != nullptr) {
+            struct stat st;
+            if (fstat(fileno(file), &st) == 0 && st.st_nlink > 0 && fflush(file) == 0)
+                return file;
+            fclose(file);
+        }
+        file = fopen(strPath.c_str(), "rb");
+        // Only one thread uses a handle at a time.
+        if (file != nullptr)
+            __fsetlocking(file, FSETLOCKING_BYCALLER);
+        return file;
+    }
+
+    // Keeps the handle, closing the oldest beyond the last few.
+    void Give(const std::string& strPath, FILE* file)
+    {
+        FILE* fileClose = nullptr;
+        {
+            LOCK(cs);
+            if (vPooled.size() == MAX_POOLED) {
+                fileClose = vPooled.front().second;
+                vPooled.erase(vPooled.begin());
+            }
+            vPooled.emplace_back(strPath, file);
+        }
+        if (fileClose != nullptr)
+            fclose(fileClose);
+    }
+
+private:
+    static constexpr size_t MAX_POOLED = 8;
+    CReentrantMutex cs;
+    std::vector<std::pair<std::string, FILE*>> vPooled;  // oldest first
+};
+
+CReadFilePool readFilePool;
+
+}  // namespace
 
 boost::filesystem::path BlockFilePath(uint32_t nFile)
 {
@@ -132,7 +201,10 @@ bool ReadFromDisk(CBlock& block, uint32_t nFile, uint32_t nBlockPos, bool fReadT
 
 bool ReadFromDisk(CTransaction& tx, const CDiskTxPos& pos)
 {
-    CAutoFile filein(OpenBlockFile(pos.nFile, 0, "rb"), STREAM_DISK, CLIENT_NUMBER);
+    if (pos.nFile == 0 || pos.nFile == 0xFFFFFFFF)
+        return LogError("CTransaction::ReadFromDisk() : OpenBlockFile failed");
+    const std::string strPath = BlockFilePath(pos.nFile).string();
+    CAutoFile filein(readFilePool.Take(strPath), STREAM_DISK, CLIENT_NUMBER);
     if (filein.IsNull())
         return LogError("CTransaction::ReadFromDisk() : OpenBlockFile failed");
     if (fseek(filein.Get(), pos.nTxPos, SEEK_SET) != 0)
@@ -142,5 +214,6 @@ bool ReadFromDisk(CTransaction& tx, const CDiskTxPos& pos)
     } catch (const std::exception&) {
         return LogError("%s() : deserialize or I/O error", "bool CTransaction::ReadFromDisk(CDiskTxPos, FILE**)");
     }
+    readFilePool.Give(strPath, filein.release());
     return true;
 }

@@ -6,8 +6,10 @@
 // back to back, with no file header. A block's position is the offset of its
 // first header byte (the record start + 8); a transaction's is the offset of
 // its first byte. The index keeps only positions; every later read comes back
-// here. Each operation opens and closes its own file handle, so readers on
-// any thread need no lock; appending happens under cs_main.
+// here. Block reads and appends open and close their own file handle;
+// transaction reads take one from a small pool of open files, each handle
+// used by one reader at a time. So readers on any thread need no lock;
+// appending happens under cs_main.
 #ifndef QUORVELLA_CHAIN_BLOCKFILE_H
 #define QUORVELLA_CHAIN_BLOCKFILE_H
 

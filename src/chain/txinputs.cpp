@@ -14,7 +14,8 @@
 #include <stdexcept>
 #include <string>
 
-// The first 10 hex digits of a hash, as messages name transactions.
+// The first 10 hex digits of a hash, as messages name transactions; made
+// only for a message, since hashing a transaction costs.
 static std::string ShortId(const uint256& hash)
 {
     return hash.ToHex().substr(0, 10);
@@ -27,7 +28,6 @@ bool FetchInputs(CTransaction& tx, CTxDB& txdb, const PendingIndexMap& mapPendin
     if (tx.IsCoinBase())
         return true;
 
-    const std::string strId = ShortId(tx.GetHash());
     const bool fBlockOrTemplate = fConnectingBlock || fBuildingTemplate;
     for (const CTxIn& txin : tx.vin) {
         const uint256 hashPrev = txin.prevout.hash;
@@ -48,7 +48,7 @@ bool FetchInputs(CTransaction& tx, CTxDB& txdb, const PendingIndexMap& mapPendin
         if (!fFound && fBlockOrTemplate) {
             if (fBuildingTemplate)
                 return false;
-            return LogError("FetchInputs() : %s prev tx %s index entry not found", strId.c_str(),
+            return LogError("FetchInputs() : %s prev tx %s index entry not found", ShortId(tx.GetHash()).c_str(),
                             ShortId(hashPrev).c_str());
         }
 
@@ -57,14 +57,14 @@ bool FetchInputs(CTransaction& tx, CTxDB& txdb, const PendingIndexMap& mapPendin
                 LOCK(mempool.cs);
                 auto itPool = mempool.mapPoolTx.find(hashPrev);
                 if (itPool == mempool.mapPoolTx.end())
-                    return LogError("FetchInputs() : %s mempool Tx prev not found %s", strId.c_str(),
+                    return LogError("FetchInputs() : %s mempool Tx prev not found %s", ShortId(tx.GetHash()).c_str(),
                                     ShortId(hashPrev).c_str());
                 txPrev = itPool->second;
             }
             if (!fFound)
                 txindex.vSpent.resize(txPrev.vout.size());
         } else if (!ReadFromDisk(txPrev, txindex.pos)) {
-            return LogError("FetchInputs() : %s ReadFromDisk prev tx %s failed", strId.c_str(),
+            return LogError("FetchInputs() : %s ReadFromDisk prev tx %s failed", ShortId(tx.GetHash()).c_str(),
                             ShortId(hashPrev).c_str());
         }
     }
@@ -76,7 +76,7 @@ bool FetchInputs(CTransaction& tx, CTxDB& txdb, const PendingIndexMap& mapPendin
         if (prevout.n >= txPrev.vout.size() || prevout.n >= txindex.vSpent.size()) {
             fMalformed = true;
             tx.nPenalty += 100;
-            return LogError("FetchInputs() : %s prevout.n out of range %d %zu %zu prev tx %s\n%s", strId.c_str(),
+            return LogError("FetchInputs() : %s prevout.n out of range %d %zu %zu prev tx %s\n%s", ShortId(tx.GetHash()).c_str(),
                             static_cast<int>(prevout.n), txPrev.vout.size(), txindex.vSpent.size(),
                             ShortId(prevout.hash).c_str(), txPrev.ToString().c_str());
         }
@@ -90,7 +90,6 @@ bool ConnectInputs(CTransaction& tx, FetchedInputs& inputs, PendingIndexMap& map
 {
     if (tx.IsCoinBase())
         return true;
-    const std::string strId = ShortId(tx.GetHash());
 
     // The cheap tests of every input first, so that no signature is
     // verified for a transaction that fails one of them. Each value and each
@@ -103,7 +102,7 @@ bool ConnectInputs(CTransaction& tx, FetchedInputs& inputs, PendingIndexMap& map
 
         if (prevout.n >= txPrev.vout.size() || prevout.n >= txindex.vSpent.size()) {
             tx.nPenalty += 100;
-            return LogError("ConnectInputs() : %s prevout.n out of range %d %zu %zu prev tx %s\n%s", strId.c_str(),
+            return LogError("ConnectInputs() : %s prevout.n out of range %d %zu %zu prev tx %s\n%s", ShortId(tx.GetHash()).c_str(),
                             static_cast<int>(prevout.n), txPrev.vout.size(), txindex.vSpent.size(),
                             ShortId(prevout.hash).c_str(), txPrev.ToString().c_str());
         }
@@ -140,13 +139,13 @@ bool ConnectInputs(CTransaction& tx, FetchedInputs& inputs, PendingIndexMap& map
         if (!txindex.vSpent[prevout.n].IsNull()) {
             if (fBuildingTemplate)
                 return false;
-            return LogError("ConnectInputs() : %s prev tx already used at %s", strId.c_str(),
+            return LogError("ConnectInputs() : %s prev tx already used at %s", ShortId(tx.GetHash()).c_str(),
                             txindex.vSpent[prevout.n].ToString().c_str());
         }
 
         if (!fSkipSignatures && !VerifySignature(txPrev, tx, i, 0)) {
             tx.nPenalty += 100;
-            return LogError("ConnectInputs() : %s VerifySignature failed", strId.c_str());
+            return LogError("ConnectInputs() : %s VerifySignature failed", ShortId(tx.GetHash()).c_str());
         }
 
         txindex.vSpent[prevout.n] = posThisTx;
@@ -159,7 +158,7 @@ bool ConnectInputs(CTransaction& tx, FetchedInputs& inputs, PendingIndexMap& map
         const int64_t nValueOut = tx.GetValueOut();
         if (nValueIn < nValueOut) {
             tx.nPenalty += 100;
-            return LogError("ConnectInputs() : %s value in < value out", strId.c_str());
+            return LogError("ConnectInputs() : %s value in < value out", ShortId(tx.GetHash()).c_str());
         }
         const int64_t nFee = nValueIn - nValueOut;
         const int64_t nRequiredFee = ComputeMinFee(1, 0);
@@ -167,7 +166,7 @@ bool ConnectInputs(CTransaction& tx, FetchedInputs& inputs, PendingIndexMap& map
             if (!fConnectingBlock)
                 return false;
             tx.nPenalty += 100;
-            return LogError("ConnectInputs() : %s not paying required fee=%s, paid=%s", strId.c_str(),
+            return LogError("ConnectInputs() : %s not paying required fee=%s, paid=%s", ShortId(tx.GetHash()).c_str(),
                             AmountToText(nRequiredFee).c_str(), AmountToText(nFee).c_str());
         }
     }

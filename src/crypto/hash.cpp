@@ -57,13 +57,22 @@ CDoubleShaWriter::CDoubleShaWriter(int nTypeIn, int nVersionIn) : nType(nTypeIn)
     SHA256_Init(&ctx);
 }
 
-void CDoubleShaWriter::write(const char* pch, size_t n)
+void CDoubleShaWriter::WriteThrough(const char* pch, size_t n)
 {
-    SHA256_Update(&ctx, pch, n);
+    SHA256_Update(&ctx, buf, nBuffered);
+    nBuffered = 0;
+    if (n < sizeof(buf)) {
+        memcpy(buf, pch, n);
+        nBuffered = n;
+    } else {
+        SHA256_Update(&ctx, pch, n);
+    }
 }
 
 uint256 CDoubleShaWriter::GetHash()
 {
+    SHA256_Update(&ctx, buf, nBuffered);
+    nBuffered = 0;
     uint256 hash;
     FinishDouble(ctx, hash);
     return hash;

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // The routines over (pointer, byte count); the range forms below call these.
@@ -58,11 +59,18 @@ Digest160 Hash160(It itbegin, It itend)
 }
 
 // A write-only serialization sink whose result is double SHA-256 of what was
-// written; nothing is buffered. GetHash is called once, after all writes.
+// written. Records write field by field, so small writes gather in a buffer
+// and reach SHA-256 in larger pieces. GetHash is called once, after all
+// writes.
 class CDoubleShaWriter
 {
 private:
     SHA256_CTX ctx;
+    unsigned char buf[256];
+    size_t nBuffered = 0;
+
+    // Hashes the buffer, then the bytes or, when few, buffers them.
+    void WriteThrough(const char* pch, size_t n);
 
 public:
     int nType;
@@ -70,7 +78,15 @@ public:
 
     CDoubleShaWriter(int nTypeIn, int nVersionIn);
 
-    void write(const char* pch, size_t n);
+    void write(const char* pch, size_t n)
+    {
+        if (n <= sizeof(buf) - nBuffered) {
+            memcpy(buf + nBuffered, pch, n);
+            nBuffered += n;
+        } else {
+            WriteThrough(pch, n);
+        }
+    }
     uint256 GetHash();
 
     template <typename T>

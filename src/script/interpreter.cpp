@@ -673,7 +673,12 @@ bool SigVerifyCache::Contains(const uint256& hash, const std::vector<unsigned ch
                               const std::vector<unsigned char>& vchPubKey)
 {
     LOCK(cs_sigcache);
-    return setValid.count(Entry(hash, vchSig, vchPubKey)) != 0;
+    auto range = mapByHash.equal_range(hash.GetLow64());
+    for (auto it = range.first; it != range.second; ++it) {
+        if (*it->second == std::tie(hash, vchSig, vchPubKey))
+            return true;
+    }
+    return false;
 }
 
 void SigVerifyCache::Insert(const uint256& hash, const std::vector<unsigned char>& vchSig,
@@ -687,12 +692,21 @@ void SigVerifyCache::Insert(const uint256& hash, const std::vector<unsigned char
     while (int64_t(setValid.size()) > nMaxCacheSize) {
         // Evict the entry at or after a random hash.
         Entry entryRandom(RandomUint256(), std::vector<unsigned char>(), std::vector<unsigned char>());
-        std::set<Entry>::iterator it = setValid.lower_bound(entryRandom);
+        EntrySet::const_iterator it = setValid.lower_bound(entryRandom);
         if (it == setValid.end())
             it = setValid.begin();
+        auto range = mapByHash.equal_range(std::get<0>(*it).GetLow64());
+        for (auto itByHash = range.first; itByHash != range.second; ++itByHash) {
+            if (itByHash->second == it) {
+                mapByHash.erase(itByHash);
+                break;
+            }
+        }
         setValid.erase(it);
     }
-    setValid.insert(Entry(hash, vchSig, vchPubKey));
+    auto inserted = setValid.insert(Entry(hash, vchSig, vchPubKey));
+    if (inserted.second)
+        mapByHash.emplace(hash.GetLow64(), inserted.first);
 }
 
 size_t SigVerifyCache::Size()

@@ -23,6 +23,7 @@
 
 #include <set>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 class CBigNum;
@@ -122,9 +123,13 @@ private:
     // Ordered by the hash as a 256-bit number, then the signature bytes,
     // then the key bytes.
     typedef std::tuple<uint256, std::vector<unsigned char>, std::vector<unsigned char>> Entry;
+    typedef std::set<Entry> EntrySet;
 
     CReentrantMutex cs_sigcache;
-    std::set<Entry> setValid;
+    EntrySet setValid;
+    // Every entry of the set by the low 64 bits of its hash, so that a lookup
+    // reads a few places in memory instead of walking down the tree.
+    std::unordered_multimap<uint64_t, EntrySet::const_iterator> mapByHash;
 
     SigVerifyCache() {}
 };

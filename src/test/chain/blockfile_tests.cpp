@@ -279,6 +279,41 @@ TEST_F(BlockFileTest, TransactionReadFailures)
     }
 }
 
+// Transaction reads keep files open between reads; each still sees the
+// file as it is: bytes appended, bytes changed in place, the file removed,
+// and another file written under its name.
+TEST_F(BlockFileTest, TransactionReadsSeeTheFileAsItIs)
+{
+    for (uint32_t n = 1; fs::exists(BlockFilePath(n)); n++)
+        fs::remove(BlockFilePath(n));
+    CBlock block = SampleBlock();
+    uint32_t nFile = 0, nPos = 0;
+    ASSERT_TRUE(WriteToDisk(block, nFile, nPos));
+    const CDiskTxPos pos(nFile, nPos, nPos + 80 + 1);
+    CTransaction tx;
+    ASSERT_TRUE(ReadFromDisk(tx, pos));
+    EXPECT_EQ(tx, block.vtx[0]);
+
+    CBlock block2 = SampleBlock(2);
+    block2.vtx[0].nTime += 1000;
+    uint32_t nFile2 = 0, nPos2 = 0;
+    ASSERT_TRUE(WriteToDisk(block2, nFile2, nPos2));
+    ASSERT_TRUE(ReadFromDisk(tx, CDiskTxPos(nFile2, nPos2, nPos2 + 80 + 1)));
+    EXPECT_EQ(tx, block2.vtx[0]);
+
+    // The transaction's time, after its 4-byte version.
+    Patch(nFile, pos.nTxPos + 4, LittleEndian32(12345));
+    ASSERT_TRUE(ReadFromDisk(tx, pos));
+    EXPECT_EQ(tx.nTime, 12345u);
+
+    fs::remove(BlockFilePath(nFile));
+    EXPECT_FALSE(ReadFromDisk(tx, pos));
+    ASSERT_TRUE(WriteToDisk(block2, nFile2, nPos2));
+    ASSERT_EQ(CDiskTxPos(nFile2, nPos2, nPos2 + 80 + 1), pos);  // a new file under the same name
+    ASSERT_TRUE(ReadFromDisk(tx, pos));
+    EXPECT_EQ(tx, block2.vtx[0]);
+}
+
 TEST_F(BlockFileTest, EntryReadsAreCheckedAgainstTheEntryHash)
 {
     CBlock block = SampleBlock();

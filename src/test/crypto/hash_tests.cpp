@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -95,6 +96,29 @@ TEST(Hash, SerializeHashEqualsHashOfTheSerializedBytes)
     writer << std::vector<unsigned char>();
     const unsigned char expected[] = {0xfe, 0x00, 0x00, 0x01, 0x00, 0x00};
     EXPECT_EQ(writer.GetHash(), DoubleSha256(expected, expected + 6));
+}
+
+// The writer buffers small writes: however a message is cut into writes,
+// around and across the buffer's size, it hashes as the whole.
+TEST(Hash, WriterHashesAnySplitOfAMessageAsTheWhole)
+{
+    std::vector<unsigned char> vMessage(1500);
+    for (size_t i = 0; i < vMessage.size(); i++)
+        vMessage[i] = static_cast<unsigned char>(i * 31 + 7);
+    const std::vector<std::vector<size_t>> vSplits = {
+        {1}, {255, 1}, {256}, {257}, {100, 300}, {3, 250, 7, 600}, {1500}};
+    for (const std::vector<size_t>& vSizes : vSplits) {
+        for (size_t nLen : {size_t(0), size_t(64), size_t(256), size_t(1500)}) {
+            CDoubleShaWriter writer(STREAM_HASH, 0);
+            for (size_t nDone = 0, i = 0; nDone < nLen; i++) {
+                size_t n = std::min(vSizes[i % vSizes.size()], nLen - nDone);
+                writer.write(reinterpret_cast<const char*>(&vMessage[nDone]), n);
+                nDone += n;
+            }
+            EXPECT_EQ(writer.GetHash(), DoubleSha256(vMessage.begin(), vMessage.begin() + nLen))
+                << vSizes.size() << " sizes from " << vSizes[0] << ", " << nLen << " bytes";
+        }
+    }
 }
 
 TEST(Hash, MurmurHash3PublishedVectors)

@@ -826,6 +826,13 @@ TEST_F(SignatureCheck, VerifiedSignaturesAreCached)
         EXPECT_LE(cache.Size(), 2u);
     }
     EXPECT_TRUE(cache.Contains(uint256(4), StackValue(1, 4), vchPubKey));
+    // Exactly the entries kept are found, however the evictions fell: of
+    // every entry this test made, the first two may have outlived the bound.
+    size_t nFound = cache.Contains(hash, vchDer, vchPubKey) +
+                    cache.Contains(hash, StackValue(vchBogus.begin(), vchBogus.end() - 1), vchPubKey);
+    for (unsigned char c = 0; c < 5; c++)
+        nFound += cache.Contains(uint256(c), StackValue(1, c), vchPubKey);
+    EXPECT_EQ(nFound, cache.Size());
 }
 
 }  // namespace
