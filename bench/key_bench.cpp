@@ -1,7 +1,7 @@
-// Signature checks and public-key recovery three ways in one run: through
-// CKey (libsecp256k1), through CKey's OpenSSL reference, and libsecp256k1's
-// own calls on inputs it has already parsed, the floor CKey is measured
-// against.
+// Signature checks, public-key recovery and signing three ways in one run:
+// through CKey (libsecp256k1), through CKey's OpenSSL reference, and
+// libsecp256k1's own calls on inputs it has already parsed, the floor CKey
+// is measured against.
 #include "crypto/key.h"
 
 #include "support/uint256.h"
@@ -194,3 +194,70 @@ static void BM_Secp256k1Recover(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Secp256k1Recover);
+
+// A key of the process's fixed secret, as the signers and the derivation use.
+static CSecretBytes BenchSecret()
+{
+    CSecretBytes vchSecret(32);
+    for (unsigned int i = 0; i < vchSecret.size(); i++)
+        vchSecret[i] = static_cast<unsigned char>(i * 13 + 5);
+    return vchSecret;
+}
+
+// Signing through CKey: compact:0 a DER signature, compact:1 a compact one
+// as signed messages make it; secp:1 on libsecp256k1, secp:0 on OpenSSL as
+// before.
+static void BM_Sign(benchmark::State& state)
+{
+    const bool fCompact = state.range(0) != 0;
+    UseSecp256k1Signing(state.range(1) != 0);
+    CKey key;
+    key.SetSecret(BenchSecret(), true);
+    uint256 hash = BenchHash();
+    std::vector<unsigned char> vchSig;
+    for (auto _ : state) {
+        hash.begin()[0]++;
+        if (!(fCompact ? key.SignCompact(hash, vchSig) : key.SignDer(hash, vchSig)))
+            state.SkipWithError("not signed");
+    }
+    UseSecp256k1Signing(true);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Sign)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"compact", "secp"});
+
+// libsecp256k1's own signing and DER encoding, the secret already in bytes.
+static void BM_Secp256k1SignDer(benchmark::State& state)
+{
+    const secp256k1_context* ctx = BenchContext();
+    const CSecretBytes vchSecret = BenchSecret();
+    uint256 hash = BenchHash();
+    for (auto _ : state) {
+        hash.begin()[0]++;
+        secp256k1_ecdsa_signature sig;
+        unsigned char der[72];
+        size_t nSize = sizeof(der);
+        if (!secp256k1_ecdsa_sign(ctx, &sig, hash.begin(), vchSecret.data(), nullptr, nullptr) ||
+            !secp256k1_ecdsa_signature_serialize_der(ctx, der, &nSize, &sig))
+            state.SkipWithError("not signed");
+        benchmark::DoNotOptimize(der);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Secp256k1SignDer);
+
+// A key from its secret, public point included, as every key-store lookup
+// makes it.
+static void BM_KeyFromSecret(benchmark::State& state)
+{
+    UseSecp256k1Signing(state.range(0) != 0);
+    CSecretBytes vchSecret = BenchSecret();
+    for (auto _ : state) {
+        vchSecret[31]++;
+        CKey key;
+        key.SetSecret(vchSecret, true);
+        benchmark::DoNotOptimize(key);
+    }
+    UseSecp256k1Signing(true);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_KeyFromSecret)->ArgName("secp")->Arg(0)->Arg(1);

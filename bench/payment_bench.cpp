@@ -1,13 +1,15 @@
 // Payment building: BuildTransaction of a payment that spends 1, 10 and 100
 // coins 4 blocks deep (coin selection, every input signed in every fee
 // round, the supporting-transaction walk through the index), beside
-// SignInput of one input, the signing cost per input. Items per second =
-// inputs.
+// SignInput of one input, the signing cost per input; each with the keys'
+// signing on libsecp256k1 (secp:1) and on OpenSSL as before (secp:0). Items
+// per second = inputs.
 #include "chain/blockfile.h"
 #include "chain/blockindex.h"
 #include "chain/main.h"
 #include "chain/txdb-leveldb.h"
 #include "common/netparams.h"
+#include "crypto/key.h"
 #include "funding.h"
 #include "script/interpreter.h"
 #include "script/sign.h"
@@ -76,6 +78,7 @@ public:
 void BM_BuildTransaction(benchmark::State& state)
 {
     const int nInputs = static_cast<int>(state.range(0));
+    UseSecp256k1Signing(state.range(1) != 0);
     CPaymentWallet bench(nInputs);
     // Needs every coin once the fee for the size is paid.
     const int64_t nPay = nInputs * COIN - (17 * nInputs + 100) * COIN / 1000;
@@ -90,12 +93,17 @@ void BM_BuildTransaction(benchmark::State& state)
             wtx.vin.size() != size_t(nInputs))
             state.SkipWithError("payment not built from every coin");
     }
+    UseSecp256k1Signing(true);
     state.SetItemsProcessed(state.iterations() * nInputs);
 }
-BENCHMARK(BM_BuildTransaction)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildTransaction)
+    ->ArgsProduct({{1, 10, 100}, {0, 1}})
+    ->ArgNames({"", "secp"})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SignInput(benchmark::State& state)
 {
+    UseSecp256k1Signing(state.range(0) != 0);
     CBasicKeyStore keystore;
     keystore.AddKey(BenchKey());
     CTransaction txFrom;
@@ -109,8 +117,9 @@ void BM_SignInput(benchmark::State& state)
         if (!SignInput(keystore, txFrom, tx, 0, HASHTYPE_ALL))
             state.SkipWithError("not signed");
     }
+    UseSecp256k1Signing(true);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SignInput)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SignInput)->ArgName("secp")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,21 +1,34 @@
 #include "crypto/key.h"
 
+#include "crypto/ecsign.h"
 #include "crypto/ecverify.h"
 #include "crypto/hash.h"
+#include "crypto/random.h"
 
 #include <openssl/bn.h>
+#include <openssl/crypto.h>
 #include <openssl/ec.h>
 #include <openssl/ecdsa.h>
 #include <openssl/obj_mac.h>
 
+#include <atomic>
 #include <cstring>
 
 const std::string strMessageMagic = "Quorvella Signed Message:\n";
 
-int RegenerateKeyFromSecret(EC_KEY* eckey, const BIGNUM* privKey)
+namespace {
+
+std::atomic<bool> fSecp256k1Signing{true};
+
+// 32 bytes of a secret, wiped when they go.
+struct CSecret32 {
+    unsigned char ch[32];
+    ~CSecret32() { OPENSSL_cleanse(ch, sizeof(ch)); }
+};
+
+// The public point as OpenSSL computes it.
+int RegenerateKeyFromSecretOpenSSL(EC_KEY* eckey, const BIGNUM* privKey)
 {
-    if (!eckey)
-        return 0;
     const EC_GROUP* group = EC_KEY_get0_group(eckey);
     BN_CTX* ctx = BN_CTX_new();
     EC_POINT* pubKey = group ? EC_POINT_new(group) : nullptr;
@@ -24,6 +37,56 @@ int RegenerateKeyFromSecret(EC_KEY* eckey, const BIGNUM* privKey)
     EC_POINT_free(pubKey);
     BN_CTX_free(ctx);
     return nResult ? 1 : 0;
+}
+
+// Stores a point from the engine as the key object's public point; the point
+// encoding is left as it was.
+bool SetPublicPoint(EC_KEY* eckey, const PublicPointXY& point)
+{
+    unsigned char buf[65] = {0x04};
+    memcpy(buf + 1, point.data(), 64);
+    const EC_GROUP* group = EC_KEY_get0_group(eckey);
+    EC_POINT* pubKey = group ? EC_POINT_new(group) : nullptr;
+    bool fOk = pubKey && EC_POINT_oct2point(group, pubKey, buf, sizeof(buf), nullptr) &&
+               EC_KEY_set_public_key(eckey, pubKey);
+    EC_POINT_free(pubKey);
+    return fOk;
+}
+
+// The key object's private scalar as 32 bytes, when the libsecp256k1 signer
+// is in use and takes it.
+bool SigningSecret(const EC_KEY* eckey, CSecret32& secret)
+{
+    const BIGNUM* bn = EC_KEY_get0_private_key(eckey);
+    return fSecp256k1Signing.load(std::memory_order_relaxed) && bn && !BN_is_negative(bn) &&
+           BN_bn2binpad(bn, secret.ch, 32) == 32 && IsSigningSecret(secret.ch);
+}
+
+}  // namespace
+
+int RegenerateKeyFromSecret(EC_KEY* eckey, const BIGNUM* privKey)
+{
+    if (!eckey)
+        return 0;
+    CSecret32 secret;
+    PublicPointXY point;
+    if (!fSecp256k1Signing.load(std::memory_order_relaxed) || BN_is_negative(privKey) ||
+        BN_bn2binpad(privKey, secret.ch, 32) != 32 || !IsSigningSecret(secret.ch))
+        return RegenerateKeyFromSecretOpenSSL(eckey, privKey);
+    if (!DerivePublicPoint(secret.ch, point) || !EC_KEY_set_private_key(eckey, privKey) ||
+        !SetPublicPoint(eckey, point))
+        return 0;
+    return 1;
+}
+
+void UseSecp256k1Signing(bool fUse)
+{
+    fSecp256k1Signing.store(fUse, std::memory_order_relaxed);
+}
+
+bool Secp256k1SigningInUse()
+{
+    return fSecp256k1Signing.load(std::memory_order_relaxed);
 }
 
 int RecoverPubKeyFromSignature(EC_KEY* eckey, const ECDSA_SIG* ecsig, const unsigned char* pDigest,
@@ -197,20 +260,6 @@ bool GetPublicPoint(const EC_KEY* eckey, PublicPointXY& point)
     return true;
 }
 
-// Stores a point from the engine as the key object's public point; the point
-// encoding is left as it was.
-bool SetPublicPoint(EC_KEY* eckey, const PublicPointXY& point)
-{
-    unsigned char buf[65] = {0x04};
-    memcpy(buf + 1, point.data(), 64);
-    const EC_GROUP* group = EC_KEY_get0_group(eckey);
-    EC_POINT* pubKey = group ? EC_POINT_new(group) : nullptr;
-    bool fOk = pubKey && EC_POINT_oct2point(group, pubKey, buf, sizeof(buf), nullptr) &&
-               EC_KEY_set_public_key(eckey, pubKey);
-    EC_POINT_free(pubKey);
-    return fOk;
-}
-
 // The recovery id and the compressed flag of a compact signature's header;
 // false unless the signature has 65 bytes and a header of 27 to 34.
 bool ReadCompactHeader(const std::vector<unsigned char>& vchSig, int& nRecId, bool& fCompressed)
@@ -287,7 +336,20 @@ void CKey::UseCompressedEncoding()
 
 void CKey::MakeNewKey(bool fCompressed)
 {
-    if (!EC_KEY_generate_key(pkey))
+    bool fMade;
+    if (fSecp256k1Signing.load(std::memory_order_relaxed)) {
+        // A uniform secret in 1 .. n - 1: draws at or above n are rare.
+        CSecret32 secret;
+        do {
+            GetRandomBytes(secret.ch, sizeof(secret.ch));
+        } while (!IsSigningSecret(secret.ch));
+        BIGNUM* bn = BN_bin2bn(secret.ch, sizeof(secret.ch), BN_secure_new());
+        fMade = bn && RegenerateKeyFromSecret(pkey, bn);
+        BN_clear_free(bn);
+    } else {
+        fMade = EC_KEY_generate_key(pkey);
+    }
+    if (!fMade)
         throw key_error("CKey::MakeNewKey() : EC_KEY_generate_key failed");
     if (fCompressed)
         UseCompressedEncoding();
@@ -408,6 +470,9 @@ bool CKey::ImportPubKeyOpenSSL(const CPublicKey& vchPubKey)
 
 bool CKey::SignDer(const uint256& hash, std::vector<unsigned char>& vchSig) const
 {
+    CSecret32 secret;
+    if (SigningSecret(pkey, secret))
+        return SignDerWithSecret(secret.ch, hash, vchSig);
     vchSig.clear();
     ECDSA_SIG* sig = ECDSA_do_sign(hash.begin(), hash.size(), pkey);
     if (!sig)
@@ -442,6 +507,22 @@ bool CKey::VerifyDerOpenSSL(const uint256& hash, const std::vector<unsigned char
 
 bool CKey::SignCompact(const uint256& hash, std::vector<unsigned char>& vchSig) const
 {
+    CSecret32 secret;
+    if (SigningSecret(pkey, secret)) {
+        unsigned char sig64[64];
+        int nRecId;
+        if (!SignRecoverableWithSecret(secret.ch, hash, sig64, nRecId))
+            return false;
+        // The id must give this key's own public point back, as it does
+        // unless the key object's point does not belong to its secret.
+        PublicPointXY pointKey, pointRecovered;
+        if (!GetPublicPoint(pkey, pointKey) || !RecoverPublicPoint(hash, sig64, nRecId, pointRecovered) ||
+            pointRecovered != pointKey)
+            throw key_error("CKey::SignCompact() : unable to construct recoverable key");
+        vchSig.assign(1, static_cast<unsigned char>(27 + nRecId + (fCompressedPubKey ? 4 : 0)));
+        vchSig.insert(vchSig.end(), sig64, sig64 + 64);
+        return true;
+    }
     ECDSA_SIG* sig = ECDSA_do_sign(hash.begin(), hash.size(), pkey);
     if (!sig)
         return false;

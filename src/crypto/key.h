@@ -68,16 +68,20 @@ private:
     std::vector<unsigned char> vchPubKey;
 };
 
-// A secp256k1 key pair, or a public key alone, on an OpenSSL EC key.
-// Public-key import, DER verification and public-key recovery run on
-// libsecp256k1 (crypto/ecverify.h); the rest on OpenSSL.
+// A secp256k1 key pair, or a public key alone, on an OpenSSL EC key, which
+// holds the key and gives its stored forms. Public-key import, DER
+// verification and public-key recovery run on libsecp256k1
+// (crypto/ecverify.h), and so do signing, key generation and the public point
+// of a secret (crypto/ecsign.h) for every secret in 1 .. n - 1 (n the group
+// order); OpenSSL signs with the rest, as it did before.
 //
 // Signatures are made over 32-byte hashes given by the caller, whose bytes
 // are used in their stored order. DER signatures made here always carry a low
-// s (at most half the group order); compact signatures (65 bytes: header
-// 27 + recovery id + 4 when compressed, then r and s, 32 bytes each,
-// big-endian) do not. Library failures in the accessors throw key_error;
-// imports, signing, verification and recovery report false instead.
+// s (at most half the group order); so do compact signatures (65 bytes:
+// header 27 + recovery id + 4 when compressed, then r and s, 32 bytes each,
+// big-endian) made on libsecp256k1, whose nonces follow RFC 6979. Library
+// failures in the accessors throw key_error; imports, signing, verification
+// and recovery report false instead.
 //
 // A key belongs to one thread at a time.
 class CKey
@@ -145,6 +149,7 @@ public:
     // on before libsecp256k1 (with the import refusing the point at infinity
     // and replacing the whole key): the reference that the tests, the
     // benchmarks and the fuzz targets hold the three operations above to.
+    // The OpenSSL signers are chosen with UseSecp256k1Signing below.
     bool ImportPubKeyOpenSSL(const CPublicKey& vchPubKey);
     bool VerifyDerOpenSSL(const uint256& hash, const std::vector<unsigned char>& vchSig) const;
     bool RecoverFromCompactOpenSSL(const uint256& hash, const std::vector<unsigned char>& vchSig);
@@ -167,6 +172,14 @@ private:
 // Sets the key object's private scalar and computes its public point as
 // scalar times the generator. 1 on success, 0 on failure.
 int RegenerateKeyFromSecret(EC_KEY* eckey, const BIGNUM* privKey);
+
+// Whether CKey signs, makes keys and computes public points of secrets on
+// libsecp256k1 (the default) or, as before, on OpenSSL (with random nonces,
+// and compact signatures with any s). Both give keys, public keys and
+// signatures that every verifier takes; choosing serves the tests and the
+// benchmarks.
+void UseSecp256k1Signing(bool fUse);
+bool Secp256k1SigningInUse();
 
 // Public-key recovery from an ECDSA signature (SEC 1 v2, 4.1.6): stores in
 // the key object the public point for which (r, s) signs the digest, given

@@ -57,14 +57,10 @@ protected:
         for (unsigned int i = 0; i < tx.vin.size(); i++)
             SignKeyInput(tx, i, key);
     }
-    // Grows the last output's script until the signed transaction is nSize
-    // bytes (a signature's length varies by a byte or two).
+    // Grows the last output's script until the signed transaction is nSize bytes.
     void SignAtSize(CTransaction& tx, uint32_t nSize) const
     {
-        for (int i = 0; i < 20 && (i == 0 || tx.SerializedSize() != nSize); i++) {
-            PadToSize(tx, tx.SerializedSize() + nSize - tx.SerializedSize());
-            Sign(tx);
-        }
+        ASSERT_TRUE(SignKeyInputsAtSize(tx, key, nSize));
         ASSERT_EQ(tx.SerializedSize(), nSize);
     }
     COutPoint Funding(uint32_t n) const { return COutPoint(hashFunding, n); }

@@ -90,15 +90,12 @@ protected:
         CTransaction tx = TestTx(vPrevOut, vValues);
         for (CTxOut& txout : tx.vout)
             txout.scriptPubKey = KeyScript(key);
-        for (int i = 0; i < 20; i++) {
-            if (nSize)
-                PadToSize(tx, nSize);
+        if (nSize) {
+            EXPECT_TRUE(SignKeyInputsAtSize(tx, key, nSize));
+        } else {
             for (unsigned int n = 0; n < tx.vin.size(); n++)
                 SignKeyInput(tx, n, key);
-            if (!nSize || tx.SerializedSize() == nSize)
-                break;
         }
-        EXPECT_TRUE(!nSize || tx.SerializedSize() == nSize);
         return tx;
     }
     COutPoint Funding(uint32_t n) const { return COutPoint(txFunding.GetHash(), n); }

@@ -103,4 +103,25 @@ inline void PadToSize(CTransaction& tx, uint32_t nSize)
         script.pop_back();
 }
 
+// Signs every input of tx (each spending an output locked by KeyScript(key))
+// and pads its last output until the signed transaction is exactly nSize
+// bytes; true once it is. A signature's length varies by a byte or two, and
+// a deterministic signer gives the same signature for the same transaction,
+// so each try also changes the last padding byte.
+inline bool SignKeyInputsAtSize(CTransaction& tx, const CKey& key, uint32_t nSize)
+{
+    const size_t nUnpadded = tx.vout.back().scriptPubKey.size();
+    for (int i = 0; i < 20; i++) {
+        PadToSize(tx, nSize);
+        CScript& script = tx.vout.back().scriptPubKey;
+        if (script.size() > nUnpadded)
+            script.back() = static_cast<unsigned char>(OP_1 + i % 16);
+        for (unsigned int n = 0; n < tx.vin.size(); n++)
+            SignKeyInput(tx, n, key);
+        if (tx.SerializedSize() == nSize)
+            return true;
+    }
+    return false;
+}
+
 #endif  // QUORVELLA_TEST_CHAIN_TXFIXTURES_H

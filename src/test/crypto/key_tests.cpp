@@ -2,6 +2,7 @@
 
 #include "crypto/hash.h"
 #include "support/uint256.h"
+#include "test/crypto/signingengines.h"
 #include "test/xcheck.h"
 
 #include <gtest/gtest.h>
@@ -138,98 +139,104 @@ private:
 
 TEST(Key, GeneratedKeysAndTheirEncodings)
 {
-    CKey key;
-    EXPECT_TRUE(key.IsEmpty());
-    EXPECT_FALSE(key.HasCompressedPubKey());
+    ForEachSigningEngine([&] {
+        CKey key;
+        EXPECT_TRUE(key.IsEmpty());
+        EXPECT_FALSE(key.HasCompressedPubKey());
 
-    for (bool fCompressed : {false, true}) {
-        CKey keyNew;
-        keyNew.MakeNewKey(fCompressed);
-        EXPECT_FALSE(keyNew.IsEmpty());
-        EXPECT_EQ(keyNew.HasCompressedPubKey(), fCompressed);
-        CPublicKey pubkey = keyNew.GetPubKey();
-        EXPECT_TRUE(pubkey.IsValid());
-        if (fCompressed) {
-            ASSERT_EQ(pubkey.size(), 33u);
-            EXPECT_TRUE(pubkey.Raw()[0] == 0x02 || pubkey.Raw()[0] == 0x03);
-        } else {
-            ASSERT_EQ(pubkey.size(), 65u);
-            EXPECT_EQ(pubkey.Raw()[0], 0x04);
+        for (bool fCompressed : {false, true}) {
+            CKey keyNew;
+            keyNew.MakeNewKey(fCompressed);
+            EXPECT_FALSE(keyNew.IsEmpty());
+            EXPECT_EQ(keyNew.HasCompressedPubKey(), fCompressed);
+            CPublicKey pubkey = keyNew.GetPubKey();
+            EXPECT_TRUE(pubkey.IsValid());
+            if (fCompressed) {
+                ASSERT_EQ(pubkey.size(), 33u);
+                EXPECT_TRUE(pubkey.Raw()[0] == 0x02 || pubkey.Raw()[0] == 0x03);
+            } else {
+                ASSERT_EQ(pubkey.size(), 65u);
+                EXPECT_EQ(pubkey.Raw()[0], 0x04);
+            }
+            EXPECT_TRUE(keyNew.IsConsistent());
+            // Two fresh keys differ.
+            CKey keyOther;
+            keyOther.MakeNewKey(fCompressed);
+            EXPECT_NE(keyOther.GetPubKey(), pubkey);
         }
-        EXPECT_TRUE(keyNew.IsConsistent());
-        // Two fresh keys differ.
-        CKey keyOther;
-        keyOther.MakeNewKey(fCompressed);
-        EXPECT_NE(keyOther.GetPubKey(), pubkey);
-    }
 
-    // Generating anew keeps the compressed encoding once chosen.
-    CKey keyCompressed;
-    keyCompressed.MakeNewKey(true);
-    keyCompressed.MakeNewKey(false);
-    EXPECT_EQ(keyCompressed.GetPubKey().size(), 33u);
+        // Generating anew keeps the compressed encoding once chosen.
+        CKey keyCompressed;
+        keyCompressed.MakeNewKey(true);
+        keyCompressed.MakeNewKey(false);
+        EXPECT_EQ(keyCompressed.GetPubKey().size(), 33u);
+    });
 }
 
 // Published values: secret 1 is the generator G, n - 1 is -G; the key ids are
 // the well-known hashes of G's two encodings.
 TEST(Key, FixedSecretsGivePublishedKeys)
 {
-    struct Case {
-        const char* pszSecret;
-        bool fCompressed;
-        const char* pszPubKey;
-        const char* pszKeyId;
-    };
-    const Case cases[] = {
-        {"0000000000000000000000000000000000000000000000000000000000000001", true,
-         "0279be667ef9dcbbac55a06295ce870b07029bfcdb2dce28d959f2815b16f81798",
-         "751e76e8199196d454941c45d1b3a323f1433bd6"},
-        {"0000000000000000000000000000000000000000000000000000000000000001", false,
-         "0479be667ef9dcbbac55a06295ce870b07029bfcdb2dce28d959f2815b16f81798"
-         "483ada7726a3c4655da4fbfc0e1108a8fd17b448a68554199c47d08ffb10d4b8",
-         "91b24bf9f5288532960ac687abb035127b1d28a5"},
-        {"fffffffffffffffffffffffffffffffebaaedce6af48a03bbfd25e8cd0364140", true,
-         "0379be667ef9dcbbac55a06295ce870b07029bfcdb2dce28d959f2815b16f81798", nullptr},
-    };
-    for (const Case& c : cases) {
-        CKey key = KeyFromSecret(c.pszSecret, c.fCompressed);
-        EXPECT_EQ(BytesToHex(key.GetPubKey().Raw()), c.pszPubKey);
-        if (c.pszKeyId) {
-            EXPECT_EQ(KeyIdHex(key.GetPubKey()), c.pszKeyId);
+    ForEachSigningEngine([&] {
+        struct Case {
+            const char* pszSecret;
+            bool fCompressed;
+            const char* pszPubKey;
+            const char* pszKeyId;
+        };
+        const Case cases[] = {
+            {"0000000000000000000000000000000000000000000000000000000000000001", true,
+             "0279be667ef9dcbbac55a06295ce870b07029bfcdb2dce28d959f2815b16f81798",
+             "751e76e8199196d454941c45d1b3a323f1433bd6"},
+            {"0000000000000000000000000000000000000000000000000000000000000001", false,
+             "0479be667ef9dcbbac55a06295ce870b07029bfcdb2dce28d959f2815b16f81798"
+             "483ada7726a3c4655da4fbfc0e1108a8fd17b448a68554199c47d08ffb10d4b8",
+             "91b24bf9f5288532960ac687abb035127b1d28a5"},
+            {"fffffffffffffffffffffffffffffffebaaedce6af48a03bbfd25e8cd0364140", true,
+             "0379be667ef9dcbbac55a06295ce870b07029bfcdb2dce28d959f2815b16f81798", nullptr},
+        };
+        for (const Case& c : cases) {
+            CKey key = KeyFromSecret(c.pszSecret, c.fCompressed);
+            EXPECT_EQ(BytesToHex(key.GetPubKey().Raw()), c.pszPubKey);
+            if (c.pszKeyId) {
+                EXPECT_EQ(KeyIdHex(key.GetPubKey()), c.pszKeyId);
+            }
         }
-    }
 
-    // The public key's hash is double SHA-256 of its bytes; an empty key
-    // hashes zero bytes.
-    CPublicKey pubkey(Hex(cases[0].pszPubKey));
-    EXPECT_EQ(pubkey.ComputeHash(), DoubleSha256(pubkey.begin(), pubkey.end()));
-    EXPECT_EQ(KeyIdHex(CPublicKey()), "b472a266d0bd89c13706a4132ccfb16f7c3b9fcb");
-    EXPECT_FALSE(CPublicKey().IsValid());
-    EXPECT_FALSE(CPublicKey(Hex("02")).IsValid());
+        // The public key's hash is double SHA-256 of its bytes; an empty key
+        // hashes zero bytes.
+        CPublicKey pubkey(Hex(cases[0].pszPubKey));
+        EXPECT_EQ(pubkey.ComputeHash(), DoubleSha256(pubkey.begin(), pubkey.end()));
+        EXPECT_EQ(KeyIdHex(CPublicKey()), "b472a266d0bd89c13706a4132ccfb16f7c3b9fcb");
+        EXPECT_FALSE(CPublicKey().IsValid());
+        EXPECT_FALSE(CPublicKey(Hex("02")).IsValid());
+    });
 }
 
 TEST(Key, SecretsInAndOut)
 {
-    // Leading zero bytes survive the round trip.
-    const char* pszSecret = "00000000000000ff000000000000000000000000000000000000000000001234";
-    CKey key = KeyFromSecret(pszSecret, false);
-    bool fCompressed = true;
-    CSecretBytes vchSecret = key.GetSecret(fCompressed);
-    EXPECT_FALSE(fCompressed);
-    EXPECT_EQ(BytesToHex(vchSecret), pszSecret);
+    ForEachSigningEngine([&] {
+        // Leading zero bytes survive the round trip.
+        const char* pszSecret = "00000000000000ff000000000000000000000000000000000000000000001234";
+        CKey key = KeyFromSecret(pszSecret, false);
+        bool fCompressed = true;
+        CSecretBytes vchSecret = key.GetSecret(fCompressed);
+        EXPECT_FALSE(fCompressed);
+        EXPECT_EQ(BytesToHex(vchSecret), pszSecret);
 
-    CKey keyCompressed = KeyFromSecret(pszSecret, true);
-    keyCompressed.GetSecret(fCompressed);
-    EXPECT_TRUE(fCompressed);
-    // The same scalar in the other encoding.
-    EXPECT_EQ(keyCompressed.GetPubKey().size(), 33u);
-    EXPECT_EQ(BytesToHex(keyCompressed.GetPubKey().Raw()).substr(2, 64),
-              BytesToHex(key.GetPubKey().Raw()).substr(2, 64));
+        CKey keyCompressed = KeyFromSecret(pszSecret, true);
+        keyCompressed.GetSecret(fCompressed);
+        EXPECT_TRUE(fCompressed);
+        // The same scalar in the other encoding.
+        EXPECT_EQ(keyCompressed.GetPubKey().size(), 33u);
+        EXPECT_EQ(BytesToHex(keyCompressed.GetPubKey().Raw()).substr(2, 64),
+                  BytesToHex(key.GetPubKey().Raw()).substr(2, 64));
 
-    // SetSecret never clears the compressed flag.
-    keyCompressed.SetSecret(vchSecret, false);
-    EXPECT_TRUE(keyCompressed.HasCompressedPubKey());
-    EXPECT_EQ(keyCompressed.GetPubKey().size(), 33u);
+        // SetSecret never clears the compressed flag.
+        keyCompressed.SetSecret(vchSecret, false);
+        EXPECT_TRUE(keyCompressed.HasCompressedPubKey());
+        EXPECT_EQ(keyCompressed.GetPubKey().size(), 33u);
+    });
 }
 
 TEST(Key, WrongSecretLengthsThrowAndLeaveTheKeyEmpty)
@@ -282,81 +289,180 @@ TEST(Key, ErrorTexts)
 
 TEST(Key, CopiesAreFullAndKeepTheCompressedFlag)
 {
-    CKey key;
-    key.MakeNewKey(true);
-    CKey keyCopy(key);
-    EXPECT_TRUE(keyCopy.HasCompressedPubKey());
-    EXPECT_EQ(keyCopy.GetPubKey(), key.GetPubKey());
-    CKey keyAssigned;
-    keyAssigned = key;
-    EXPECT_TRUE(keyAssigned.HasCompressedPubKey());
-    EXPECT_EQ(keyAssigned.GetPubKey().size(), 33u);
-    const CKey& keySelf = keyAssigned;  // self-assignment, through a reference
-    keyAssigned = keySelf;
-    EXPECT_TRUE(keyAssigned.IsConsistent());
+    ForEachSigningEngine([&] {
+        CKey key;
+        key.MakeNewKey(true);
+        CKey keyCopy(key);
+        EXPECT_TRUE(keyCopy.HasCompressedPubKey());
+        EXPECT_EQ(keyCopy.GetPubKey(), key.GetPubKey());
+        CKey keyAssigned;
+        keyAssigned = key;
+        EXPECT_TRUE(keyAssigned.HasCompressedPubKey());
+        EXPECT_EQ(keyAssigned.GetPubKey().size(), 33u);
+        const CKey& keySelf = keyAssigned;  // self-assignment, through a reference
+        keyAssigned = keySelf;
+        EXPECT_TRUE(keyAssigned.IsConsistent());
 
-    // Compact signatures of a copied compressed key carry headers 31..34 and
-    // recover the compressed key.
-    for (int i = 0; i < 8; i++) {
-        uint256 hash = HashOf("copy " + std::to_string(i));
-        std::vector<unsigned char> vchSig;
-        ASSERT_TRUE(keyCopy.SignCompact(hash, vchSig));
-        EXPECT_GE(vchSig[0], 31);
-        EXPECT_LE(vchSig[0], 34);
-        CKey keyRec;
-        ASSERT_TRUE(keyRec.RecoverFromCompact(hash, vchSig));
-        EXPECT_TRUE(keyRec.HasCompressedPubKey());
-        EXPECT_EQ(keyRec.GetPubKey(), key.GetPubKey());
-    }
+        // Compact signatures of a copied compressed key carry headers 31..34 and
+        // recover the compressed key.
+        for (int i = 0; i < 8; i++) {
+            uint256 hash = HashOf("copy " + std::to_string(i));
+            std::vector<unsigned char> vchSig;
+            ASSERT_TRUE(keyCopy.SignCompact(hash, vchSig));
+            EXPECT_GE(vchSig[0], 31);
+            EXPECT_LE(vchSig[0], 34);
+            CKey keyRec;
+            ASSERT_TRUE(keyRec.RecoverFromCompact(hash, vchSig));
+            EXPECT_TRUE(keyRec.HasCompressedPubKey());
+            EXPECT_EQ(keyRec.GetPubKey(), key.GetPubKey());
+        }
 
-    // Assignment replaces everything: a public key alone leaves no secret of
-    // the old key behind, and an empty key makes the target empty.
-    CKey keyPublic;
-    ASSERT_TRUE(keyPublic.ImportPubKey(KeyFromSecret(std::string(63, '0') + "7", true).GetPubKey()));
-    CKey keyTarget;
-    keyTarget.MakeNewKey(false);
-    keyTarget = keyPublic;
-    bool fCompressed;
-    EXPECT_THROW(keyTarget.GetSecret(fCompressed), key_error);
-    EXPECT_EQ(keyTarget.GetPubKey(), keyPublic.GetPubKey());
-    keyTarget = CKey();
-    EXPECT_TRUE(keyTarget.IsEmpty());
-    EXPECT_FALSE(keyTarget.HasCompressedPubKey());
-    EXPECT_THROW(keyTarget.GetPubKey(), key_error);
+        // Assignment replaces everything: a public key alone leaves no secret of
+        // the old key behind, and an empty key makes the target empty.
+        CKey keyPublic;
+        ASSERT_TRUE(keyPublic.ImportPubKey(KeyFromSecret(std::string(63, '0') + "7", true).GetPubKey()));
+        CKey keyTarget;
+        keyTarget.MakeNewKey(false);
+        keyTarget = keyPublic;
+        bool fCompressed;
+        EXPECT_THROW(keyTarget.GetSecret(fCompressed), key_error);
+        EXPECT_EQ(keyTarget.GetPubKey(), keyPublic.GetPubKey());
+        keyTarget = CKey();
+        EXPECT_TRUE(keyTarget.IsEmpty());
+        EXPECT_FALSE(keyTarget.HasCompressedPubKey());
+        EXPECT_THROW(keyTarget.GetPubKey(), key_error);
+    });
 }
 
 TEST(Key, DerSignaturesHaveLowSAndHighSStillVerifies)
+{
+    ForEachSigningEngine([&] {
+        BIGNUM* order = nullptr;
+        BN_hex2bn(&order, pszOrder);
+        BIGNUM* half = BN_new();
+        BN_rshift1(half, order);
+        BIGNUM* r = BN_new();
+        BIGNUM* s = BN_new();
+        BIGNUM* sHigh = BN_new();
+
+        for (bool fCompressed : {false, true}) {
+            CKey key;
+            key.MakeNewKey(fCompressed);
+            for (int i = 0; i < 64; i++) {
+                uint256 hash = HashOf("der " + std::to_string(i));
+                std::vector<unsigned char> vchSig;
+                ASSERT_TRUE(key.SignDer(hash, vchSig));
+                EXPECT_LE(vchSig.size(), 72u);
+                ASSERT_TRUE(ParseDer(vchSig, r, s));
+                EXPECT_LE(BN_cmp(s, half), 0);
+                EXPECT_TRUE(key.VerifyDer(hash, vchSig));
+
+                // The same signature with s replaced by n - s.
+                BN_sub(sHigh, order, s);
+                EXPECT_TRUE(key.VerifyDer(hash, EncodeDer(r, sHigh)));
+            }
+        }
+        BN_free(order);
+        BN_free(half);
+        BN_free(r);
+        BN_free(s);
+        BN_free(sHigh);
+    });
+}
+
+// Every signature either engine makes verifies under both verifiers, and
+// every compact one recovers the key under both; the same secret gives the
+// same stored forms on both. The libsecp256k1 signer gives low s in compact
+// signatures too, and the same signature for the same key and hash.
+TEST(Key, SignaturesOfEitherEngineVerifyUnderBoth)
 {
     BIGNUM* order = nullptr;
     BN_hex2bn(&order, pszOrder);
     BIGNUM* half = BN_new();
     BN_rshift1(half, order);
-    BIGNUM* r = BN_new();
     BIGNUM* s = BN_new();
-    BIGNUM* sHigh = BN_new();
+    const std::vector<std::string> vFixed = {std::string(63, '0') + "1",
+                                             "fffffffffffffffffffffffffffffffebaaedce6af48a03bbfd25e8cd0364140"};
+    ForEachSigningEngine([&] {
+        for (int k = 0; k < 8; k++) {
+            const bool fCompressed = k % 2 == 0;
+            CKey key;
+            if (k < 2)
+                key = KeyFromSecret(vFixed[k], fCompressed);
+            else
+                key.MakeNewKey(fCompressed);
+            CKey keyPublic, keyPublicOpenSSL;
+            ASSERT_TRUE(keyPublic.ImportPubKey(key.GetPubKey()));
+            ASSERT_TRUE(keyPublicOpenSSL.ImportPubKeyOpenSSL(key.GetPubKey()));
 
-    for (bool fCompressed : {false, true}) {
-        CKey key;
-        key.MakeNewKey(fCompressed);
-        for (int i = 0; i < 64; i++) {
-            uint256 hash = HashOf("der " + std::to_string(i));
-            std::vector<unsigned char> vchSig;
-            ASSERT_TRUE(key.SignDer(hash, vchSig));
-            EXPECT_LE(vchSig.size(), 72u);
-            ASSERT_TRUE(ParseDer(vchSig, r, s));
-            EXPECT_LE(BN_cmp(s, half), 0);
-            EXPECT_TRUE(key.VerifyDer(hash, vchSig));
+            // The same stored forms from the same secret on either engine.
+            bool fCompressedOut;
+            const CSecretBytes vchSecret = key.GetSecret(fCompressedOut);
+            const bool fSecp256k1 = Secp256k1SigningInUse();
+            UseSecp256k1Signing(!fSecp256k1);
+            CKey keyOther;
+            keyOther.SetSecret(vchSecret, fCompressed);
+            UseSecp256k1Signing(fSecp256k1);
+            EXPECT_EQ(keyOther.GetPubKey(), key.GetPubKey());
+            EXPECT_EQ(BytesToHex(keyOther.GetPrivKey()), BytesToHex(key.GetPrivKey()));
 
-            // The same signature with s replaced by n - s.
-            BN_sub(sHigh, order, s);
-            EXPECT_TRUE(key.VerifyDer(hash, EncodeDer(r, sHigh)));
+            for (int i = 0; i < 8; i++) {
+                const uint256 hash = HashOf("engines " + std::to_string(k) + " " + std::to_string(i));
+                std::vector<unsigned char> vchDer, vchCompact, vchAgain;
+                ASSERT_TRUE(key.SignDer(hash, vchDer));
+                EXPECT_TRUE(keyPublic.VerifyDer(hash, vchDer));
+                EXPECT_TRUE(keyPublicOpenSSL.VerifyDerOpenSSL(hash, vchDer));
+
+                ASSERT_TRUE(key.SignCompact(hash, vchCompact));
+                ASSERT_EQ(vchCompact.size(), 65u);
+                CKey keyRec, keyRecOpenSSL;
+                ASSERT_TRUE(keyRec.RecoverFromCompact(hash, vchCompact));
+                ASSERT_TRUE(keyRecOpenSSL.RecoverFromCompactOpenSSL(hash, vchCompact));
+                EXPECT_EQ(keyRec.GetPubKey(), key.GetPubKey());
+                EXPECT_EQ(keyRecOpenSSL.GetPubKey(), key.GetPubKey());
+
+                if (fSecp256k1) {
+                    BN_bin2bn(&vchCompact[33], 32, s);
+                    EXPECT_LE(BN_cmp(s, half), 0);
+                    ASSERT_TRUE(key.SignDer(hash, vchAgain));
+                    EXPECT_EQ(vchAgain, vchDer);
+                }
+            }
         }
-    }
+    });
     BN_free(order);
     BN_free(half);
-    BN_free(r);
     BN_free(s);
-    BN_free(sHigh);
+}
+
+// Secrets that are no private key (0, n and above) take the OpenSSL code on
+// either engine, so the two answer alike.
+TEST(Key, SecretsOutsideTheGroupOrderActAlikeOnBothEngines)
+{
+    auto Outcome = [](const std::string& strSecret) {
+        std::string str;
+        try {
+            CKey key = KeyFromSecret(strSecret, true);
+            str += "pub " + BytesToHex(key.GetPubKey().Raw());
+            std::vector<unsigned char> vchSig;
+            const uint256 hash = HashOf("outside");
+            const bool fSigned = key.SignDer(hash, vchSig);
+            str += fSigned ? " signs" : " does not sign";
+            if (fSigned)
+                str += key.VerifyDerOpenSSL(hash, vchSig) ? ", verifies" : ", fails";
+        } catch (const key_error& e) {
+            str += std::string(" throws ") + e.what();
+        }
+        return str;
+    };
+    for (const std::string& strSecret :
+         {std::string(64, '0'), std::string(pszOrder), std::string("fffffffffffffffffffffffffffffffebaaedce6af48a03bbfd25e8cd0364142"),
+          std::string(64, 'f')}) {
+        UseSecp256k1Signing(false);
+        const std::string strOpenSSL = Outcome(strSecret);
+        UseSecp256k1Signing(true);
+        EXPECT_EQ(Outcome(strSecret), strOpenSSL) << strSecret;
+    }
 }
 
 TEST(Key, DerVerificationIsStrict)
@@ -425,29 +531,31 @@ TEST(Key, DerVerificationIsStrict)
 
 TEST(Key, CompactSignaturesRecoverTheKey)
 {
-    for (bool fCompressed : {false, true}) {
-        CKey key;
-        key.MakeNewKey(fCompressed);
-        for (int i = 0; i < 16; i++) {
-            uint256 hash = HashOf("compact " + std::to_string(i));
-            std::vector<unsigned char> vchSig;
-            ASSERT_TRUE(key.SignCompact(hash, vchSig));
-            ASSERT_EQ(vchSig.size(), 65u);
-            EXPECT_GE(vchSig[0], fCompressed ? 31 : 27);
-            EXPECT_LE(vchSig[0], fCompressed ? 34 : 30);
-            CKey keyRec;
-            ASSERT_TRUE(keyRec.RecoverFromCompact(hash, vchSig));
-            EXPECT_FALSE(keyRec.IsEmpty());
-            EXPECT_EQ(keyRec.HasCompressedPubKey(), fCompressed);
-            EXPECT_EQ(keyRec.GetPubKey(), key.GetPubKey());
-            EXPECT_TRUE(key.CheckCompactSignature(hash, vchSig));
-            EXPECT_FALSE(key.CheckCompactSignature(HashOf("other"), vchSig));
-            // The recovered key verifies DER signatures of the original.
-            std::vector<unsigned char> vchDer;
-            ASSERT_TRUE(key.SignDer(hash, vchDer));
-            EXPECT_TRUE(keyRec.VerifyDer(hash, vchDer));
+    ForEachSigningEngine([&] {
+        for (bool fCompressed : {false, true}) {
+            CKey key;
+            key.MakeNewKey(fCompressed);
+            for (int i = 0; i < 16; i++) {
+                uint256 hash = HashOf("compact " + std::to_string(i));
+                std::vector<unsigned char> vchSig;
+                ASSERT_TRUE(key.SignCompact(hash, vchSig));
+                ASSERT_EQ(vchSig.size(), 65u);
+                EXPECT_GE(vchSig[0], fCompressed ? 31 : 27);
+                EXPECT_LE(vchSig[0], fCompressed ? 34 : 30);
+                CKey keyRec;
+                ASSERT_TRUE(keyRec.RecoverFromCompact(hash, vchSig));
+                EXPECT_FALSE(keyRec.IsEmpty());
+                EXPECT_EQ(keyRec.HasCompressedPubKey(), fCompressed);
+                EXPECT_EQ(keyRec.GetPubKey(), key.GetPubKey());
+                EXPECT_TRUE(key.CheckCompactSignature(hash, vchSig));
+                EXPECT_FALSE(key.CheckCompactSignature(HashOf("other"), vchSig));
+                // The recovered key verifies DER signatures of the original.
+                std::vector<unsigned char> vchDer;
+                ASSERT_TRUE(key.SignDer(hash, vchDer));
+                EXPECT_TRUE(keyRec.VerifyDer(hash, vchDer));
+            }
         }
-    }
+    });
 }
 
 TEST(Key, CompactSignatureFormChecks)
@@ -808,46 +916,50 @@ TEST(Key, ImportsAndRecoveryReplaceTheWholeKey)
 
 TEST(Key, IsConsistent)
 {
-    CKey key;
-    EXPECT_FALSE(key.IsConsistent());
-    key.MakeNewKey(true);
-    EXPECT_TRUE(key.IsConsistent());
-    EXPECT_TRUE(KeyFromSecret(std::string(63, '0') + "1", false).IsConsistent());
+    ForEachSigningEngine([&] {
+        CKey key;
+        EXPECT_FALSE(key.IsConsistent());
+        key.MakeNewKey(true);
+        EXPECT_TRUE(key.IsConsistent());
+        EXPECT_TRUE(KeyFromSecret(std::string(63, '0') + "1", false).IsConsistent());
+    });
 }
 
 TEST(Key, SignedMessages)
 {
-    EXPECT_EQ(strMessageMagic, "Quorvella Signed Message:\n");
-    EXPECT_EQ(strMessageMagic.size(), 26u);
+    ForEachSigningEngine([&] {
+        EXPECT_EQ(strMessageMagic, "Quorvella Signed Message:\n");
+        EXPECT_EQ(strMessageMagic.size(), 26u);
 
-    // Compact-size lengths before both texts, then double SHA-256.
-    std::string strMessage(300, 'm');
-    std::string strBytes = std::string(1, '\x1a') + strMessageMagic + "\xfd\x2c\x01" + strMessage;
-    unsigned char digest[32];
-    SHA256(reinterpret_cast<const unsigned char*>(strBytes.data()), strBytes.size(), digest);
-    uint256 hashExpect;
-    SHA256(digest, 32, hashExpect.begin());
-    EXPECT_EQ(SignedMessageHash(strMessage), hashExpect);
+        // Compact-size lengths before both texts, then double SHA-256.
+        std::string strMessage(300, 'm');
+        std::string strBytes = std::string(1, '\x1a') + strMessageMagic + "\xfd\x2c\x01" + strMessage;
+        unsigned char digest[32];
+        SHA256(reinterpret_cast<const unsigned char*>(strBytes.data()), strBytes.size(), digest);
+        uint256 hashExpect;
+        SHA256(digest, 32, hashExpect.begin());
+        EXPECT_EQ(SignedMessageHash(strMessage), hashExpect);
 
-    CKey key;
-    key.MakeNewKey(true);
-    const CKeyID idAddress = key.GetPubKey().ComputeKeyId();
-    for (const std::string& str : {std::string(), std::string("Hello, world"),
-                                   std::string("Gr\xc3\xbc\xc3\x9f" "e\nzweite Zeile")}) {
-        std::vector<unsigned char> vchSig;
-        ASSERT_TRUE(key.SignCompact(SignedMessageHash(str), vchSig));
-        CKey keyRec;
-        ASSERT_TRUE(keyRec.RecoverFromCompact(SignedMessageHash(str), vchSig));
-        EXPECT_EQ(keyRec.GetPubKey().ComputeKeyId(), idAddress);
+        CKey key;
+        key.MakeNewKey(true);
+        const CKeyID idAddress = key.GetPubKey().ComputeKeyId();
+        for (const std::string& str : {std::string(), std::string("Hello, world"),
+                                       std::string("Gr\xc3\xbc\xc3\x9f" "e\nzweite Zeile")}) {
+            std::vector<unsigned char> vchSig;
+            ASSERT_TRUE(key.SignCompact(SignedMessageHash(str), vchSig));
+            CKey keyRec;
+            ASSERT_TRUE(keyRec.RecoverFromCompact(SignedMessageHash(str), vchSig));
+            EXPECT_EQ(keyRec.GetPubKey().ComputeKeyId(), idAddress);
 
-        // One changed character: the recovered key is another.
-        std::string strChanged = str.empty() ? std::string("x") : str;
-        strChanged[0] ^= 0x01;
-        CKey keyOther;
-        if (keyOther.RecoverFromCompact(SignedMessageHash(strChanged), vchSig)) {
-            EXPECT_NE(keyOther.GetPubKey().ComputeKeyId(), idAddress);
+            // One changed character: the recovered key is another.
+            std::string strChanged = str.empty() ? std::string("x") : str;
+            strChanged[0] ^= 0x01;
+            CKey keyOther;
+            if (keyOther.RecoverFromCompact(SignedMessageHash(strChanged), vchSig)) {
+                EXPECT_NE(keyOther.GetPubKey().ComputeKeyId(), idAddress);
+            }
         }
-    }
+    });
 }
 
 namespace {
@@ -946,6 +1058,10 @@ TEST(Key, CrossCheckNobleCurves)
         CKey key = KeyFromSecret(vSecrets[k], k % 2 == 0);
         EXPECT_TRUE(key.VerifyDer(vHashes[k], Hex(vAnswers[k]))) << vSignRequests[k];
         EXPECT_FALSE(key.VerifyDer(HashOf("other"), Hex(vAnswers[k])));
+        // Both take the nonce from RFC 6979 and give low s: the same bytes.
+        std::vector<unsigned char> vchSig;
+        ASSERT_TRUE(key.SignDer(vHashes[k], vchSig));
+        EXPECT_EQ(BytesToHex(vchSig), vAnswers[k]) << vSignRequests[k];
     }
 }
 

@@ -6,9 +6,12 @@
 // the compressed flag of its length, and loads again from its own bytes to
 // the same key. A compact signature that recovers a key recovers it again
 // (through CheckCompactSignature), with the header's compressed flag, and
-// that key loads from its bytes.
+// that key loads from its bytes. Every signature made verifies under the
+// OpenSSL reference too. A 32-byte secret gives the same public and DER
+// private key on both signing engines, and unless it is 0 modulo n, each
+// engine's signatures verify, and recover the key, under both verifiers.
 //
-// The first byte chooses the kind (modulo 3); for signatures a 32-byte hash
+// The first byte chooses the kind (modulo 4); for signatures a 32-byte hash
 // follows; the rest is the input.
 #include "crypto/key.h"
 #include "test/fuzz/fuzz.h"
@@ -41,6 +44,7 @@ void FuzzPrivateKey(const std::vector<unsigned char>& vch)
     std::vector<unsigned char> vchSig;
     FUZZ_CHECK(key.SignDer(hashSigned, vchSig));
     FUZZ_CHECK(key.VerifyDer(hashSigned, vchSig));
+    FUZZ_CHECK(key.VerifyDerOpenSSL(hashSigned, vchSig));
     CKey keyPublic;
     FUZZ_CHECK(keyPublic.ImportPubKey(pubkey));
     FUZZ_CHECK(keyPublic.VerifyDer(hashSigned, vchSig));
@@ -84,23 +88,77 @@ void FuzzCompactSignature(const uint256& hash, const std::vector<unsigned char>&
     CheckPublicKeyRoundTrip(key);
 }
 
+// What a key of the secret gives on the engine in use: its public key, its
+// DER private key, and signatures that both verifiers take, unless the key
+// is the point at infinity (a secret of 0 modulo n); false when the secret
+// makes no key.
+bool SignWithSecret(const CSecretBytes& vchSecret, bool fCompressed, const uint256& hash, CPublicKey& pubkey,
+                    CPrivKey& vchPrivKey)
+{
+    CKey key;
+    try {
+        key.SetSecret(vchSecret, fCompressed);
+        pubkey = key.GetPubKey();
+        vchPrivKey = key.GetPrivKey();
+    } catch (const key_error&) {
+        return false;
+    }
+    std::vector<unsigned char> vchSig;
+    if (!key.SignDer(hash, vchSig))
+        return false;
+    if (!pubkey.IsValid())
+        return true;
+    CKey keyPublic;
+    FUZZ_CHECK(keyPublic.ImportPubKey(pubkey) && keyPublic.VerifyDer(hash, vchSig));
+    FUZZ_CHECK(keyPublic.ImportPubKeyOpenSSL(pubkey) && keyPublic.VerifyDerOpenSSL(hash, vchSig));
+    FUZZ_CHECK(key.SignCompact(hash, vchSig));
+    CKey keyRec;
+    FUZZ_CHECK(keyRec.RecoverFromCompact(hash, vchSig) && keyRec.GetPubKey() == pubkey);
+    FUZZ_CHECK(keyRec.RecoverFromCompactOpenSSL(hash, vchSig) && keyRec.GetPubKey() == pubkey);
+    return true;
+}
+
+void FuzzSecret(bool fCompressed, const uint256& hash, const std::vector<unsigned char>& vch)
+{
+    CSecretBytes vchSecret(32, 0);
+    for (size_t i = 0; i < vch.size() && i < 32; i++)
+        vchSecret[i] = vch[i];
+    CPublicKey pubkey, pubkeyOpenSSL;
+    CPrivKey vchPrivKey, vchPrivKeyOpenSSL;
+    UseSecp256k1Signing(false);
+    const bool fOpenSSL = SignWithSecret(vchSecret, fCompressed, hash, pubkeyOpenSSL, vchPrivKeyOpenSSL);
+    UseSecp256k1Signing(true);
+    const bool fSecp256k1 = SignWithSecret(vchSecret, fCompressed, hash, pubkey, vchPrivKey);
+    FUZZ_CHECK(fOpenSSL == fSecp256k1);
+    FUZZ_CHECK(pubkey == pubkeyOpenSSL);
+    FUZZ_CHECK(vchPrivKey == vchPrivKeyOpenSSL);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CFuzzBytes in(data, size);
-    switch (in.TakeByte() % 3) {
+    const uint8_t nKind = in.TakeByte();
+    switch (nKind % 4) {
     case 0:
         FuzzPrivateKey(in.TakeRest());
         break;
     case 1:
         FuzzPublicKey(in.TakeRest());
         break;
-    default: {
+    case 2: {
         uint256 hash;
         for (unsigned char& b : hash)
             b = in.TakeByte();
         FuzzCompactSignature(hash, in.TakeRest());
+        break;
+    }
+    default: {
+        uint256 hash;
+        for (unsigned char& b : hash)
+            b = in.TakeByte();
+        FuzzSecret(nKind & 4, hash, in.TakeRest());
         break;
     }
     }
