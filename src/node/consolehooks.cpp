@@ -53,7 +53,10 @@ void InstallConsoleSignalHandlers()
 
 int PrintServerStartingLine(FILE* stream)
 {
-    return fprintf(stream, "Quorvella server starting\n");
+    // Shown at once, also where the stream is a file or a pipe.
+    const int nWritten = fprintf(stream, "Quorvella server starting\n");
+    fflush(stream);
+    return nWritten;
 }
 
 CQuitWaiter::CQuitWaiter()
@@ -70,7 +73,7 @@ void CQuitWaiter::Wait()
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(mutex);
-            if (condQuit.wait_for(lock, std::chrono::milliseconds(200), [this] { return fQuit; }))
+            if (condQuit.wait_for(lock, std::chrono::milliseconds(100), [this] { return fQuit; }))
                 return;
         }
         if (fShutdownAsked)

@@ -34,8 +34,8 @@ void OnHangupSignal(int nSignal);
 // SIGTERM and SIGINT to OnTerminateSignal, SIGHUP to OnHangupSignal.
 void InstallConsoleSignalHandlers();
 
-// Writes "Quorvella server starting\n" to the stream; the number of
-// characters written.
+// Writes "Quorvella server starting\n" to the stream and flushes it; the
+// number of characters written.
 int PrintServerStartingLine(FILE* stream);
 
 // The headless entry's wait for the end of the node's run: from its
@@ -51,7 +51,8 @@ public:
     CQuitWaiter& operator=(const CQuitWaiter&) = delete;
 
     // Returns once QuitRequested was emitted since the construction
-    // (at once when it already was). fShutdownAsked is looked at every 200 ms.
+    // (at once when it already was). fShutdownAsked is looked at every 100 ms,
+    // as the message loop does.
     void Wait();
 
 private:

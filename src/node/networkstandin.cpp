@@ -1,10 +1,11 @@
 #include "node/networkstandin.h"
 
 #include "chain/main.h"
+#include "common/datadir.h"
 #include "common/options.h"
 #include "common/shutdown.h"
 #include "net/threadcounts.h"
-#include "node/startupsequence.h"
+#include "node/nodestate.h"
 #include "support/clock.h"
 #include "support/log.h"
 #include "support/threads.h"
@@ -12,6 +13,10 @@
 
 #include <chrono>
 #include <thread>
+
+bool listeningDisabled = false;
+bool discoveryEnabled = false;
+bool upnpEnabled = false;
 
 void StartNetworkThreads(void* parg)
 {
@@ -45,3 +50,67 @@ bool StopNode()
             WriteLog("thread role %d still running\n", nRole);
     return true;
 }
+
+int GetP2PListenPort()
+{
+    return static_cast<int>(OptionInt64("-port", fTestNet ? 1995 : 3530));
+}
+
+bool BindListeningSocket(const CService& addrBind, std::string& strError)
+{
+    (void)addrBind;
+    (void)strError;
+    return true;
+}
+
+bool AddLocal(const CService& addr, int nScore)
+{
+    (void)addr;
+    (void)nScore;
+    return false;
+}
+
+bool IsNetworkLimited(NetworkClass net)
+{
+    (void)net;
+    return false;
+}
+
+bool IsAddressNetworkLimited(const CNetAddr& addr)
+{
+    return IsNetworkLimited(addr.GetNetworkClass());
+}
+
+void SetNetworkLimited(NetworkClass net, bool fLimited)
+{
+    (void)net;
+    (void)fLimited;
+}
+
+void SetNetworkReachable(NetworkClass net, bool fReachable)
+{
+    (void)net;
+    (void)fReachable;
+}
+
+bool SetNetworkProxy(NetworkClass net, const CService& address, int version)
+{
+    (void)net;
+    (void)address;
+    (void)version;
+    return true;
+}
+
+bool SetHostNameProxy(const CService& address, int version)
+{
+    (void)address;
+    (void)version;
+    return true;
+}
+
+void AddOneShotAddress(const std::string& strTarget)
+{
+    (void)strTarget;
+}
+
+void LoadPeersFile() {}

@@ -1,9 +1,16 @@
-// Stand-ins for the peer network's start and stop, StartNetworkThreads and
-// StopNode, until the network's threads exist. They keep the node's order
-// of start and stop without any network thread: this file goes when the
-// network provides the two.
+// Stand-ins for what the start-up and the shutdown need of the peer
+// network before it exists: each has the name and the form the network
+// will give it, and does nothing (or only the least its callers need). When
+// the network provides one, its stand-in here goes: this file then shrinks
+// to nothing.
 #ifndef QUORVELLA_NODE_NETWORKSTANDIN_H
 #define QUORVELLA_NODE_NETWORKSTANDIN_H
+
+#include "net/netaddress.h"
+
+#include <string>
+
+// The network frame (start and stop, the listening flags).
 
 // The thread "Quorvella-start" of the start-up: of the network threads
 // only the stake minter, with mainWallet, unless "-staking" is off
@@ -14,5 +21,36 @@ void StartNetworkThreads(void* parg);
 // thread (runningThreadCounts: the stake minter, the RPC threads) runs, at
 // most 20 s; then logs the roles still running. Always true.
 bool StopNode();
+
+// Set by the start-up from "-listen", "-discover" and "-upnp"; nothing
+// reads them yet.
+extern bool listeningDisabled;
+extern bool discoveryEnabled;
+extern bool upnpEnabled;
+
+// "-port", default 3530, on the test network 1995.
+int GetP2PListenPort();
+
+// Listening sockets: binds nothing and reports success.
+bool BindListeningSocket(const CService& addrBind, std::string& strError);
+
+// Local addresses and reachability: nothing is recorded, no network is
+// limited.
+enum LocalAddressScore { SCORE_MANUAL = 6 };
+bool AddLocal(const CService& addr, int nScore);
+bool IsNetworkLimited(NetworkClass net);
+bool IsAddressNetworkLimited(const CNetAddr& addr);
+void SetNetworkLimited(NetworkClass net, bool fLimited);
+void SetNetworkReachable(NetworkClass net, bool fReachable);
+
+// Proxies: none is set.
+bool SetNetworkProxy(NetworkClass net, const CService& address, int version);
+bool SetHostNameProxy(const CService& address, int version);
+
+// Outbound connections: the one-shot target is dropped.
+void AddOneShotAddress(const std::string& strTarget);
+
+// The peers file (step 16 of the start-up): nothing is read.
+void LoadPeersFile();
 
 #endif  // QUORVELLA_NODE_NETWORKSTANDIN_H

@@ -5,7 +5,7 @@
 #include "common/shutdown.h"
 #include "node/networkstandin.h"
 #include "node/rpcseam.h"
-#include "node/startupsequence.h"
+#include "node/nodestate.h"
 #include "support/log.h"
 #include "support/sync.h"
 #include "support/threads.h"

@@ -8,6 +8,9 @@
 #include "common/uisignals.h"
 #include "common/version.h"
 #include "node/consolehooks.h"
+#include "node/networkstandin.h"
+#include "node/nodestate.h"
+#include "node/shutdownsequence.h"
 #include "node/startupsteps.h"
 #include "primitives/amount.h"
 #include "support/clock.h"
@@ -26,19 +29,7 @@
 #include <memory>
 #include <mutex>
 
-CWallet* mainWallet = nullptr;
-std::string walletFileName;
-bool fDaemonMode = false;
-bool fServerEnabled = false;
-uint32_t nAddrLifespan = 0;
-
 namespace {
-
-// The warning box: the start-up goes on.
-void ReportStartupWarning(const std::string& strMessage)
-{
-    uiSignals.ShowMessage(strMessage, LocalizeText("Quorvella"), MSG_WARNING);
-}
 
 // Wipes a text that held a secret and leaves it empty.
 void WipeText(std::string& str)
@@ -54,6 +45,17 @@ bool ReportStartupError(const std::string& strMessage)
 {
     uiSignals.ShowMessage(strMessage, LocalizeText("Quorvella"), MSG_ERROR);
     return false;
+}
+
+void ReportStartupWarning(const std::string& strMessage)
+{
+    uiSignals.ShowMessage(strMessage, LocalizeText("Quorvella"), MSG_WARNING);
+}
+
+void ReportStartupProgress(const char* pszText)
+{
+    uiSignals.StartupMessage(LocalizeText(pszText));
+    WriteLog("%s\n", pszText);
 }
 
 void ReadFirstSettings(StartupContext& ctx)
@@ -182,24 +184,47 @@ void WriteLogBanner(const StartupContext& ctx)
     WriteLog("Used data directory %s\n", ctx.strDataDir.c_str());
 }
 
-bool RunStartupSequence()
-{
-    StartupContext ctx;
+namespace {
 
+bool RunStartupSteps(StartupContext& ctx)
+{
     // Step 1: Linux keeps data pages non-executable without being asked.
     ReadFirstSettings(ctx);
     SetDerivedDefaults();
-    if (!ReadSecondSettings())
-        return false;
-    if (!CheckWalletFileName(ctx))
-        return false;
-    if (!LockDataDirectory(ctx))
+    if (!ReadSecondSettings() || !CheckWalletFileName(ctx) || !LockDataDirectory(ctx))
         return false;
     WriteLogBanner(ctx);
-
     // Step 8.
     ctx.strErrors.clear();
     if (fDaemonMode)
         PrintServerStartingLine(stdout);
-    return true;
+
+    if (!OpenStoredState(ctx) || !ConfigureNetwork(ctx) || !ReopenDatabaseEnvironment(ctx) || !LoadChainIndex() ||
+        !LoadMainWallet(ctx))
+        return false;
+    RescanMainWallet();
+    ImportBlockFiles();
+    LoadPeersFile();
+    if (!CheckDiskSpaceAndSummarise())
+        return false;
+    StartNodeThreads();
+    return FinishStartup(ctx);
+}
+
+}  // namespace
+
+bool RunStartupSequence()
+{
+    StartupContext ctx;
+    try {
+        if (RunStartupSteps(ctx))
+            return true;
+    } catch (...) {
+        if (ctx.fStoredStateOpen)
+            StopNodeInOrder();
+        throw;
+    }
+    if (ctx.fStoredStateOpen)
+        StopNodeInOrder();
+    return false;
 }

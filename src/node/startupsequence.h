@@ -2,7 +2,7 @@
 // options in one fixed order (settings, checks, the data-directory lock, the
 // log, the stored state, the network configuration, the block index, the
 // wallet, block imports, the peers file, the background threads), and the
-// settings it writes for the layers above it.
+// settings it writes (node/nodestate.h).
 //
 // A front end parses the command line and the configuration file, connects
 // its answers to uiSignals (the GUI's bridges or the console hooks of
@@ -12,26 +12,7 @@
 #ifndef QUORVELLA_NODE_STARTUPSEQUENCE_H
 #define QUORVELLA_NODE_STARTUPSEQUENCE_H
 
-#include <cstdint>
 #include <string>
-
-class CWallet;
-
-// The node's one wallet: created and attached to the chain by the start-up,
-// detached and deleted by the shutdown (the pointer is left as it is).
-extern CWallet* mainWallet;
-// "-wallet" (default "wallet.dat"): the wallet file's plain name inside the
-// network-specific data directory; empty until the start-up.
-extern std::string walletFileName;
-// The front end runs without a GUI and says so on standard output as the
-// start-up begins ("Quorvella server starting"). False at load; a headless
-// entry sets it before the start-up.
-extern bool fDaemonMode;
-// "-server": the start-up starts the RPC server.
-extern bool fServerEnabled;
-// "-addrlifespan" (days, default 7): a "getaddr" is answered only with
-// addresses seen within it. 0 until the start-up.
-extern uint32_t nAddrLifespan;
 
 // True when the node runs. False after an error that was shown (through
 // ReportStartupError, or by the service that failed), and after a

@@ -9,12 +9,27 @@
 //    6  LockDataDirectory
 //    7  WriteLogBanner
 //    8  the collected errors started; the daemon line
+//    9  OpenStoredState                 (node/startupstate.cpp)
+//   10  ConfigureNetwork                (node/startupnetwork.cpp)
+//   11  ReopenDatabaseEnvironment
+//   12  LoadChainIndex
+//   13  LoadMainWallet
+//   14  RescanMainWallet
+//   15  ImportBlockFiles
+//   16  the peers file (LoadPeersFile, node/networkstandin.h)
+//   17  CheckDiskSpaceAndSummarise
+//   18  StartNodeThreads
+//   19  FinishStartup
 //
-// A step that fails has reported why (ReportStartupError) and returns
-// false; the sequence then ends. The tests run the steps one at a time.
+// A step that fails has reported why (ReportStartupError, or the service
+// that failed did) and returns false; the sequence then ends, and once the
+// database environment is open it stops the node in order first
+// (StopNodeInOrder, node/shutdownsequence.h). The tests run the steps one at
+// a time.
 #ifndef QUORVELLA_NODE_STARTUPSTEPS_H
 #define QUORVELLA_NODE_STARTUPSTEPS_H
 
+#include "net/netaddress.h"
 #include "support/allocators.h"
 
 #include <string>
@@ -30,7 +45,17 @@ struct StartupContext {
     // secret does not stay in the clear; installed by step 10.
     LockedString strCheckpointKey;
     bool fCheckpointKeyGiven = false;
+    // The database environment opened (step 9): a failure from here on
+    // stops what was started and closes the databases.
+    bool fStoredStateOpen = false;
+    // The wallet file held no default key (step 13).
+    bool fFirstRun = false;
 };
+
+// A warning box; the start-up goes on.
+void ReportStartupWarning(const std::string& strMessage);
+// The progress text, translated, to StartupMessage, and as it is to the log.
+void ReportStartupProgress(const char* pszText);
 
 // Step 2: nAddrLifespan, fUseFastIndex, nMinterSleepMs, nCheckpointPolicy
 // ("strict", "advisory", "permissive", exactly so; anything else is
@@ -70,5 +95,68 @@ bool LockDataDirectory(const StartupContext& ctx);
 // the start time (not with "-logtimestamps": every line has one), the
 // default and the used data directory.
 void WriteLogBanner(const StartupContext& ctx);
+
+// Step 9: opens dbEnv in the data directory; with "-salvagewallet" rebuilds
+// the wallet file from the key records salvage finds (a failure returns
+// false, logged only); an existing wallet file is verified, and salvaged
+// with all its records when it does not verify (a warning; an error when
+// that fails).
+bool OpenStoredState(StartupContext& ctx);
+
+// Step 10: the proxy version ("-socks": 4 or 5), the networks of
+// "-onlynet", the proxies of "-proxy" and "-tor", the listening and lookup
+// flags, the listening sockets ("-bind", else the any-addresses), the own
+// addresses of "-externalip", nReserveBalance ("-reservebalance"), the
+// checkpoint signing key, the one-shot targets of "-seednode".
+bool ConfigureNetwork(StartupContext& ctx);
+
+// Binds one listening socket of step 10, unless the address's network is
+// limited (false, nothing shown). A failure is shown, with the socket
+// layer's text, when fReportErrors; the caller decides whether it ends the
+// start-up.
+bool TryBindListenAddress(const CService& addrBind, bool fReportErrors);
+
+// Step 11: dbEnv opened again (at once when it is open).
+bool ReopenDatabaseEnvironment(const StartupContext& ctx);
+
+// Step 12: the block index loaded (in a new data directory with the genesis
+// block). False also after a termination request during the load, and for
+// the diagnostic diversions, which print to the log and end the start-up:
+// "-loadblockindextest", "-printblockindex" and "-printblocktree",
+// "-printblock=<hash prefix>". "-zerotest" only writes its two markers.
+bool LoadChainIndex();
+
+// Step 13: mainWallet created and loaded from walletFileName (created when
+// missing); the load's failures collected or warned of; the format raised
+// ("-upgradewallet", by default on the first run: to the latest format,
+// with the program's version as the ceiling); on the first run a default key
+// from the key pool with an empty address-book label; the wallet attached
+// to the chain.
+bool LoadMainWallet(StartupContext& ctx);
+
+// Step 14: rescans the best chain for the wallet's transactions from the
+// genesis ("-rescan"), else from the block of the wallet's "bestblock"
+// locator, when that lies below the best block.
+void RescanMainWallet();
+
+// Step 15: with "-loadblock", imports each file that opens, then stops the
+// node in order and ends the process with exit code 0 (it does not
+// return). Otherwise imports "bootstrap.dat" of the data directory when
+// there is one and renames it to "bootstrap.dat.old".
+void ImportBlockFiles();
+
+// Step 17: false when the disk space is low (EnsureDiskSpace has shown it
+// and asked for the shutdown); adds to the random pool and logs the sizes
+// of the block index, the wallet's key pool, transactions and address book.
+bool CheckDiskSpaceAndSummarise();
+
+// Step 18: the thread "Quorvella-start" (StartNetworkThreads), and with
+// fServerEnabled the RPC server.
+void StartNodeThreads();
+
+// Step 19: "Done loading"; false with the collected wallet errors when
+// there are any; else the wallet's unconfirmed transactions are accepted
+// into the memory pool again.
+bool FinishStartup(const StartupContext& ctx);
 
 #endif  // QUORVELLA_NODE_STARTUPSTEPS_H

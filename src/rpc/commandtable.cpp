@@ -4,7 +4,7 @@
 #include "chain/warnings.h"
 #include "common/options.h"
 #include "common/shutdown.h"
-#include "node/startupsequence.h"
+#include "node/nodestate.h"
 #include "rpc/jsonrpc.h"
 #include "support/assert.h"
 #include "support/sync.h"

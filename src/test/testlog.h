@@ -48,6 +48,15 @@ inline std::string ReadFileOnceWritten(const boost::filesystem::path& path)
     return strText;
 }
 
+// How many times the part occurs in the text (overlapping ones counted).
+inline size_t CountOf(const std::string& str, const std::string& strPart)
+{
+    size_t n = 0;
+    for (size_t nPos = str.find(strPart); nPos != std::string::npos; nPos = str.find(strPart, nPos + 1))
+        n++;
+    return n;
+}
+
 // What the log file receives after construction (log switches at their
 // defaults, so that WriteLog writes to the file).
 class CLogTail

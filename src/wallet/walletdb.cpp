@@ -110,6 +110,11 @@ bool CWalletDB::WriteBestBlock(const CChainLocator& locator)
     return Write(std::string("bestblock"), locator);
 }
 
+bool CWalletDB::ReadBestBlock(CChainLocator& locator)
+{
+    return Read(std::string("bestblock"), locator);
+}
+
 bool CWalletDB::WriteMinVersion(int32_t nVersion)
 {
     return Write(std::string("minversion"), nVersion);

@@ -179,8 +179,9 @@ public:
 
     // "orderposnext" -> next history position. Counted.
     bool WriteOrderPosNext(int64_t nOrderPosNext);
-    // "bestblock" -> locator. Counted.
+    // "bestblock" -> locator. The write is counted.
     bool WriteBestBlock(const CChainLocator& locator);
+    bool ReadBestBlock(CChainLocator& locator);
     // "minversion" -> the wallet's format level. Not counted.
     bool WriteMinVersion(int32_t nVersion);
 

@@ -25,14 +25,6 @@ std::array<unsigned char, 16> Address(int n)
     return vch;
 }
 
-size_t CountOf(const std::string& str, const std::string& strPart)
-{
-    size_t n = 0;
-    for (size_t nPos = str.find(strPart); nPos != std::string::npos; nPos = str.find(strPart, nPos + 1))
-        n++;
-    return n;
-}
-
 const char* const pszWarning =
     "Warning: Please check that your computer's date and time are correct! If your clock is wrong "
     "Quorvella will not work properly.";

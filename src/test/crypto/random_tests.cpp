@@ -10,18 +10,6 @@
 #include <set>
 #include <string>
 
-namespace {
-
-size_t CountOf(const std::string& str, const std::string& strPart)
-{
-    size_t n = 0;
-    for (size_t nPos = str.find(strPart); nPos != std::string::npos; nPos = str.find(strPart, nPos + 1))
-        n++;
-    return n;
-}
-
-}  // namespace
-
 TEST(Random, TrivialBoundsDrawNothingBut0)
 {
     for (int i = 0; i < 100; i++) {

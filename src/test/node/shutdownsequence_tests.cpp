@@ -6,7 +6,7 @@
 #include "common/shutdown.h"
 #include "net/threadcounts.h"
 #include "node/rpcseam.h"
-#include "node/startupsequence.h"
+#include "node/nodestate.h"
 #include "support/log.h"
 #include "support/threads.h"
 #include "test/testlog.h"
@@ -61,14 +61,6 @@ void StartCountedThread(NetThreadRole role, CLatch& latchEnd)
         latchEnd.Wait();
         runningThreadCounts[role]--;
     }).detach();
-}
-
-size_t CountOf(const std::string& str, const std::string& strPart)
-{
-    size_t n = 0;
-    for (size_t i = str.find(strPart); i != std::string::npos; i = str.find(strPart, i + 1))
-        n++;
-    return n;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "common/datadir.h"
 #include "common/options.h"
 #include "common/uisignals.h"
+#include "node/nodestate.h"
 #include "node/startupsequence.h"
 #include "support/log.h"
 #include "wallet/db.h"

@@ -1,0 +1,213 @@
+// The start-up's steps around the network and its end: the network
+// configuration (10), block imports (15), the peers file (16), the disk
+// space and the state summary (17), the network and RPC threads (18), and
+// the end of the start-up (19).
+#include "node/startupsteps.h"
+
+#include "chain/diskspace.h"
+#include "chain/main.h"
+#include "chain/startup.h"
+#include "chain/synccheckpoint.h"
+#include "common/datadir.h"
+#include "common/options.h"
+#include "common/uisignals.h"
+#include "crypto/random.h"
+#include "net/netaddress.h"
+#include "net/netresolve.h"
+#include "node/networkstandin.h"
+#include "node/rpcseam.h"
+#include "node/shutdownsequence.h"
+#include "node/nodestate.h"
+#include "node/startupsequence.h"
+#include "primitives/amount.h"
+#include "support/log.h"
+#include "support/threads.h"
+#include "wallet/wallet.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+bool TryBindListenAddress(const CService& addrBind, bool fReportErrors)
+{
+    if (IsAddressNetworkLimited(addrBind))
+        return false;
+    std::string strError;
+    const bool fBound = BindListeningSocket(addrBind, strError);
+    if (!fBound && fReportErrors)
+        ReportStartupError(strError);
+    return fBound;
+}
+
+namespace {
+
+// "-onlynet": every network no value names is limited.
+bool LimitNetworks()
+{
+    if (!mapOptions.count("-onlynet"))
+        return true;
+    std::set<NetworkClass> setNamed;
+    for (const std::string& strName : mapMultiOptions["-onlynet"]) {
+        const NetworkClass net = NetworkFromName(strName);
+        if (net == NET_UNROUTABLE)
+            return ReportStartupError(
+                FormatText(LocalizeText("Unknown network specified in -onlynet: '%s'"), strName.c_str()));
+        setNamed.insert(net);
+    }
+    for (int n = 0; n < NET_MAX; n++)
+        if (!setNamed.count(NetworkClass(n)))
+            SetNetworkLimited(NetworkClass(n), true);
+    return true;
+}
+
+// "-proxy" for IPv4, for IPv6 and host names with SOCKS 5; then the onion
+// proxy: "-tor", else the same proxy, unless "-tor" is "0".
+bool SetProxies(int nSocksVersion)
+{
+    CService addrProxy;
+    bool fProxy = false;
+    if (mapOptions.count("-proxy")) {
+        const std::string strProxy = OptionString("-proxy", "");
+        addrProxy = CService(strProxy, 9050, false);
+        if (!addrProxy.IsValid())
+            return ReportStartupError(FormatText(LocalizeText("Invalid -proxy address: '%s'"), strProxy.c_str()));
+        if (!IsNetworkLimited(NET_IPV4))
+            SetNetworkProxy(NET_IPV4, addrProxy, nSocksVersion);
+        if (nSocksVersion > 4) {
+            if (!IsNetworkLimited(NET_IPV6))
+                SetNetworkProxy(NET_IPV6, addrProxy, nSocksVersion);
+            SetHostNameProxy(addrProxy, nSocksVersion);
+        }
+        fProxy = true;
+    }
+    const bool fTor = mapOptions.count("-tor") != 0;
+    const std::string strTor = OptionString("-tor", "");
+    if ((fTor && strTor == "0") || (!fProxy && !fTor))
+        return true;
+    const CService addrOnion = fTor ? CService(strTor, 9050, false) : addrProxy;
+    if (!addrOnion.IsValid())
+        return ReportStartupError(FormatText(LocalizeText("Invalid -tor address: '%s'"), strTor.c_str()));
+    SetNetworkProxy(NET_TOR, addrOnion, 5);
+    SetNetworkReachable(NET_TOR, true);
+    return true;
+}
+
+// "-bind", else the IPv6 and the IPv4 any-address; a failure to bind the
+// IPv4 one is shown only when the IPv6 one did not bind.
+bool BindListeningSockets()
+{
+    bool fBound = false;
+    if (mapOptions.count("-bind")) {
+        for (const std::string& strBind : mapMultiOptions["-bind"]) {
+            CService addrBind;
+            if (!ResolveService(strBind, addrBind, GetP2PListenPort(), false))
+                return ReportStartupError(
+                    FormatText(LocalizeText("Cannot resolve -bind address: '%s'"), strBind.c_str()));
+            fBound |= TryBindListenAddress(addrBind, true);
+        }
+    } else {
+        if (!IsNetworkLimited(NET_IPV6))
+            fBound = TryBindListenAddress(CService(in6addr_any, GetP2PListenPort()), false);
+        if (!IsNetworkLimited(NET_IPV4)) {
+            struct in_addr inaddrAny;
+            inaddrAny.s_addr = INADDR_ANY;
+            fBound |= TryBindListenAddress(CService(inaddrAny, GetP2PListenPort()), !fBound);
+        }
+    }
+    if (!fBound)
+        return ReportStartupError(LocalizeText("Failed to listen on any port. Use -listen=0 if you want this."));
+    return true;
+}
+
+}  // namespace
+
+bool ConfigureNetwork(StartupContext& ctx)
+{
+    const int nSocksVersion = static_cast<int>(OptionInt64("-socks", 5));
+    if (nSocksVersion != 4 && nSocksVersion != 5)
+        return ReportStartupError(
+            FormatText(LocalizeText("Unknown -socks proxy version requested: %i"), nSocksVersion));
+    if (!LimitNetworks() || !SetProxies(nSocksVersion))
+        return false;
+
+    listeningDisabled = !OptionBool("-listen", true);
+    discoveryEnabled = OptionBool("-discover", true);
+    fAllowNameLookup = OptionBool("-dns", true);
+    upnpEnabled = OptionBool("-upnp", true);
+    if (!listeningDisabled && !BindListeningSockets())
+        return false;
+
+    if (mapOptions.count("-externalip")) {
+        for (const std::string& strAddress : mapMultiOptions["-externalip"]) {
+            const CService addrLocal(strAddress, GetP2PListenPort(), fAllowNameLookup);
+            if (!addrLocal.IsValid())
+                return ReportStartupError(
+                    FormatText(LocalizeText("Cannot resolve -externalip address: '%s'"), strAddress.c_str()));
+            AddLocal(addrLocal, SCORE_MANUAL);
+        }
+    }
+    if (mapOptions.count("-reservebalance") &&
+        !TextToAmount(OptionString("-reservebalance", ""), nReserveBalance))
+        return ReportStartupError(LocalizeText("Invalid amount for -reservebalance=<amount>"));
+    if (ctx.fCheckpointKeyGiven && !Checkpoints::InstallCheckpointSigningKey(ctx.strCheckpointKey))
+        ReportStartupError(LocalizeText("Unable to sign checkpoint, wrong checkpointkey?\n"));
+    ctx.strCheckpointKey = LockedString();
+    for (const std::string& strTarget : mapMultiOptions["-seednode"])
+        AddOneShotAddress(strTarget);
+    return true;
+}
+
+void ImportBlockFiles()
+{
+    if (mapOptions.count("-loadblock")) {
+        uiSignals.StartupMessage(LocalizeText("Importing blockchain data file."));
+        for (const std::string& strFile : mapMultiOptions["-loadblock"])
+            if (FILE* file = fopen(strFile.c_str(), "rb"))
+                LoadExternalBlockFile(file);
+        // The import is all this run does.
+        StopNodeInOrder();
+        exit(0);
+    }
+    const boost::filesystem::path pathBootstrap = DataDirectory(true) / "bootstrap.dat";
+    if (boost::filesystem::exists(pathBootstrap)) {
+        uiSignals.StartupMessage(LocalizeText("Importing bootstrap blockchain data file."));
+        if (FILE* file = fopen(pathBootstrap.string().c_str(), "rb")) {
+            LoadExternalBlockFile(file);
+            ReplaceFile(pathBootstrap, DataDirectory(true) / "bootstrap.dat.old");
+        }
+    }
+}
+
+bool CheckDiskSpaceAndSummarise()
+{
+    if (!EnsureDiskSpace(0))
+        return false;
+    RandAddSeed();
+    LOCK2(cs_main, mainWallet->cs_wallet);
+    WriteLog("mapBlockIndex.size() = %zu\n", mapBlockIndex.size());
+    WriteLog("nBestHeight = %d\n", nBestHeight);
+    WriteLog("setKeyPool.size() = %zu\n", mainWallet->setKeyPool.size());
+    WriteLog("mapWallet.size() = %zu\n", mainWallet->mapWallet.size());
+    WriteLog("mapAddressBook.size() = %zu\n", mainWallet->mapAddressBook.size());
+    return true;
+}
+
+void StartNodeThreads()
+{
+    if (!NewThread(StartNetworkThreads, nullptr))
+        ReportStartupError(LocalizeText("Error: could not start node"));
+    if (fServerEnabled)
+        StartRpcServer();
+}
+
+bool FinishStartup(const StartupContext& ctx)
+{
+    ReportStartupProgress("Done loading");
+    if (!ctx.strErrors.empty())
+        return ReportStartupError(ctx.strErrors);
+    mainWallet->ReacceptWalletTransactions();
+    return true;
+}
