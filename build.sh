@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine, builds, and runs the program or the tests.
-#   ./build.sh run    install what is missing, build
+#   ./build.sh run    install what is missing, build, then run a node that never reaches beyond this
+#                     machine until Ctrl-C (test network, data directory build/node)
 #   ./build.sh test   install what is missing (and the test tools), then every check: the layer
 #                     check; every test in build/ (gcc); every test again in build-sanitize/
 #                     (clang with AddressSanitizer and UndefinedBehaviorSanitizer); every fuzz
@@ -37,7 +38,33 @@ case "$mode" in
   run)
     ./contrib/install-deps.sh
     build_in "$build"
-    echo "The wallet program is not built yet: this command installs the dependencies and builds the libraries, tests and benchmarks."
+    node_dir="$build/node"
+    conf="$node_dir/Quorvella.conf"
+    mkdir -p "$node_dir"
+    if [ ! -f "$conf" ]; then
+      password=$(od -An -N24 -tx1 /dev/urandom | tr -d ' \n')
+      (umask 077 && cat > "$conf" <<EOF
+# Written by ./build.sh run: a node on the test network that never reaches
+# beyond this machine. It does not listen, connects to no peer (no seed
+# lookups, no IRC, no "-connect" or "-addnode"), maps no port (UPnP) and
+# looks up no host name; its RPC server takes connections from this machine
+# only, with the password below.
+testnet=1
+listen=0
+dnsseed=0
+irc=0
+upnp=0
+discover=0
+dns=0
+server=1
+rpcuser=quorvella
+rpcpassword=$password
+EOF
+      )
+    fi
+    echo "Running $build/quorvellad on the test network until Ctrl-C; data directory $node_dir,"
+    echo "configuration $conf, log $node_dir/testnet/debug.log."
+    exec "$build/quorvellad" -datadir="$node_dir"
     ;;
   test)
     ./contrib/install-deps.sh --test

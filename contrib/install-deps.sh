@@ -15,7 +15,7 @@ packages=(
 )
 # Test-only tools: cross-checks against code nobody here wrote.
 if [ "${1:-}" = "--test" ]; then
-  packages+=(clang libclang-rt-14-dev locales curl)
+  packages+=(clang libclang-rt-14-dev locales curl python3)
   # A SOCKS 5 server for the proxy tests, started by them on 127.0.0.1.
   packages+=(microsocks)
   command -v node >/dev/null 2>&1 || packages+=(nodejs)

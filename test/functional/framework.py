@@ -1,0 +1,278 @@
+"""The end-to-end test framework: real quorvellad processes on one machine.
+
+A scenario is one script that builds its nodes with TestNode, drives them and
+checks what they do. Every node runs on the test network with its own data
+directory and ports, listens only on 127.0.0.1 and connects only where the
+scenario says, with UPnP, discovery, IRC and the DNS seed off: no test node
+ever reaches beyond the machine.
+
+    from framework import Scenario
+
+    def run(scenario):
+        node = scenario.add_node()
+        node.start()
+        ...
+
+    if __name__ == "__main__":
+        Scenario.main(run)
+
+Run a scenario on its own with
+    python3 test/functional/<script>.py --build build
+The nodes' data directories live in memory (/dev/shm) while it runs, since
+the wallet syncs its file after every write; a failing scenario moves them
+to build/functional/<script>/ and prints the tail of every node's log. CTest
+runs every scenario (test/functional/CMakeLists.txt).
+"""
+
+import argparse
+import fcntl
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+# Options every node gets: nothing of it leaves the machine, and no host
+# name is looked up.
+SAFE_LOCAL_PROFILE = ["-testnet", "-upnp=0", "-discover=0", "-irc=0", "-dnsseed=0", "-dns=0"]
+
+SOURCE_DIR = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+# The fixture chain's bootstrap file: 2,999 blocks on the test network's
+# genesis, every coin paid to one key (src/test/chain/fixturechain.h).
+FIXTURE_CHAIN = os.path.join(SOURCE_DIR, "src", "test", "data", "fixturechain.dat")
+FIXTURE_TIP_HEIGHT = 2999
+FIXTURE_TIP_HASH = "0000545f3761adb1a9eb7403eeb949d273dc4f767acb30208cda8f8f6d0da30c"
+
+# The environment of node processes: in a sanitizer build, LeakSanitizer
+# leaves out what the node keeps until its end by design.
+NODE_ENV = dict(os.environ)
+NODE_ENV["LSAN_OPTIONS"] = ":".join(
+    filter(None, [os.environ.get("LSAN_OPTIONS"),
+                  "suppressions=" + os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                 "lsan-suppressions.txt")]))
+
+
+class TestFailure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise TestFailure(message)
+
+
+def check_equal(actual, expected, message=""):
+    if actual != expected:
+        raise TestFailure("%s: %r != %r" % (message or "values differ", actual, expected))
+
+
+def free_port():
+    """A port on 127.0.0.1 that nothing listens on at the moment."""
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as sock:
+        sock.bind(("127.0.0.1", 0))
+        return sock.getsockname()[1]
+
+
+def wait_until(predicate, timeout, what):
+    """Polls the predicate every 50 ms until it holds; fails after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while not predicate():
+        if time.monotonic() > deadline:
+            raise TestFailure("timed out after %s s waiting for %s" % (timeout, what))
+        time.sleep(0.05)
+
+
+class TestNode:
+    """One quorvellad process with its own data directory and ports."""
+
+    def __init__(self, program, datadir, name, extra_args=(), connect=None):
+        self.program = program
+        self.datadir = datadir
+        self.name = name
+        self.port = free_port()
+        self.rpc_port = free_port()
+        # A lone node connects to a loopback port with nothing behind it.
+        self.connect = connect if connect is not None else ["127.0.0.1:%d" % free_port()]
+        self.extra_args = list(extra_args)
+        self.process = None
+        self.stdout_path = os.path.join(datadir, "stdout.txt")
+        self.stderr_path = os.path.join(datadir, "stderr.txt")
+        os.makedirs(datadir, exist_ok=True)
+
+    @property
+    def network_dir(self):
+        """The network-specific data directory, where the node keeps its files."""
+        return os.path.join(self.datadir, "testnet")
+
+    @property
+    def log_path(self):
+        return os.path.join(self.network_dir, "debug.log")
+
+    def args(self, extra_args=()):
+        args = ["-datadir=" + self.datadir] + SAFE_LOCAL_PROFILE
+        args += ["-port=%d" % self.port, "-rpcport=%d" % self.rpc_port,
+                 "-bind=127.0.0.1:%d" % self.port]
+        args += ["-connect=" + target for target in self.connect]
+        return args + self.extra_args + list(extra_args)
+
+    def start(self, extra_args=(), wait=True):
+        """Starts the process; with wait, returns once its start-up is done."""
+        check(self.process is None, "%s is already running" % self.name)
+        self.log_offset = self.log_size()
+        with open(self.stdout_path, "ab") as out, open(self.stderr_path, "ab") as err:
+            self.process = subprocess.Popen([self.program] + self.args(extra_args), env=NODE_ENV,
+                                            stdout=out, stderr=err, stdin=subprocess.DEVNULL)
+        if wait:
+            self.wait_for_log("Done loading\n", timeout=120)
+
+    def run(self, extra_args=(), timeout=120):
+        """Runs the program to its end (for runs that are meant to stop by
+        themselves); returns (exit code, stdout, stderr)."""
+        result = subprocess.run([self.program] + self.args(extra_args), stdin=subprocess.DEVNULL, env=NODE_ENV,
+                                capture_output=True, text=True, timeout=timeout)
+        with open(self.stdout_path, "a") as out, open(self.stderr_path, "a") as err:
+            out.write(result.stdout)
+            err.write(result.stderr)
+        return result.returncode, result.stdout, result.stderr
+
+    def is_running(self):
+        return self.process is not None and self.process.poll() is None
+
+    def stop(self, timeout=60):
+        """SIGTERM, then waits for the exit; returns the exit code."""
+        check(self.process is not None, "%s is not running" % self.name)
+        self.process.send_signal(signal.SIGTERM)
+        return self.wait_for_exit(timeout)
+
+    def kill(self):
+        """SIGKILL: the process ends at once, in the middle of whatever it does."""
+        check(self.process is not None, "%s is not running" % self.name)
+        self.process.kill()
+        return self.wait_for_exit(30)
+
+    def wait_for_exit(self, timeout=60):
+        try:
+            code = self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            raise TestFailure("%s did not end within %s s" % (self.name, timeout))
+        self.process = None
+        return code
+
+    def log_size(self):
+        try:
+            return os.path.getsize(self.log_path)
+        except OSError:
+            return 0
+
+    def log_text(self, since_start=True):
+        """The log, from this run's start on unless since_start is off."""
+        try:
+            with open(self.log_path, "rb") as log:
+                if since_start:
+                    log.seek(self.log_offset)
+                return log.read().decode("utf-8", "replace")
+        except OSError:
+            return ""
+
+    def wait_for_log(self, text, timeout=60):
+        def seen():
+            if self.process is not None and self.process.poll() is not None:
+                raise TestFailure("%s ended with exit code %d while waiting for %r in its log"
+                                  % (self.name, self.process.returncode, text))
+            return text in self.log_text()
+        wait_until(seen, timeout, "%r in the log of %s" % (text, self.name))
+
+    def lock_is_held(self):
+        """Whether a process holds the data directory's lock (fcntl, as the node takes it)."""
+        with open(os.path.join(self.network_dir, ".lock"), "a") as lockfile:
+            try:
+                fcntl.lockf(lockfile, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            except OSError:
+                return True
+            fcntl.lockf(lockfile, fcntl.LOCK_UN)
+            return False
+
+    def tail(self, lines=40):
+        """The end of the log, stdout and stderr, for a failure report."""
+        report = []
+        for path in (self.log_path, self.stdout_path, self.stderr_path):
+            try:
+                with open(path, "rb") as f:
+                    text = f.read().decode("utf-8", "replace").splitlines()
+            except OSError:
+                continue
+            report.append("---- %s: %s (last %d lines)" % (self.name, path, lines))
+            report.extend(text[-lines:])
+        return "\n".join(report)
+
+
+class Scenario:
+    """The nodes of one scenario, the build folder's programs, and the clean-up."""
+
+    def __init__(self, build_dir, name):
+        self.build_dir = os.path.abspath(build_dir)
+        self.name = name
+        self.program = os.path.join(self.build_dir, "quorvellad")
+        self.kept_dir = os.path.join(self.build_dir, "functional", name)
+        base = "/dev/shm" if os.access("/dev/shm", os.W_OK) else os.path.join(self.build_dir, "functional")
+        os.makedirs(base, exist_ok=True)
+        self.work_dir = tempfile.mkdtemp(prefix="quorvella-%s-" % name, dir=base)
+        self.nodes = []
+
+    def add_node(self, extra_args=(), connect=None):
+        node = TestNode(self.program, os.path.join(self.work_dir, "node%d" % len(self.nodes)),
+                        "node%d" % len(self.nodes), extra_args, connect)
+        self.nodes.append(node)
+        return node
+
+    def path(self, *parts):
+        return os.path.join(self.work_dir, *parts)
+
+    def make_fixture_wallet(self, node, file_name="wallet.dat"):
+        """Writes a wallet file holding the fixture chain's key into the node's
+        data directory (the node must not run); returns the key's public key
+        as bytes."""
+        os.makedirs(node.network_dir, exist_ok=True)
+        result = subprocess.run([os.path.join(self.build_dir, "quorvella-fixturewallet"), node.datadir,
+                                 file_name], capture_output=True, text=True, timeout=60)
+        check(result.returncode == 0, "the fixture wallet was not written: " + result.stderr)
+        return bytes.fromhex(result.stdout.strip())
+
+    def finish(self, failed):
+        for node in self.nodes:
+            if node.is_running():
+                node.process.kill()
+                node.process.wait()
+        if failed:
+            for node in self.nodes:
+                print(node.tail(), file=sys.stderr)
+            shutil.rmtree(self.kept_dir, ignore_errors=True)
+            os.makedirs(os.path.dirname(self.kept_dir), exist_ok=True)
+            shutil.move(self.work_dir, self.kept_dir)
+            print("kept for inspection: %s" % self.kept_dir, file=sys.stderr)
+        else:
+            shutil.rmtree(self.work_dir, ignore_errors=True)
+
+    @staticmethod
+    def main(run):
+        parser = argparse.ArgumentParser()
+        parser.add_argument("--build", default="build", help="the build folder (holds quorvellad)")
+        options = parser.parse_args()
+        name = os.path.splitext(os.path.basename(sys.argv[0]))[0]
+        scenario = Scenario(options.build, name)
+        failed = True
+        try:
+            run(scenario)
+            failed = False
+        except Exception:
+            traceback.print_exc()
+        finally:
+            scenario.finish(failed)
+        print("%s: %s" % (name, "failed" if failed else "passed"))
+        sys.exit(1 if failed else 0)

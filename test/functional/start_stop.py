@@ -1,0 +1,54 @@
+#!/usr/bin/env python3
+"""A node's life on its own: it starts, writes its banner and holds its data
+directory's lock against a second instance; a termination signal stops it in
+order (SIGTERM and SIGINT), a hang-up makes it reopen its log."""
+
+import os
+import signal
+
+from framework import Scenario, TestNode, check, check_equal
+
+
+def run(scenario):
+    node = scenario.add_node()
+    node.start()
+    log = node.log_text()
+    check("\n" * 20 + "Quorvella version v1.0.0.0 ()\n" in log, "the banner")
+    check("Used data directory %s\n" % node.network_dir in log, "the data directory in the log")
+    with open(node.stdout_path) as out:
+        check_equal(out.read(), "Quorvella server starting\n", "standard output")
+    check(node.lock_is_held(), "the running node holds its lock")
+
+    # A second instance on the same data directory is refused; the first runs on.
+    second = TestNode(scenario.program, node.datadir, "second")
+    code, _, err = second.run()
+    check_equal(code, 1, "second instance")
+    check("Quorvella: Cannot obtain a lock on data directory %s.  Quorvella is probably already running.\n"
+          % node.network_dir in err, err)
+    check(node.is_running() and node.lock_is_held(), "the first instance is untouched")
+
+    # The pid file, which the node never writes, goes at the shutdown.
+    pid_file = os.path.join(node.network_dir, "Zederavud.pid")
+    with open(pid_file, "w") as f:
+        f.write("%d\n" % node.process.pid)
+    check_equal(node.stop(), 0, "exit code after SIGTERM")
+    check(node.log_text().endswith("Quorvella exited\n\n"), "the last log line")
+    check(not node.lock_is_held(), "the lock is free")
+    check(not os.path.exists(pid_file), "no pid file left")
+
+    # SIGINT stops it the same way; SIGHUP makes it open a new log file.
+    node.start()
+    moved = node.log_path + ".1"
+    os.rename(node.log_path, moved)
+    node.process.send_signal(signal.SIGHUP)
+    node.process.send_signal(signal.SIGINT)
+    check_equal(node.wait_for_exit(), 0, "exit code after SIGINT")
+    with open(node.log_path) as log:
+        check(log.read().endswith("Quorvella exited\n\n"), "the shutdown in the new log")
+    with open(moved) as log:
+        log.seek(node.log_offset)
+        check("Quorvella exited" not in log.read(), "nothing more in the moved log")
+
+
+if __name__ == "__main__":
+    Scenario.main(run)
