@@ -27,6 +27,7 @@ runs every scenario (test/functional/CMakeLists.txt).
 import argparse
 import fcntl
 import os
+import secrets
 import shutil
 import signal
 import socket
@@ -95,6 +96,9 @@ class TestNode:
         self.name = name
         self.port = free_port()
         self.rpc_port = free_port()
+        # The RPC server of a node refuses to start without a password.
+        self.rpc_user = "quorvella-test"
+        self.rpc_password = secrets.token_hex(16)
         # A lone node connects to a loopback port with nothing behind it.
         self.connect = connect if connect is not None else ["127.0.0.1:%d" % free_port()]
         self.extra_args = list(extra_args)
@@ -114,8 +118,8 @@ class TestNode:
 
     def args(self, extra_args=()):
         args = ["-datadir=" + self.datadir] + SAFE_LOCAL_PROFILE
-        args += ["-port=%d" % self.port, "-rpcport=%d" % self.rpc_port,
-                 "-bind=127.0.0.1:%d" % self.port]
+        args += ["-port=%d" % self.port, "-bind=127.0.0.1:%d" % self.port, "-rpcport=%d" % self.rpc_port,
+                 "-rpcuser=" + self.rpc_user, "-rpcpassword=" + self.rpc_password]
         args += ["-connect=" + target for target in self.connect]
         return args + self.extra_args + list(extra_args)
 
