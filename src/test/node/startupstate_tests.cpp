@@ -1,14 +1,19 @@
 #include "node/startupsteps.h"
 
+#include "chain/blockindex.h"
 #include "chain/main.h"
+#include "chain/startup.h"
 #include "common/datadir.h"
 #include "common/options.h"
+#include "common/shutdown.h"
 #include "node/nodestate.h"
 #include "support/serialize.h"
+#include "test/chain/fixturechain.h"
 #include "test/node/startupfixture.h"
 #include "test/testlog.h"
 #include "wallet/attachedwallets.h"
 #include "wallet/wallet.h"
+#include "wallet/walletdb.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +54,75 @@ TEST(StartupState, NewWalletGetsTheLatestFormatAndADefaultKeyThenLoadsAsStored)
         CHILD_CHECK(ctxAgain.strErrors == "Cannot downgrade wallet\n");
         CHILD_CHECK(mainWallet->nFormatLevel == WALLET_FORMAT_LATEST);
         CHILD_CHECK(log.Text().find("Allowing wallet upgrade up to 10500\n") != std::string::npos);
+        return true;
+    });
+}
+
+TEST(StartupState, TerminationRequestDuringTheIndexLoadEndsTheStartup)
+{
+    EXPECT_IN_FRESH_PROCESS([] {
+        StartupContext ctx;
+        CHILD_CHECK(CheckWalletFileName(ctx) && OpenStoredState(ctx) && ReopenDatabaseEnvironment(ctx));
+        CLogTail log;
+        fShutdownAsked = true;
+        CHILD_CHECK(!LoadChainIndex());
+        CHILD_CHECK(log.Text().find("Shutdown requested. Exiting.\n") != std::string::npos);
+        CHILD_CHECK(log.Text().find(" block index ") == std::string::npos);
+        return true;
+    });
+}
+
+// The rescan's start: the genesis with "-rescan", else the wallet's locator,
+// on the fixture chain.
+TEST(StartupState, RescanStartsWhereTheWalletsLocatorPoints)
+{
+    EXPECT_IN_FRESH_PROCESS([] {
+        mapOptions["-testnet"] = "";
+        DataDirectory(false);  // the parent of "testnet", as the entry makes it
+        StartupContext ctx;
+        ReadFirstSettings(ctx);
+        CHILD_CHECK(CheckWalletFileName(ctx) && OpenStoredState(ctx) && ReopenDatabaseEnvironment(ctx));
+        CHILD_CHECK(LoadChainIndex() && LoadMainWallet(ctx));
+        CHILD_CHECK(LoadExternalBlockFile(fopen(FixtureChainPath().c_str(), "rb")));
+        CHILD_CHECK(nBestHeight == FIXTURE_TIP_HEIGHT);
+
+        struct Case {
+            int nLocatorHeight;  // -1: no locator; -2: a locator of unknown blocks
+            bool fRescanOption;
+            const char* pszRescan;  // null: no rescan
+        };
+        const Case cases[] = {
+            {-1, false, nullptr},
+            {FIXTURE_TIP_HEIGHT, false, nullptr},
+            {1000, false, "Rescanning last 1999 blocks (from block 1000)...\n"},
+            {-2, false, "Rescanning last 2999 blocks (from block 0)...\n"},
+            {FIXTURE_TIP_HEIGHT, true, "Rescanning last 2999 blocks (from block 0)...\n"},
+        };
+        for (const Case& c : cases) {
+            {
+                CWalletDB walletdb(walletFileName);
+                CChainLocator locator;
+                if (c.nLocatorHeight >= 0) {
+                    LOCK(cs_main);
+                    locator = CChainLocator(FindBlockIndexEntryByHeight(c.nLocatorHeight));
+                } else if (c.nLocatorHeight == -2) {
+                    locator.vHave = {uint256(12345)};
+                }
+                CHILD_CHECK(c.nLocatorHeight == -1 ? walletdb.Erase(std::string("bestblock"))
+                                                   : walletdb.WriteBestBlock(locator));
+            }
+            if (c.fRescanOption)
+                mapOptions["-rescan"] = "";
+            else
+                mapOptions.erase("-rescan");
+            CLogTail log;
+            RescanMainWallet();
+            const std::string strLog = log.Text();
+            if (c.pszRescan)
+                CHILD_CHECK(strLog.find(c.pszRescan) != std::string::npos);
+            else
+                CHILD_CHECK(strLog.find("Rescanning") == std::string::npos);
+        }
         return true;
     });
 }
