@@ -13,6 +13,8 @@
 #include "node/nodestate.h"
 #include "node/shutdownsequence.h"
 #include "node/startupsequence.h"
+#include "rpc/commandtable.h"
+#include "rpc/listener.h"
 #include "support/log.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -43,6 +45,8 @@ int main(int argc, char* argv[])
         ConnectConsoleHandlers();
         CQuitWaiter quitWaiter;
         InstallConsoleSignalHandlers();
+        RegisterRpcCommands();
+        InstallRpcServer();
         // A headless node is a server unless told otherwise.
         OptionSetDefaultBool("-server", true);
         fDaemonMode = true;

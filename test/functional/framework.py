@@ -10,7 +10,8 @@ ever reaches beyond the machine.
 
     def run(scenario):
         node = scenario.add_node()
-        node.start()
+        node.start()          # returns once it is done loading and answers RPC
+        node.rpc("help")
         ...
 
     if __name__ == "__main__":
@@ -25,7 +26,11 @@ runs every scenario (test/functional/CMakeLists.txt).
 """
 
 import argparse
+import base64
+import decimal
 import fcntl
+import http.client
+import json
 import os
 import secrets
 import shutil
@@ -59,6 +64,14 @@ NODE_ENV["LSAN_OPTIONS"] = ":".join(
 
 class TestFailure(Exception):
     pass
+
+
+class RpcError(Exception):
+    """An RPC command's error object ("code", "message")."""
+
+    def __init__(self, error):
+        super().__init__("RPC error %s: %s" % (error.get("code"), error.get("message")))
+        self.error = error
 
 
 def check(condition, message):
@@ -124,7 +137,8 @@ class TestNode:
         return args + self.extra_args + list(extra_args)
 
     def start(self, extra_args=(), wait=True):
-        """Starts the process; with wait, returns once its start-up is done."""
+        """Starts the process; with wait, returns once its start-up is done
+        and its RPC server answers (unless "-server=0" was given)."""
         check(self.process is None, "%s is already running" % self.name)
         self.log_offset = self.log_size()
         with open(self.stdout_path, "ab") as out, open(self.stderr_path, "ab") as err:
@@ -132,6 +146,35 @@ class TestNode:
                                             stdout=out, stderr=err, stdin=subprocess.DEVNULL)
         if wait:
             self.wait_for_log("Done loading\n", timeout=120)
+            if "-server=0" not in self.args(extra_args):
+                self.wait_for_rpc()
+
+    def rpc(self, method, *params, timeout=60):
+        """Calls the command; its result, or RpcError with the error object."""
+        connection = http.client.HTTPConnection("127.0.0.1", self.rpc_port, timeout=timeout)
+        try:
+            credentials = base64.b64encode(("%s:%s" % (self.rpc_user, self.rpc_password)).encode()).decode()
+            body = json.dumps({"method": method, "params": list(params), "id": 1})
+            connection.request("POST", "/", body, {"Authorization": "Basic " + credentials,
+                                                   "Content-Type": "application/json"})
+            reply = json.loads(connection.getresponse().read().decode(), parse_float=decimal.Decimal)
+        finally:
+            connection.close()
+        if reply.get("error") is not None:
+            raise RpcError(reply["error"])
+        return reply["result"]
+
+    def wait_for_rpc(self, timeout=60):
+        def answers():
+            if self.process is not None and self.process.poll() is not None:
+                raise TestFailure("%s ended with exit code %d before its RPC server answered"
+                                  % (self.name, self.process.returncode))
+            try:
+                self.rpc("help", timeout=5)
+                return True
+            except (OSError, http.client.HTTPException):
+                return False
+        wait_until(answers, timeout, "the RPC server of %s" % self.name)
 
     def run(self, extra_args=(), timeout=120):
         """Runs the program to its end (for runs that are meant to stop by

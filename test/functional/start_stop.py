@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A node's life on its own: it starts, writes its banner and holds its data
-directory's lock against a second instance; a termination signal stops it in
-order (SIGTERM and SIGINT), a hang-up makes it reopen its log."""
+directory's lock against a second instance; a termination signal (SIGTERM,
+SIGINT) and the "stop" command stop it in order, a hang-up makes it reopen
+its log."""
 
 import os
 import signal
@@ -48,6 +49,13 @@ def run(scenario):
     with open(moved) as log:
         log.seek(node.log_offset)
         check("Quorvella exited" not in log.read(), "nothing more in the moved log")
+
+    # The "stop" command answers, then the node stops the same way.
+    node.start()
+    check_equal(node.rpc("stop"), "Quorvella server stopping", "the stop command's answer")
+    check_equal(node.wait_for_exit(), 0, "exit code after the stop command")
+    check(node.log_text().endswith("Quorvella exited\n\n"), "the last log line after the stop command")
+    check(not node.lock_is_held(), "the lock is free after the stop command")
 
 
 if __name__ == "__main__":
