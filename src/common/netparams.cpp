@@ -29,6 +29,7 @@ CNetworkParams MakeMainNetParams()
     params.SCRIPT_ADDRESS = 28;
     params.SECRET_KEY = 128 + 115;
     params.fRequireStandard = true;
+    params.nDefaultPort = 3530;
     return params;
 }
 
@@ -49,6 +50,7 @@ CNetworkParams MakeTestNetParams()
     params.SCRIPT_ADDRESS = 196;
     params.SECRET_KEY = 128 + 111;
     params.fRequireStandard = false;
+    params.nDefaultPort = 1995;
     return params;
 }
 

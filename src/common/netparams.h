@@ -61,6 +61,9 @@ struct CNetworkParams {
 
     // The pool relays only standard transactions with standard inputs.
     bool fRequireStandard;
+
+    // The peer port ("-port" when not given).
+    int nDefaultPort;
 };
 
 const CNetworkParams& MainNetParams();

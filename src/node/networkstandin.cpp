@@ -1,7 +1,7 @@
 #include "node/networkstandin.h"
 
 #include "chain/main.h"
-#include "common/datadir.h"
+#include "common/netparams.h"
 #include "common/options.h"
 #include "common/shutdown.h"
 #include "net/threadcounts.h"
@@ -53,7 +53,7 @@ bool StopNode()
 
 int GetP2PListenPort()
 {
-    return static_cast<int>(OptionInt64("-port", fTestNet ? 1995 : 3530));
+    return static_cast<int>(OptionInt64("-port", NetParams().nDefaultPort));
 }
 
 bool BindListeningSocket(const CService& addrBind, std::string& strError)

@@ -28,7 +28,7 @@ extern bool listeningDisabled;
 extern bool discoveryEnabled;
 extern bool upnpEnabled;
 
-// "-port", default 3530, on the test network 1995.
+// "-port", default the network's peer port (3530, on the test network 1995).
 int GetP2PListenPort();
 
 // Listening sockets: binds nothing and reports success.
