@@ -93,21 +93,6 @@ void SetNetworkReachable(NetworkClass net, bool fReachable)
     (void)fReachable;
 }
 
-bool SetNetworkProxy(NetworkClass net, const CService& address, int version)
-{
-    (void)net;
-    (void)address;
-    (void)version;
-    return true;
-}
-
-bool SetHostNameProxy(const CService& address, int version)
-{
-    (void)address;
-    (void)version;
-    return true;
-}
-
 void AddOneShotAddress(const std::string& strTarget)
 {
     (void)strTarget;

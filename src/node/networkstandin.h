@@ -43,10 +43,6 @@ bool IsAddressNetworkLimited(const CNetAddr& addr);
 void SetNetworkLimited(NetworkClass net, bool fLimited);
 void SetNetworkReachable(NetworkClass net, bool fReachable);
 
-// Proxies: none is set.
-bool SetNetworkProxy(NetworkClass net, const CService& address, int version);
-bool SetHostNameProxy(const CService& address, int version);
-
 // Outbound connections: the one-shot target is dropped.
 void AddOneShotAddress(const std::string& strTarget);
 

@@ -14,6 +14,7 @@
 #include "crypto/random.h"
 #include "net/netaddress.h"
 #include "net/netresolve.h"
+#include "net/proxy.h"
 #include "node/networkstandin.h"
 #include "node/rpcseam.h"
 #include "node/shutdownsequence.h"

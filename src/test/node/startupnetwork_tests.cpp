@@ -1,0 +1,97 @@
+#include "node/startupsteps.h"
+
+#include "net/netresolve.h"
+#include "net/proxy.h"
+#include "node/networkstandin.h"
+#include "test/net/loopback.h"
+#include "test/node/startupfixture.h"
+#include "wallet/wallet.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Keeps what the network configuration writes besides the option store and
+// puts it back: the flags, the reserve balance and the proxies.
+class StartupNetwork : public StartupSettingsTest
+{
+protected:
+    void SetUp() override
+    {
+        StartupSettingsTest::SetUp();
+        fListenSaved = listeningDisabled;
+        fDiscoverSaved = discoveryEnabled;
+        fUpnpSaved = upnpEnabled;
+        fLookupSaved = fAllowNameLookup;
+        nReserveSaved = nReserveBalance;
+    }
+    void TearDown() override
+    {
+        ClearProxySettings();
+        listeningDisabled = fListenSaved;
+        discoveryEnabled = fDiscoverSaved;
+        upnpEnabled = fUpnpSaved;
+        fAllowNameLookup = fLookupSaved;
+        nReserveBalance = nReserveSaved;
+        StartupSettingsTest::TearDown();
+    }
+
+private:
+    bool fListenSaved, fDiscoverSaved, fUpnpSaved, fLookupSaved;
+    int64_t nReserveSaved;
+};
+
+// "address version" of a class's proxy, "" when it has none.
+std::string ProxyOf(NetworkClass net)
+{
+    ProxySetting setting;
+    return GetNetworkProxy(net, setting) ? setting.address.ToString() + " " + std::to_string(setting.version) : "";
+}
+
+std::string NameProxy()
+{
+    ProxySetting setting;
+    return GetHostNameProxy(setting) ? setting.address.ToString() + " " + std::to_string(setting.version) : "";
+}
+
+}  // namespace
+
+TEST_F(StartupNetwork, ProxiesFollowProxySocksAndTor)
+{
+    struct Case {
+        std::vector<const char*> vArgs;
+        const char* pszIPv4;
+        const char* pszIPv6;
+        const char* pszNames;
+        const char* pszOnion;
+    } cases[] = {
+        {{}, "", "", "", ""},
+        // SOCKS 5 by default, port 9050 when none is given; the onion proxy too.
+        {{"-proxy=127.0.0.1"}, "127.0.0.1:9050 5", "127.0.0.1:9050 5", "127.0.0.1:9050 5", "127.0.0.1:9050 5"},
+        // SOCKS 4 carries neither IPv6 nor names; onions still go through SOCKS 5.
+        {{"-proxy=127.0.0.1:1080", "-socks=4"}, "127.0.0.1:1080 4", "", "", "127.0.0.1:1080 5"},
+        {{"-proxy=127.0.0.1:1080", "-tor=0"}, "127.0.0.1:1080 5", "127.0.0.1:1080 5", "127.0.0.1:1080 5", ""},
+        {{"-proxy=127.0.0.1:1080", "-tor=127.0.0.2:9150"}, "127.0.0.1:1080 5", "127.0.0.1:1080 5",
+         "127.0.0.1:1080 5", "127.0.0.2:9150 5"},
+        {{"-tor=127.0.0.2"}, "", "", "", "127.0.0.2:9050 5"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> vArgs = {"quorvellad", "-listen=0"};
+        vArgs.insert(vArgs.end(), c.vArgs.begin(), c.vArgs.end());
+        std::string strArgs;
+        for (const char* psz : c.vArgs)
+            strArgs += std::string(psz) + " ";
+        SCOPED_TRACE(strArgs);
+        ParseCommandLineOptions(int(vArgs.size()), vArgs.data());
+        ClearProxySettings();
+        StartupContext ctx;
+        ASSERT_TRUE(ConfigureNetwork(ctx));
+        EXPECT_EQ(ProxyOf(NET_IPV4), c.pszIPv4);
+        EXPECT_EQ(ProxyOf(NET_IPV6), c.pszIPv6);
+        EXPECT_EQ(NameProxy(), c.pszNames);
+        EXPECT_EQ(ProxyOf(NET_TOR), c.pszOnion);
+    }
+}
