@@ -7,6 +7,7 @@
 #include "common/options.h"
 #include "common/uisignals.h"
 #include "common/version.h"
+#include "net/netconnect.h"
 #include "node/consolehooks.h"
 #include "node/networkstandin.h"
 #include "node/nodestate.h"
@@ -116,6 +117,12 @@ bool ReadSecondSettings()
     fStampLogLines = OptionBool("-logtimestamps", false);
     // Every log line from here on goes where the switches say.
     SetLogFilePath((DataDirectory(true) / "debug.log").string());
+    if (mapOptions.count("-timeout")) {
+        // Taken as a 32-bit value; outside 1 to 599,999 the time-out stays.
+        const int32_t nTimeout = static_cast<int32_t>(static_cast<uint32_t>(OptionInt64("-timeout", 5000)));
+        if (nTimeout > 0 && nTimeout < 600000)
+            connectTimeoutMs = nTimeout;
+    }
 
     if (mapOptions.count("-paytxfee")) {
         const std::string strFee = OptionString("-paytxfee", "");

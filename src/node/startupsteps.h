@@ -73,7 +73,8 @@ void ReadFirstSettings(StartupContext& ctx);
 void SetDerivedDefaults();
 
 // Step 4: the log and debug switches, the detach flag of dbEnv,
-// fDaemonMode left to the front end, fServerEnabled, the connect time-out,
+// fDaemonMode left to the front end, fServerEnabled, the connect time-out
+// ("-timeout", kept unless 1 to 599,999 ms),
 // nTransactionFee ("-paytxfee", with a warning above 0.25 coin),
 // fRequireConfirmedChange, fRequireCanonical, nIgnoreInputsBelow
 // ("-mininput"). False for an amount that does not parse.

@@ -10,6 +10,7 @@
 #include "common/datadir.h"
 #include "common/options.h"
 #include "common/uisignals.h"
+#include "net/netconnect.h"
 #include "node/nodestate.h"
 #include "node/startupsequence.h"
 #include "support/log.h"
@@ -88,6 +89,7 @@ protected:
         fTestNetSaved = fTestNet;
         fDetachSaved = dbEnv.fDetachDatabases;
         fServerSaved = fServerEnabled;
+        nTimeoutSaved = connectTimeoutMs;
         nFeeSaved = nTransactionFee;
         fConfChangeSaved = fRequireConfirmedChange;
         fCanonicalSaved = fRequireCanonical;
@@ -112,6 +114,7 @@ protected:
         fTestNet = fTestNetSaved;
         dbEnv.fDetachDatabases = fDetachSaved;
         fServerEnabled = fServerSaved;
+        connectTimeoutMs = nTimeoutSaved;
         nTransactionFee = nFeeSaved;
         fRequireConfirmedChange = fConfChangeSaved;
         fRequireCanonical = fCanonicalSaved;
@@ -130,6 +133,7 @@ private:
     int nPolicySaved;
     int nMethodSaved;
     bool fTestNetSaved, fDetachSaved, fServerSaved;
+    int nTimeoutSaved;
     int64_t nFeeSaved;
     bool fConfChangeSaved, fCanonicalSaved;
     int64_t nMinInputSaved;

@@ -138,6 +138,27 @@ TEST_F(StartupSteps, SecondSettingsSwitchesAndTheLogFile)
     EXPECT_TRUE(fRequireCanonical);
 }
 
+TEST_F(StartupSteps, ConnectTimeoutTakesOnlyValuesFrom1To599999)
+{
+    const struct {
+        const char* pszOption;  // null: not given
+        int nTimeoutMs;
+    } cases[] = {
+        {nullptr, 5000}, {"-timeout=1", 1}, {"-timeout=599999", 599999}, {"-timeout=0", 5000},
+        {"-timeout=-5", 5000}, {"-timeout=600000", 5000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszOption ? c.pszOption : "not given");
+        if (c.pszOption)
+            SetCommandLine({c.pszOption});
+        else
+            SetCommandLine({});
+        connectTimeoutMs = 5000;
+        ASSERT_TRUE(ReadSecondSettings());
+        EXPECT_EQ(connectTimeoutMs, c.nTimeoutMs);
+    }
+}
+
 TEST_F(StartupSteps, FeeAndInputMinimumAmounts)
 {
     struct Case {
