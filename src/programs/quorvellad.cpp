@@ -13,7 +13,6 @@
 #include "node/nodestate.h"
 #include "node/shutdownsequence.h"
 #include "node/startupsequence.h"
-#include "rpc/commandtable.h"
 #include "rpc/listener.h"
 #include "support/log.h"
 
@@ -45,7 +44,6 @@ int main(int argc, char* argv[])
         ConnectConsoleHandlers();
         CQuitWaiter quitWaiter;
         InstallConsoleSignalHandlers();
-        RegisterRpcCommands();
         InstallRpcServer();
         // A headless node is a server unless told otherwise.
         OptionSetDefaultBool("-server", true);
