@@ -17,6 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 TEST(StartupState, NewWalletGetsTheLatestFormatAndADefaultKeyThenLoadsAsStored)
 {
     EXPECT_IN_FRESH_PROCESS([] {
@@ -122,6 +127,58 @@ TEST(StartupState, RescanStartsWhereTheWalletsLocatorPoints)
                 CHILD_CHECK(strLog.find(c.pszRescan) != std::string::npos);
             else
                 CHILD_CHECK(strLog.find("Rescanning") == std::string::npos);
+        }
+        return true;
+    });
+}
+
+// The wallet file's load results as the start-up meets them: a file too new
+// and a damaged key are collected (the start-up goes on and fails at its
+// end), a damaged address-book entry is warned of.
+TEST(StartupState, WalletLoadFailuresAreCollectedOrWarnedOf)
+{
+    EXPECT_IN_FRESH_PROCESS([] {
+        StartupContext ctx;
+        CHILD_CHECK(CheckWalletFileName(ctx) && OpenStoredState(ctx) && ReopenDatabaseEnvironment(ctx));
+        CHILD_CHECK(LoadChainIndex());
+        // A compact size that announces two more bytes: no value reads from it.
+        const unsigned char chCut = 0xfd;
+        const std::vector<unsigned char> vchPubKey(33, 0x02);
+        const struct {
+            const char* pszFile;
+            std::function<bool(CWalletDB&)> write;
+            const char* pszCollected;
+            const char* pszWarning;
+        } cases[] = {
+            {"toonew.dat", [](CWalletDB& db) { return db.WriteMinVersion(CLIENT_NUMBER + 1); },
+             "Error loading wallet.dat: Wallet requires newer version of Quorvella\n", ""},
+            {"badkey.dat",
+             [&](CWalletDB& db) { return db.Write(std::make_pair(std::string("key"), vchPubKey), chCut); },
+             "Error loading wallet.dat: Wallet corrupted\n", ""},
+            {"badname.dat",
+             [&](CWalletDB& db) { return db.Write(std::make_pair(std::string("name"), std::string("x")), chCut); },
+             "",
+             "Warning: error reading wallet.dat! All keys read correctly, but transaction data or address book "
+             "entries might be missing or incorrect.\n"},
+        };
+        for (const auto& c : cases) {
+            {
+                CWalletDB walletdb(c.pszFile, "cr+");
+                CHILD_CHECK(c.write(walletdb));
+            }
+            walletFileName = c.pszFile;
+            StartupContext ctxLoad;
+            CShownMessages shown;
+            CHILD_CHECK(LoadMainWallet(ctxLoad));
+            CHILD_CHECK(ctxLoad.strErrors == c.pszCollected);
+            CHILD_CHECK(shown.Texts() == c.pszWarning);
+            for (const CShownMessages::Message& message : shown.vMessages)
+                CHILD_CHECK(message.nStyle == MSG_WARNING);
+            // The collected errors end the start-up once it is done loading.
+            CHILD_CHECK(FinishStartup(ctxLoad) == ctxLoad.strErrors.empty());
+            DetachWallet(mainWallet);
+            delete mainWallet;
+            mainWallet = nullptr;
         }
         return true;
     });
