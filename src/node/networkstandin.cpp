@@ -4,6 +4,7 @@
 #include "common/netparams.h"
 #include "common/options.h"
 #include "common/shutdown.h"
+#include "net/peersfile.h"
 #include "net/threadcounts.h"
 #include "node/nodestate.h"
 #include "support/clock.h"
@@ -48,6 +49,7 @@ bool StopNode()
     for (int nRole = 0; nRole < NET_THREAD_ROLES; nRole++)
         if (runningThreadCounts[nRole] > 0)
             WriteLog("thread role %d still running\n", nRole);
+    SavePeersFile();
     return true;
 }
 
@@ -97,5 +99,3 @@ void AddOneShotAddress(const std::string& strTarget)
 {
     (void)strTarget;
 }
-
-void LoadPeersFile() {}

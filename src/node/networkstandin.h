@@ -19,7 +19,8 @@ void StartNetworkThreads(void* parg);
 
 // Sets fShuttingDown and waits, polling every 20 ms, until no counted
 // thread (runningThreadCounts: the stake minter, the RPC threads) runs, at
-// most 20 s; then logs the roles still running. Always true.
+// most 20 s; then logs the roles still running and writes the peers file.
+// Always true.
 bool StopNode();
 
 // Set by the start-up from "-listen", "-discover" and "-upnp"; nothing
@@ -45,8 +46,5 @@ void SetNetworkReachable(NetworkClass net, bool fReachable);
 
 // Outbound connections: the one-shot target is dropped.
 void AddOneShotAddress(const std::string& strTarget);
-
-// The peers file (step 16 of the start-up): nothing is read.
-void LoadPeersFile();
 
 #endif  // QUORVELLA_NODE_NETWORKSTANDIN_H

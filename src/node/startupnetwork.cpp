@@ -14,6 +14,8 @@
 #include "crypto/random.h"
 #include "net/netaddress.h"
 #include "net/netresolve.h"
+#include "net/peeraddresstable.h"
+#include "net/peersfile.h"
 #include "net/proxy.h"
 #include "node/networkstandin.h"
 #include "node/rpcseam.h"
@@ -21,6 +23,7 @@
 #include "node/nodestate.h"
 #include "node/startupsequence.h"
 #include "primitives/amount.h"
+#include "support/clock.h"
 #include "support/log.h"
 #include "support/threads.h"
 #include "wallet/wallet.h"
@@ -180,6 +183,17 @@ void ImportBlockFiles()
             ReplaceFile(pathBootstrap, DataDirectory(true) / "bootstrap.dat.old");
         }
     }
+}
+
+void LoadPeersFile()
+{
+    ReportStartupProgress("Loading addresses...");
+    const int64_t nStart = CurrentTimeMillis();
+    CAddrman addrman;
+    if (!addrman.Read(peerAddressTable))
+        WriteLog("Invalid or missing peers.dat; recreating\n");
+    WriteLog("Loaded %i addresses from peers.dat  %lldms\n", peerAddressTable.Size(),
+             static_cast<long long>(CurrentTimeMillis() - nStart));
 }
 
 bool CheckDiskSpaceAndSummarise()

@@ -16,7 +16,7 @@
 //   13  LoadMainWallet
 //   14  RescanMainWallet
 //   15  ImportBlockFiles
-//   16  the peers file (LoadPeersFile, node/networkstandin.h)
+//   16  LoadPeersFile
 //   17  CheckDiskSpaceAndSummarise
 //   18  StartNodeThreads
 //   19  FinishStartup
@@ -145,6 +145,11 @@ void RescanMainWallet();
 // return). Otherwise imports "bootstrap.dat" of the data directory when
 // there is one and renames it to "bootstrap.dat.old".
 void ImportBlockFiles();
+
+// Step 16: peerAddressTable read from "peers.dat"; a missing or damaged
+// file is logged and the table stays as it is (empty). Logs the number of
+// addresses loaded.
+void LoadPeersFile();
 
 // Step 17: false when the disk space is low (EnsureDiskSpace has shown it
 // and asked for the shutdown); adds to the random pool and logs the sizes

@@ -26,12 +26,14 @@ def run(scenario):
     node = scenario.add_node()
     node.start()
     first = node.log_text()
+    check("Invalid or missing peers.dat; recreating\n" in first, "no peers file yet")
     for name in ("wallet.dat", "txleveldb", ".lock", "blk0001.dat", "database", "debug.log"):
         check(os.path.exists(os.path.join(node.network_dir, name)), name + " in a new data directory")
     check("Performing wallet upgrade to 60000\n" in first, "a new wallet gets the latest format")
     check("mapAddressBook.size() = 1\n" in first, "the new default key's address book entry")
     check("nBestHeight = 0\n" in first, "the genesis block is the best block")
     check_equal(node.stop(), 0, "first stop")
+    check(os.path.exists(os.path.join(node.network_dir, "peers.dat")), "the peers file written at the stop")
 
     # A restart loads the same chain and the same wallet (no first run).
     node.start()
@@ -39,6 +41,8 @@ def run(scenario):
     check("  height=0  " in best_block_line(node), "the genesis loaded as the best block")
     check("Performing wallet upgrade" not in again, "the stored wallet is loaded, not made anew")
     check("mapAddressBook.size() = 1\n" in again, "its address book")
+    check("Loaded 0 addresses from peers.dat  " in again and "Invalid or missing peers.dat" not in again,
+          "the peers file read")
     check_equal(node.stop(), 0, "second stop")
 
     # "-loadblock": the fixture chain, a missing file skipped; the run ends with 0.

@@ -1,14 +1,21 @@
 #include "node/startupsteps.h"
 
+#include "common/datadir.h"
 #include "net/netresolve.h"
+#include "net/peeraddresstable.h"
+#include "net/peersfile.h"
 #include "net/proxy.h"
 #include "node/networkstandin.h"
 #include "test/net/loopback.h"
 #include "test/node/startupfixture.h"
+#include "test/testlog.h"
 #include "wallet/wallet.h"
+
+#include <boost/filesystem/operations.hpp>
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -94,4 +101,41 @@ TEST_F(StartupNetwork, ProxiesFollowProxySocksAndTor)
         EXPECT_EQ(NameProxy(), c.pszNames);
         EXPECT_EQ(ProxyOf(NET_TOR), c.pszOnion);
     }
+}
+
+// The start-up's read of "peers.dat": a missing or damaged file is logged
+// and leaves the table empty; a stored table comes back whole.
+TEST(StartupPeersFile, AMissingOrDamagedFileIsLoggedAStoredOneLoaded)
+{
+    EXPECT_IN_FRESH_PROCESS([] {
+        const boost::filesystem::path pathPeers = DataDirectory(true) / "peers.dat";
+        const struct {
+            const char* pszContent;  // null: a file of one stored address; "": no file
+            bool fInvalid;
+            int nLoaded;
+        } cases[] = {
+            {"", true, 0},
+            {"not a peers file at all, nor the network's start bytes", true, 0},
+            {nullptr, false, 1},
+        };
+        for (const auto& c : cases) {
+            boost::filesystem::remove(pathPeers);
+            if (!c.pszContent) {
+                CPeerAddressTable table;
+                CHILD_CHECK(table.Add(CPeerAddress(CService("1.2.3.4", 1995)), CNetAddr("5.6.7.8")));
+                CHILD_CHECK(CAddrman().Write(table));
+            } else if (*c.pszContent) {
+                std::ofstream(pathPeers.string(), std::ios::binary) << c.pszContent;
+            }
+            CLogTail log;
+            LoadPeersFile();
+            const std::string strLog = log.Text();
+            CHILD_CHECK((strLog.find("Invalid or missing peers.dat; recreating\n") != std::string::npos) ==
+                        c.fInvalid);
+            CHILD_CHECK(peerAddressTable.Size() == c.nLoaded);
+            CHILD_CHECK(strLog.find("Loaded " + std::to_string(c.nLoaded) + " addresses from peers.dat  ") !=
+                        std::string::npos);
+        }
+        return true;
+    });
 }
