@@ -1,5 +1,6 @@
 #include "ruvedize/coinspend.h"
 
+#include "crypto/hash.h"
 #include "ruvedize/accumulator.h"
 #include "ruvedize/coin.h"
 #include "ruvedize/params.h"
@@ -12,6 +13,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -117,6 +119,62 @@ TEST(RuvedizeCoinSpend, CommitmentsOutsideTheirGroupsAreRefused)
         EXPECT_NO_THROW(fVerified = read.Verify(f.accumulator, f.metadata)) << i;
         EXPECT_FALSE(fVerified) << i;
     }
+}
+
+// The coin's owner re-encodes a spend with -C, outside the prime-order
+// subgroup, for its serial commitment C, under the same serial number. The
+// proofs are made for -C: the equality proof is drawn again until its
+// challenge is even, and each round of the serial number proof takes an
+// exponent whose power x is even, so that (-C)^x = C^x wherever the verifier
+// raises the commitment. Only the test of the subgroup refuses the spend.
+TEST(RuvedizeCoinSpend, ReEncodedSerialCommitmentOutsideTheSubgroupIsRefused)
+{
+    CSpent f;
+    const ZcParams& params = f.params;
+    const ZcPrivateCoin& coin = FixtureCoin(0);
+    const CBigNum& p = params.serialGroup.modulus;
+    const CBigNum even(2);
+
+    ZcCommitment cs(&params.serialGroup, coin.publicCoin.value);
+    cs.commitment = p - cs.commitment;
+    const ZcCommitment ca(&params.accumulatorParams.internalGroup, coin.publicCoin.value);
+    ZcCoinSpend forged = f.Spend();
+    forged.serialCommitment = cs.commitment;
+    forged.accCommitment = ca.commitment;
+    do {
+        forged.equalityProof = ZcEqualityProof(&params.serialGroup, &params.accumulatorParams.internalGroup, cs, ca);
+    } while (forged.equalityProof.challenge % even != CBigNum(0));
+    forged.accumulatorProof = ZcAccumulatorProof(&params.accumulatorParams, ca, f.witness);
+
+    ZcSerialProof& proof = forged.serialProof;
+    const unsigned int n = params.proofRounds;
+    const CBigNum& b = params.coinGroup.h;
+    const CBigNum& Q = params.coinGroup.modulus;
+    std::vector<CBigNum> vR(n), vV(n), vX(n);
+    CDoubleShaWriter writer(STREAM_HASH, PEER_PROTOCOL_NUMBER);
+    writer << params << cs.commitment << coin.serialNumber;
+    for (unsigned int i = 0; i < n; i++) {
+        do {
+            vR[i] = CBigNum::RandomBelow(params.coinGroup.groupOrder);
+            vX[i] = b.pow_mod(vR[i] - coin.randomness, Q);
+        } while (vX[i] % even != CBigNum(0));
+        vV[i] = CBigNum::RandomBelow(params.serialGroup.groupOrder);
+        writer << proof.ChallengeValue(coin.serialNumber, vR[i], vV[i]);
+    }
+    writer << forged.MetadataHash(f.metadata);
+    proof.challengeHash = writer.GetHash();
+    for (unsigned int i = 0; i < n; i++) {
+        const bool fBit = (proof.challengeHash.begin()[i / 8] >> (i % 8)) & 1;
+        proof.exponentResponses[i] = fBit ? vR[i] : vR[i] - coin.randomness;
+        proof.blindResponses[i] = fBit ? vV[i] : vV[i] - cs.randomness * vX[i];
+    }
+
+    // Each proof holds on its own for the numbers of the forged spend.
+    ASSERT_TRUE(forged.equalityProof.Verify(forged.serialCommitment, forged.accCommitment));
+    ASSERT_TRUE(forged.accumulatorProof.Verify(f.accumulator, forged.accCommitment));
+    ASSERT_TRUE(proof.Verify(forged.serialNumber, forged.serialCommitment, forged.MetadataHash(f.metadata)));
+    EXPECT_EQ(forged.GetSerialNumber(), coin.serialNumber);
+    EXPECT_FALSE(forged.Verify(f.accumulator, f.metadata));
 }
 
 TEST(RuvedizeCoinSpend, StreamForm)
