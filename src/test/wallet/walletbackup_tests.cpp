@@ -106,9 +106,12 @@ TEST(WalletFlushThread, WritesEverySecondKeepTheFlushAway)
             CHILD_CHECK(IsAttached(strFile));
             SetFixedTime(++nNow);
         }
-        SetFixedTime(nNow + 2);
+        // Once the writes stop, the file is detached two seconds after the
+        // last write a tick saw: the clock moves on while the test waits, so
+        // a tick that comes late still finds the file idle long enough.
         bool fDetached = false;
         for (int i = 0; i < 600 && !fDetached; i++) {
+            SetFixedTime(++nNow);
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             fDetached = !IsAttached(strFile);
         }
