@@ -1,5 +1,7 @@
 #include "rpc/json.h"
 
+#include "test/testlog.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -7,22 +9,9 @@
 #include <cstdint>
 #include <limits>
 #include <locale>
-#include <stdexcept>
 #include <string>
 
 namespace {
-
-// The text of the runtime error that f throws; empty when it throws none.
-template <typename F>
-std::string ErrorText(F f)
-{
-    try {
-        f();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "";
-}
 
 CJsonValue Parsed(const std::string& str)
 {
@@ -200,23 +189,23 @@ TEST(Json, GetterMismatchTexts)
             const bool fAccepted = types[i] == wanted || (wanted == JSON_REAL && types[i] == JSON_INT);
             EXPECT_EQ(strText, fAccepted ? "" : strIs + JsonTypeName(wanted)) << names[i];
         };
-        expectText(JSON_OBJ, ErrorText([&] { v.GetObj(); }));
-        expectText(JSON_ARRAY, ErrorText([&] { v.GetArray(); }));
-        expectText(JSON_STR, ErrorText([&] { v.GetStr(); }));
-        expectText(JSON_BOOL, ErrorText([&] { v.GetBool(); }));
-        expectText(JSON_INT, ErrorText([&] { v.GetInt(); }));
-        expectText(JSON_INT, ErrorText([&] { v.GetInt64(); }));
-        expectText(JSON_INT, ErrorText([&] { v.GetUint64(); }));
-        expectText(JSON_REAL, ErrorText([&] { v.GetReal(); }));
+        expectText(JSON_OBJ, RuntimeErrorText([&] { v.GetObj(); }));
+        expectText(JSON_ARRAY, RuntimeErrorText([&] { v.GetArray(); }));
+        expectText(JSON_STR, RuntimeErrorText([&] { v.GetStr(); }));
+        expectText(JSON_BOOL, RuntimeErrorText([&] { v.GetBool(); }));
+        expectText(JSON_INT, RuntimeErrorText([&] { v.GetInt(); }));
+        expectText(JSON_INT, RuntimeErrorText([&] { v.GetInt64(); }));
+        expectText(JSON_INT, RuntimeErrorText([&] { v.GetUint64(); }));
+        expectText(JSON_REAL, RuntimeErrorText([&] { v.GetReal(); }));
         CJsonValue copy = v;
-        expectText(JSON_OBJ, ErrorText([&] { copy.Obj(); }));
-        expectText(JSON_ARRAY, ErrorText([&] { copy.Array(); }));
+        expectText(JSON_OBJ, RuntimeErrorText([&] { copy.Obj(); }));
+        expectText(JSON_ARRAY, RuntimeErrorText([&] { copy.Array(); }));
     }
     // The example text of the error, and the int in a real slot.
-    EXPECT_EQ(ErrorText([] { CJsonValue("5").GetReal(); }), "value is type str, expected real");
+    EXPECT_EQ(RuntimeErrorText([] { CJsonValue("5").GetReal(); }), "value is type str, expected real");
     EXPECT_EQ(CJsonValue(5).GetReal(), 5.0);
     EXPECT_EQ(CJsonValue(UINT64_MAX).GetReal(), 18446744073709551615.0);
-    EXPECT_EQ(ErrorText([] { CJsonValue(5.0).GetInt(); }), "value is type real, expected int");
+    EXPECT_EQ(RuntimeErrorText([] { CJsonValue(5.0).GetInt(); }), "value is type real, expected int");
 }
 
 TEST(Json, IntegerRanges)
@@ -238,9 +227,9 @@ TEST(Json, IntegerRanges)
     };
     for (const Case& c : cases) {
         const std::string strText = WriteJson(c.value);
-        EXPECT_EQ(ErrorText([&] { c.value.GetInt(); }), c.fInt ? "" : "value is out of range for int") << strText;
-        EXPECT_EQ(ErrorText([&] { c.value.GetInt64(); }), c.fInt64 ? "" : "value is out of range for int64") << strText;
-        EXPECT_EQ(ErrorText([&] { c.value.GetUint64(); }), c.fUint64 ? "" : "value is out of range for uint64") << strText;
+        EXPECT_EQ(RuntimeErrorText([&] { c.value.GetInt(); }), c.fInt ? "" : "value is out of range for int") << strText;
+        EXPECT_EQ(RuntimeErrorText([&] { c.value.GetInt64(); }), c.fInt64 ? "" : "value is out of range for int64") << strText;
+        EXPECT_EQ(RuntimeErrorText([&] { c.value.GetUint64(); }), c.fUint64 ? "" : "value is out of range for uint64") << strText;
         if (c.fInt64 && c.fUint64) {
             EXPECT_EQ(c.value.GetInt64(), int64_t(c.value.GetUint64()));
         }
