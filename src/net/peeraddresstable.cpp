@@ -103,6 +103,7 @@ double CPeerAddressEntry::GetChance(int64_t nNow) const
 
 CPeerAddressTable::CPeerAddressTable(CAddressTableSource& sourceIn) : source(sourceIn)
 {
+    LOCK(cs);
     Reset(source.RandomKey());
 }
 

@@ -9,7 +9,7 @@
 // address goes: an address group reaches at most 4 tried buckets, a source
 // group at most 32 new buckets, and one address sits in at most 4 new buckets.
 //
-// Every public operation holds the table's lock for its whole run. While
+// Every public operation holds the table's lock cs for its whole run. While
 // holding it the table calls out only to its random source, its clock and the
 // log: it never takes cs_main or a peer lock, so callers holding them may use
 // it. Times are seconds of the table's clock (NetworkTime for the node).
@@ -149,35 +149,36 @@ private:
     mutable CReentrantMutex cs;
     CAddressTableSource& source;
 
-    std::vector<unsigned char> vchBucketKey;
-    int nNextId;  // ids are never reused while the table lives
-    std::map<int, CPeerAddressEntry> mapInfo;
-    std::map<CNetAddr, int> mapIdByAddress;  // by the 16 address bytes: one entry per address, whatever its port
-    std::vector<int> vRandom;  // every id once, in shuffled order
-    int nTriedCount;
-    std::array<std::vector<int>, TRIED_BUCKET_COUNT> vvTried;  // in insertion order
-    int nNewCount;
-    std::array<std::set<int>, NEW_BUCKET_COUNT> vvNew;
+    std::vector<unsigned char> vchBucketKey GUARDED_BY(cs);
+    int nNextId GUARDED_BY(cs);  // ids are never reused while the table lives
+    std::map<int, CPeerAddressEntry> mapInfo GUARDED_BY(cs);
+    // By the 16 address bytes: one entry per address, whatever its port.
+    std::map<CNetAddr, int> mapIdByAddress GUARDED_BY(cs);
+    std::vector<int> vRandom GUARDED_BY(cs);  // every id once, in shuffled order
+    int nTriedCount GUARDED_BY(cs);
+    std::array<std::vector<int>, TRIED_BUCKET_COUNT> vvTried GUARDED_BY(cs);  // in insertion order
+    int nNewCount GUARDED_BY(cs);
+    std::array<std::set<int>, NEW_BUCKET_COUNT> vvNew GUARDED_BY(cs);
 
     // Empty, with the key.
-    void Reset(const std::vector<unsigned char>& vchKey);
+    void Reset(const std::vector<unsigned char>& vchKey) REQUIRES(cs);
     // The entry of the address (any port) and its id; null when none.
-    CPeerAddressEntry* Find(const CNetAddr& addr, int* pnId);
+    CPeerAddressEntry* Find(const CNetAddr& addr, int* pnId) REQUIRES(cs);
     // The entry of exactly the service; null when none.
-    CPeerAddressEntry* FindService(const CService& addr, int* pnId);
-    CPeerAddressEntry& Create(const CPeerAddress& addr, const CNetAddr& addrSource, int* pnId);
-    void SwapRandom(size_t i, size_t j);
+    CPeerAddressEntry* FindService(const CService& addr, int* pnId) REQUIRES(cs);
+    CPeerAddressEntry& Create(const CPeerAddress& addr, const CNetAddr& addrSource, int* pnId) REQUIRES(cs);
+    void SwapRandom(size_t i, size_t j) REQUIRES(cs);
     // Takes the id out of the new bucket; an entry in no bucket leaves the table.
-    void DropFromNewBucket(int nBucket, int nId);
+    void DropFromNewBucket(int nBucket, int nId) REQUIRES(cs);
     // Frees one place of the full new bucket: a terrible entry, else the
     // oldest of four random picks.
-    void ShrinkNew(int nBucket);
+    void ShrinkNew(int nBucket) REQUIRES(cs);
     // The position in the full tried bucket of the entry to evict.
-    size_t SelectTriedVictim(int nBucket);
+    size_t SelectTriedVictim(int nBucket) REQUIRES(cs);
     // Moves the entry from the new buckets (one of them nOrigin) to its tried
     // bucket, evicting an entry to a new bucket when that is full.
-    void MakeTried(CPeerAddressEntry& info, int nId, int nOrigin);
-    bool AddLocked(const CPeerAddress& addr, const CNetAddr& source, int64_t nTimePenalty);
+    void MakeTried(CPeerAddressEntry& info, int nId, int nOrigin) REQUIRES(cs);
+    bool AddLocked(const CPeerAddress& addr, const CNetAddr& source, int64_t nTimePenalty) REQUIRES(cs);
 };
 
 inline void Serialize(CDataStream& s, const CPeerAddressTable& table) { table.Serialize(s); }

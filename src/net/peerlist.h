@@ -12,9 +12,9 @@
 
 #include <vector>
 
-// The connected peers, under cs_vNodes.
-extern std::vector<CPeer*> vNodes;
+// The connected peers.
 extern CReentrantMutex cs_vNodes;
+extern std::vector<CPeer*> vNodes GUARDED_BY(cs_vNodes);
 
 // The starting heights of the last five peers' "version" messages; one
 // sample 0 at start. Filled by the message handler.

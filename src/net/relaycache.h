@@ -14,11 +14,11 @@
 #include <map>
 #include <utility>
 
-// The cached bytes by item, under cs_mapRelay. An entry lives until the first
-// relay after its expiry time.
-extern std::map<CInv, CDataStream> mapRelay;
-extern std::deque<std::pair<int64_t, CInv>> relayExpiryQueue;
+// The cached bytes by item. An entry lives until the first relay after its
+// expiry time.
 extern CReentrantMutex cs_mapRelay;
+extern std::map<CInv, CDataStream> mapRelay GUARDED_BY(cs_mapRelay);
+extern std::deque<std::pair<int64_t, CInv>> relayExpiryQueue GUARDED_BY(cs_mapRelay);
 
 // Keeps the bytes of transaction hash for 900 seconds (an item already kept
 // keeps its first bytes) and announces it to every peer.
