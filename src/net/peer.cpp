@@ -4,22 +4,31 @@
 #include "crypto/hash.h"
 #include "crypto/random.h"
 #include "support/assert.h"
+#include "support/clock.h"
 #include "support/log.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
-CPeer::CPeer(const std::string& addrNameIn, bool fInboundIn)
-    : vSend(STREAM_NETWORK, MIN_PEER_PROTOCOL_NUMBER), nHeaderStart(-1), nMessageStart(-1), addrName(addrNameIn),
-      fInbound(fInboundIn), fDisconnectRequested(false), nBanScore(0), nStartingHeight(-1),
-      setKnownAddresses(MAX_KNOWN_ADDRESSES)
+CPeer::CPeer(SOCKET hSocketIn, const CPeerAddress& addrIn, const std::string& strName, bool fInboundIn)
+    : nServices(0), hSocket(hSocketIn), vSend(STREAM_NETWORK, MIN_PEER_PROTOCOL_NUMBER),
+      vRecv(STREAM_NETWORK, MIN_PEER_PROTOCOL_NUMBER), nLastSendTime(0), nLastRecvTime(0),
+      nLastSendEmptyTime(CurrentTime()), nConnectedTime(CurrentTime()), nHeaderStart(-1), nMessageStart(-1),
+      addr(addrIn), addrName(strName.empty() ? addrIn.ToString() : strName), nVersion(0), fOneShot(false),
+      fClientPeer(false), fInbound(fInboundIn), fDialedOut(false), fHandshakeDone(false),
+      fDisconnectRequested(false), nBanScore(0), nStartingHeight(-1), setKnownAddresses(MAX_KNOWN_ADDRESSES),
+      fAwaitingAddrReply(false), nRefCount(0)
 {
     uint32_t nMaxSendBuffer = static_cast<uint32_t>(OptionInt64("-maxsendbuffer", 1000));
     setKnownInventory.SetMaxSize((1000u * nMaxSendBuffer) / 1000u);
 }
 
-CPeer::~CPeer() {}
+CPeer::~CPeer()
+{
+    if (hSocket != INVALID_SOCKET)
+        CloseSocket(hSocket);
+}
 
 bool CPeer::Misbehaving(int nHowMuch)
 {

@@ -1,21 +1,29 @@
-// The peer record: one connected peer with its send stream, its misbehaviour
-// score and what it knows, is owed and is to be asked for.
+// The peer record: one connected peer with its socket, its send and receive
+// streams, what its handshake told, its misbehaviour score and what it knows,
+// is owed and is to be asked for.
 //
 // A message is written into the peer's send stream between StartMessage
 // and FinishMessage (or CancelMessage), under the peer's cs_vSend, which the
-// writing thread holds for the whole message. The socket side that moves
-// vSend's bytes is not here yet: what is written stays in vSend, and queued
-// inventory stays in vInventoryQueue, for the caller to look at.
+// writing thread holds for the whole message. The socket loop moves vSend's
+// bytes to the socket and the received ones into vRecv.
+//
+// Life cycle: the socket loop (inbound) or the outbound connections make the
+// record and add it to vNodes; every thread that works on a peer holds a
+// reference (AddRef/Release); the socket loop deletes a disconnected peer
+// only when no reference is left and none of its locks is busy. The
+// destructor closes the socket.
 #ifndef QUORVELLA_NET_PEER_H
 #define QUORVELLA_NET_PEER_H
 
 #include "common/chainlock.h"
 #include "net/getdataschedule.h"
 #include "net/protocol.h"
+#include "net/socket.h"
 #include "support/serialize.h"
 #include "support/sync.h"
 #include "support/uint256.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -71,42 +79,91 @@ typedef CRecentSet<CInv> CRecentInvSet;
 // Ordered by address bytes, then port.
 typedef CRecentSet<CPeerAddress> CRecentAddressSet;
 
+// A callback waiting for a "reply": the function, called with its argument
+// and the rest of the reply's payload; none when fn is empty.
+struct CRequestTracker {
+    void (*fn)(void*, CDataStream&) = nullptr;
+    void* param1 = nullptr;
+
+    bool IsNull() const { return fn == nullptr; }
+};
+
 class CPeer
 {
 public:
     // The known addresses kept: the addresses of two full "getaddr" answers.
     static constexpr size_t MAX_KNOWN_ADDRESSES = 5000;
 
-    CDataStream vSend;  // bytes waiting to be sent; under cs_vSend
-    CReentrantMutex cs_vSend;
+    uint64_t nServices;  // service bits from the peer's "version"
+    SOCKET hSocket;      // INVALID_SOCKET once closed
+    CReentrantMutex cs_vSend;  // also held for the whole writing of one message
+    CDataStream vSend GUARDED_BY(cs_vSend);  // bytes waiting to be sent
+    CReentrantMutex cs_vRecv;
+    CDataStream vRecv GUARDED_BY(cs_vRecv);  // received bytes not yet processed
+
+    // Seconds of CurrentTime.
+    int64_t nLastSendTime;       // last successful send; 0: nothing sent yet
+    int64_t nLastRecvTime;       // last receive; 0: nothing received yet
+    int64_t nLastSendEmptyTime;  // last time vSend was found empty
+    int64_t nConnectedTime;      // when the record was made
+
     int nHeaderStart;   // offset in vSend of the open message's header; -1 when none
     int nMessageStart;  // offset of its payload
 
-    std::string addrName;  // the peer's name in logs
-    bool fInbound;
-    bool fDisconnectRequested;
+    CPeerAddress addr;
+    std::string addrName;  // the peer's name in logs and statistics
+    CService addrLocal;    // our address as an inbound peer reported it
+    int nVersion;          // the peer's protocol version; 0 until its "version"
+    std::string strSubVer;
+    bool fOneShot;              // opened only to fetch addresses
+    bool fClientPeer;           // lacks service bit 1: never asked for blocks
+    bool fInbound;              // it connected to us
+    bool fDialedOut;            // opened by the outbound connections
+    bool fHandshakeDone;        // our side of the handshake completed
+    bool fDisconnectRequested;  // the socket loop is to close it
     int nBanScore;  // misbehaviour points
 
+    CReentrantMutex cs_mapRequests;
+    std::map<uint256, CRequestTracker> mapRequests GUARDED_BY(cs_mapRequests);  // waiting for a "reply"
+
+    uint256 hashGetBlocksResume;  // last block of a "getblocks" answer that hit its limit
     uint256 hashLastGetBlocksStart;  // the last "getblocks" we sent: start and stop
     uint256 hashLastGetBlocksStop;
     int nStartingHeight;  // best height from the peer's "version"; -1 until then
-    uint256 hashKnownCheckpoint;  // the last sync checkpoint sent to or received from it
 
     // Used under cs_main or cs_vNodes.
     std::vector<CPeerAddress> vAddressQueue;  // to send in the next "addr"
     CRecentAddressSet setKnownAddresses;      // sent to us or by us, at most MAX_KNOWN_ADDRESSES
+    bool fAwaitingAddrReply;  // we sent "getaddr" and the whole answer has not come
+    std::set<uint256> setKnownAlerts;  // alerts it sent us or that were offered to it
+    uint256 hashKnownCheckpoint;  // the last sync checkpoint sent to or received from it
 
-    CRecentInvSet setKnownInventory;    // under cs_inventory
-    std::vector<CInv> vInventoryQueue;  // to announce in the next "inv"; under cs_inventory
     CReentrantMutex cs_inventory;
+    CRecentInvSet setKnownInventory GUARDED_BY(cs_inventory);
+    std::vector<CInv> vInventoryQueue GUARDED_BY(cs_inventory);  // to announce in the next "inv"
     CGetDataSchedule mapGetDataSchedule GUARDED_BY(cs_main);  // items to request from it
 
-    // The known-inventory bound is (1000 * "-maxsendbuffer") / 1000 in
-    // unsigned 32-bit arithmetic (1000 items by default; 0: unbounded).
-    explicit CPeer(const std::string& addrNameIn, bool fInboundIn = false);
+    // The peer at the address on the socket (INVALID_SOCKET for a record
+    // without one), named strName or, when that is empty, "ip:port". The
+    // known-inventory bound is (1000 * "-maxsendbuffer") / 1000 in unsigned
+    // 32-bit arithmetic (1000 items by default; 0: unbounded).
+    CPeer(SOCKET hSocketIn, const CPeerAddress& addrIn, const std::string& strName = "", bool fInboundIn = false);
+    // A record without a socket or address, named strName: a stand-in peer
+    // whose sent bytes stay in vSend.
+    explicit CPeer(const std::string& strName) : CPeer(INVALID_SOCKET, CPeerAddress(), strName) {}
+    // Closes the socket.
     ~CPeer();
     CPeer(const CPeer&) = delete;
     CPeer& operator=(const CPeer&) = delete;
+
+    // The holders of the record; any thread may change the count.
+    int GetRefCount() const { return nRefCount; }
+    CPeer* AddRef()
+    {
+        nRefCount++;
+        return this;
+    }
+    void Release() { nRefCount--; }
 
     // Adds the points; at "-banscore" (default 100) or more the peer is to
     // be disconnected, and the result is true.
@@ -162,6 +219,9 @@ public:
         hashLastGetBlocksStop = hashStop;
         SendMessage("getblocks", locator, hashStop);
     }
+
+private:
+    std::atomic<int> nRefCount;
 };
 
 #endif  // QUORVELLA_NET_PEER_H

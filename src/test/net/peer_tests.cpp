@@ -2,13 +2,17 @@
 
 #include "common/options.h"
 #include "crypto/hash.h"
+#include "support/clock.h"
 #include "support/util.h"
 #include "test/fixtures.h"
+#include "test/net/loopback.h"
 #include "test/testlog.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -77,10 +81,70 @@ protected:
     void TearDown() override
     {
         mapOptions.clear();
+        SetFixedTime(0);
     }
 };
 
 }  // namespace
+
+TEST_F(PeerTest, RecordStartsAsConnectedAndClosesItsSocket)
+{
+    SetFixedTime(1700000000);
+    SOCKET hClient, hServer;
+    ConnectedPair(hClient, hServer);
+    const CPeerAddress addr(CService("198.51.100.7", 3530));
+    auto ppeer = std::make_unique<CPeer>(hServer, addr, "", true);
+    EXPECT_EQ(ppeer->addrName, "198.51.100.7:3530");  // named by its address without a name
+    EXPECT_EQ(ppeer->addr, addr);
+    EXPECT_EQ(ppeer->hSocket, hServer);
+    EXPECT_TRUE(ppeer->fInbound);
+    EXPECT_EQ(ppeer->nConnectedTime, 1700000000);
+    EXPECT_EQ(ppeer->nLastSendEmptyTime, 1700000000);
+    EXPECT_EQ(ppeer->nLastSendTime, 0);
+    EXPECT_EQ(ppeer->nLastRecvTime, 0);
+    EXPECT_EQ(ppeer->nVersion, 0);
+    EXPECT_EQ(ppeer->nServices, 0u);
+    EXPECT_EQ(ppeer->nStartingHeight, -1);
+    EXPECT_FALSE(ppeer->addrLocal.IsValid());
+    EXPECT_EQ(ppeer->GetRefCount(), 0);
+    {
+        LOCK2(ppeer->cs_vSend, ppeer->cs_vRecv);
+        for (const CDataStream* pstream : {&ppeer->vSend, &ppeer->vRecv}) {
+            EXPECT_EQ(pstream->nType, STREAM_NETWORK);
+            EXPECT_EQ(pstream->nVersion, MIN_PEER_PROTOCOL_NUMBER);
+        }
+        // A short read throws, for the message parser to catch.
+        uint32_t n;
+        EXPECT_THROW(ppeer->vRecv >> n, std::ios_base::failure);
+    }
+    EXPECT_EQ(CPeer(INVALID_SOCKET, addr, "named").addrName, "named");
+
+    // The destructor closes the socket: the other end reads the end of the
+    // stream.
+    ppeer.reset();
+    char c;
+    EXPECT_EQ(SocketRecv(hClient, &c, 1), 0);
+    CloseSocket(hClient);
+}
+
+TEST_F(PeerTest, ReferencesFromManyThreadsBalance)
+{
+    CPeer peer("peer");
+    EXPECT_EQ(peer.AddRef(), &peer);
+    std::vector<std::thread> vThreads;
+    for (int i = 0; i < 4; i++)
+        vThreads.emplace_back([&] {
+            for (int n = 0; n < 100000; n++) {
+                peer.AddRef();
+                peer.Release();
+            }
+        });
+    for (std::thread& thread : vThreads)
+        thread.join();
+    EXPECT_EQ(peer.GetRefCount(), 1);
+    peer.Release();
+    EXPECT_EQ(peer.GetRefCount(), 0);
+}
 
 TEST_F(PeerTest, MisbehaviourPointsAddUpToABan)
 {
@@ -123,6 +187,53 @@ TEST_F(PeerTest, MessagesFramedWithSizeAndChecksum)
     EXPECT_EQ(Hex(peer.vSend), MessageHex("tx", "\x0d\x0c\x0b\x0a"));
     EXPECT_EQ(ssCached.size(), 4u);
     EXPECT_TRUE(SendLockFree(peer));
+}
+
+TEST_F(PeerTest, PayloadsOfEachShape)
+{
+    const std::string strHash1 = FilledHash(0x11).ToHex(), strHash2 = FilledHash(0x22).ToHex();
+    CPeerAddress addr(CService("1.2.3.4", 3530), 1);
+    addr.nTime = 0x11223344;
+    const std::string strAddr = "0100000000000000" "00000000000000000000ffff01020304" "0dca";
+    struct Case {
+        const char* pszCommand;
+        int nVersion;  // of the peer's send stream
+        std::function<void(CPeer&)> send;
+        std::string strPayloadHex;
+    } cases[] = {
+        {"inv", MIN_PEER_PROTOCOL_NUMBER,
+         [&](CPeer& peer) {
+             peer.SendMessage("inv", std::vector<CInv>{CInv(MSG_TX, FilledHash(0x11)), CInv(MSG_BLOCK, FilledHash(0x22))});
+         },
+         "02" "01000000" + strHash1 + "02000000" + strHash2},
+        // Addresses carry their time once the handshake raised the version.
+        {"addr", MIN_PEER_PROTOCOL_NUMBER, [&](CPeer& peer) { peer.SendMessage("addr", std::vector<CPeerAddress>{addr}); },
+         "01" + strAddr},
+        {"addr", PEER_PROTOCOL_NUMBER, [&](CPeer& peer) { peer.SendMessage("addr", std::vector<CPeerAddress>{addr}); },
+         "01" "44332211" + strAddr},
+        {"reply", PEER_PROTOCOL_NUMBER,
+         [&](CPeer& peer) { peer.SendMessage("reply", FilledHash(0x11), int32_t(2), std::string()); },
+         strHash1 + "02000000" "00"},
+        {"pong", PEER_PROTOCOL_NUMBER, [&](CPeer& peer) { peer.SendMessage("pong", uint64_t(0x8877665544332211)); },
+         "1122334455667788"},
+        {"alert", PEER_PROTOCOL_NUMBER,
+         [&](CPeer& peer) {
+             peer.SendMessage("alert", std::vector<unsigned char>{0xaa, 0xbb}, std::vector<unsigned char>{0xcc});
+         },
+         "02aabb" "01cc"},
+    };
+    for (const Case& c : cases) {
+        CPeer peer("peer");
+        {
+            LOCK(peer.cs_vSend);
+            peer.vSend.nVersion = c.nVersion;
+        }
+        c.send(peer);
+        const std::vector<unsigned char> vPayload = HexToBytes(c.strPayloadHex);
+        LOCK(peer.cs_vSend);
+        EXPECT_EQ(Hex(peer.vSend), MessageHex(c.pszCommand, std::string(vPayload.begin(), vPayload.end())))
+            << c.pszCommand << " at " << c.nVersion;
+    }
 }
 
 TEST_F(PeerTest, OpenMessagesAreDroppedWhole)
