@@ -1,6 +1,6 @@
 // The wire records every peer message is built from: the 24-byte message
-// header, the inventory item and the relayed address, and the protocol
-// versions that switch parts of the format on.
+// header, the inventory item, the relayed address and the "version" payload,
+// and the protocol versions that switch parts of the format on.
 //
 // Header (always 24 bytes): networkMagic (4), the command in ASCII padded
 // with zero bytes (12), the payload size (uint32), the first four bytes of the
@@ -150,6 +150,59 @@ protected:
             field(nTime);
         field(nServices);
         CService::SerializeFields(s, field);
+    }
+};
+
+// The payload of "version". Its two addresses always take their 26-byte form
+// (services and service, no time), whatever the stream's version. Reading
+// starts from the defaults and takes the fields from the sender's address on
+// only while bytes remain, in three groups: the sender's address with the
+// nonce, the sub-version, the best height; a group not sent keeps its default
+// (nonce 1, no sub-version, height -1). A group cut short fails as any short
+// read does.
+struct CVersionPayload {
+    int32_t nVersion = 0;
+    uint64_t nServices = 0;
+    int64_t nTime = 0;        // the sender's clock, seconds
+    CPeerAddress addrYou;     // the receiver, as the sender sees it
+    CPeerAddress addrMe;      // the sender
+    uint64_t nNonce = 1;      // tells a connection to ourselves
+    std::string strSubVer;
+    int32_t nStartingHeight = -1;  // the sender's best height
+
+    template <typename Stream, typename Fields>
+    void SerializeFields(Stream& s, Fields& field)
+    {
+        if constexpr (Fields::fReading)
+            *this = CVersionPayload();
+        field(nVersion);
+        field(nServices);
+        field(nTime);
+        ShortAddressFields(s, field, addrYou);
+        if (GroupPresent<Fields>(s)) {
+            ShortAddressFields(s, field, addrMe);
+            field(nNonce);
+        }
+        if (GroupPresent<Fields>(s))
+            field(strSubVer);
+        if (GroupPresent<Fields>(s))
+            field(nStartingHeight);
+    }
+
+private:
+    template <typename Fields, typename Stream>
+    static bool GroupPresent(Stream& s)
+    {
+        if constexpr (Fields::fReading)
+            return !s.empty();
+        else
+            return true;
+    }
+    template <typename Stream, typename Fields>
+    static void ShortAddressFields(Stream& s, Fields& field, CPeerAddress& addr)
+    {
+        field(addr.nServices);
+        addr.CService::SerializeFields(s, field);
     }
 };
 

@@ -116,23 +116,95 @@ TEST(PeerAddress, FormsByStream)
     EXPECT_EQ(addr.ToString(), "1.2.3.4:3530");
 }
 
-TEST(PeerAddress, VersionPayloadCarriesShortAddresses)
+namespace {
+
+const std::string strVersionHex =
+    "6dea0000"                                                   // 60013
+    "0100000000000000"                                           // services
+    "00f1536500000000"                                           // time
+    "0100000000000000" "00000000000000000000ffffc6336407" "0dca" // receiver
+    "0100000000000000" "00000000000000000000ffffcb007109" "0dca" // sender
+    "8877665544332211"                                           // nonce
+    "11" "2f51756f7276656c6c613a312e302e302f"                    // sub-version
+    "b70b0000";                                                  // height
+
+CVersionPayload SampleVersion()
 {
-    // A "version" as the handshake writes it, at the first stream version:
-    // both addresses without their time.
-    CDataStream ss(STREAM_NETWORK, MIN_PEER_PROTOCOL_NUMBER);
-    CPeerAddress addrYou(CService("198.51.100.7", 3530), 1);
-    CPeerAddress addrMe(CService("203.0.113.9", 3530), 1);
-    addrYou.nTime = addrMe.nTime = 0x55555555;  // not written
-    ss << int32_t(PEER_PROTOCOL_NUMBER) << uint64_t(1) << int64_t(1700000000) << addrYou << addrMe
-       << uint64_t(0x1122334455667788) << std::string("/Quorvella:1.0.0/") << int32_t(2999);
-    EXPECT_EQ(BytesToHex(ss.begin(), ss.end()),
-              "6dea0000"                                                   // 60013
-              "0100000000000000"                                           // services
-              "00f1536500000000"                                           // time
-              "0100000000000000" "00000000000000000000ffffc6336407" "0dca" // receiver
-              "0100000000000000" "00000000000000000000ffffcb007109" "0dca" // sender
-              "8877665544332211"                                           // nonce
-              "11" "2f51756f7276656c6c613a312e302e302f"                    // sub-version
-              "b70b0000");                                                 // height
+    CVersionPayload version;
+    version.nVersion = PEER_PROTOCOL_NUMBER;
+    version.nServices = 1;
+    version.nTime = 1700000000;
+    version.addrYou = CPeerAddress(CService("198.51.100.7", 3530), 1);
+    version.addrMe = CPeerAddress(CService("203.0.113.9", 3530), 1);
+    version.addrYou.nTime = version.addrMe.nTime = 0x55555555;  // not written
+    version.nNonce = 0x1122334455667788;
+    version.strSubVer = "/Quorvella:1.0.0/";
+    version.nStartingHeight = 2999;
+    return version;
+}
+
+}  // namespace
+
+TEST(VersionPayload, AddressesWithoutTimeAtAnyVersion)
+{
+    for (int nVersion : {MIN_PEER_PROTOCOL_NUMBER, PEER_PROTOCOL_NUMBER}) {
+        CDataStream ss(STREAM_NETWORK, nVersion);
+        ss << SampleVersion();
+        EXPECT_EQ(BytesToHex(ss.begin(), ss.end()), strVersionHex) << nVersion;
+
+        CVersionPayload back;
+        ss >> back;
+        EXPECT_TRUE(ss.empty());
+        const CVersionPayload sample = SampleVersion();
+        EXPECT_EQ(back.nVersion, sample.nVersion);
+        EXPECT_EQ(back.nServices, sample.nServices);
+        EXPECT_EQ(back.nTime, sample.nTime);
+        EXPECT_EQ(back.addrYou, sample.addrYou);
+        EXPECT_EQ(back.addrMe, sample.addrMe);
+        EXPECT_EQ(back.addrMe.nTime, 100000000u);
+        EXPECT_EQ(back.nNonce, sample.nNonce);
+        EXPECT_EQ(back.strSubVer, sample.strSubVer);
+        EXPECT_EQ(back.nStartingHeight, sample.nStartingHeight);
+    }
+}
+
+TEST(VersionPayload, LaterGroupsAreOptional)
+{
+    // Cut after a group: what follows keeps its default. Cut inside one: the
+    // read fails.
+    struct Case {
+        size_t nBytes;
+        bool fReads;
+        uint64_t nNonce;
+        std::string strSubVer;
+        int32_t nStartingHeight;
+    } cases[] = {
+        {46, true, 1, "", -1},                   // up to the receiver's address
+        {80, true, 0x1122334455667788, "", -1},  // with the sender and the nonce
+        {98, true, 0x1122334455667788, "/Quorvella:1.0.0/", -1},
+        {102, true, 0x1122334455667788, "/Quorvella:1.0.0/", 2999},
+        {45, false},  // inside the receiver's address
+        {60, false},  // inside the sender's address
+        {76, false},  // inside the nonce
+        {90, false},  // inside the sub-version
+        {100, false}, // inside the height
+    };
+    const std::vector<unsigned char> vchWhole = HexToBytes(strVersionHex);
+    ASSERT_EQ(vchWhole.size(), 102u);
+    for (const Case& c : cases) {
+        CDataStream ss(vchWhole.begin(), vchWhole.begin() + c.nBytes, STREAM_NETWORK, PEER_PROTOCOL_NUMBER);
+        CVersionPayload version = SampleVersion();  // read over: defaults first
+        if (!c.fReads) {
+            EXPECT_THROW(ss >> version, CStreamFailure) << c.nBytes;
+            continue;
+        }
+        ss >> version;
+        EXPECT_EQ(version.nVersion, PEER_PROTOCOL_NUMBER) << c.nBytes;
+        EXPECT_EQ(version.addrYou, SampleVersion().addrYou) << c.nBytes;
+        EXPECT_EQ(version.nNonce, c.nNonce) << c.nBytes;
+        EXPECT_EQ(version.strSubVer, c.strSubVer) << c.nBytes;
+        EXPECT_EQ(version.nStartingHeight, c.nStartingHeight) << c.nBytes;
+        if (c.nBytes < 80)
+            EXPECT_FALSE(version.addrMe.IsValid()) << c.nBytes;
+    }
 }
