@@ -75,7 +75,7 @@ BENCHMARK_TEMPLATE(BM_Hash512OnKeccakCore, KeccakContext, Keccak512Init, Keccak5
 
 // The modules built on AES rounds, on each code path side by side: aesni:0
 // runs the table code, aesni:1 the AES instructions, aesni:2 the wide AES
-// code (Groestl only; each skipped where missing).
+// code (Groestl and ECHO; each skipped where missing).
 template <class Context, void (*Init)(Context&), void (*Update)(Context&, const void*, size_t),
           void (*Finish)(Context&, void*)>
 static void BM_Hash512OnAesPath(benchmark::State& state)
@@ -104,7 +104,7 @@ static void BM_Hash512OnAesPath(benchmark::State& state)
 
 AES_HASH512_BENCH(Groestl, GroestlBigContext, 0, 1, 2);
 AES_HASH512_BENCH(Shavite, ShaviteBigContext, 0, 1);
-AES_HASH512_BENCH(Echo, EchoBigContext, 0, 1);
+AES_HASH512_BENCH(Echo, EchoBigContext, 0, 1, 2);
 
 // The modules with several levels of vector code, likewise: vector:0 runs
 // the plain code, vector:1 the AVX2 code, vector:2 the AVX-512 code (each

@@ -47,13 +47,14 @@ void EnableAesNi(bool fEnable)
 bool VaesSupported()
 {
 #ifdef HASHES_HAVE_VAES
-    // Leaf 7: GFNI and VAES are bits 8 and 9 of ECX. Whether the system saves
-    // the wide registers is the vector code level's check.
+    // Leaf 7: GFNI and VAES are bits 8 and 9 of ECX, AVX-512 BW bit 30 of
+    // EBX. Whether the system saves the wide registers is the vector code
+    // level's check.
     unsigned a, b, c, d;
     if (!__get_cpuid_count(7, 0, &a, &b, &c, &d))
         return false;
-    const unsigned nGfni = 1u << 8, nVaes = 1u << 9;
-    return (c & (nGfni | nVaes)) == (nGfni | nVaes);
+    const unsigned nGfni = 1u << 8, nVaes = 1u << 9, nAvx512Bw = 1u << 30;
+    return (c & (nGfni | nVaes)) == (nGfni | nVaes) && (b & nAvx512Bw) != 0;
 #else
     return false;
 #endif

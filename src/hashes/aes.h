@@ -93,19 +93,20 @@ bool AesNiSupported();
 bool AesNiEnabled();
 void EnableAesNi(bool fEnable);
 
-// The wide AES code: AES rounds on two blocks at once in 256-bit registers
-// (VAES) and products in GF(2^8) by one instruction (GFNI), with AVX-512 (F,
-// VL) for its 32 registers and three-input logic, for a module that has two
-// states to run side by side. It runs in place of the AES-NI code where that
-// is enabled, the vector code level (hashes/vectorcode.h) is AVX-512 and the
-// processor has VAES and GFNI; the tests and the benchmarks choose it through
-// those two switches.
+// The wide AES code: AES rounds on two or four blocks at once in 256-bit or
+// 512-bit registers (VAES) and products in GF(2^8) by one instruction (GFNI),
+// with AVX-512 (F, VL, and BW for the products on 512-bit registers) for its
+// 32 registers and three-input logic, for a module that has several states
+// to run side by side. It runs in place of the AES-NI code where that is
+// enabled, the vector code level (hashes/vectorcode.h) is AVX-512 and the
+// processor has VAES, GFNI and AVX-512 BW; the tests and the benchmarks
+// choose it through those two switches.
 #ifdef HASHES_HAVE_AESNI
 #define HASHES_HAVE_VAES 1
-#define HASHES_VAES_TARGET __attribute__((target("aes,ssse3,avx2,avx512f,avx512vl,vaes,gfni")))
+#define HASHES_VAES_TARGET __attribute__((target("aes,ssse3,avx2,avx512f,avx512vl,avx512bw,vaes,gfni")))
 #endif
 
-// Whether this processor has VAES and GFNI.
+// Whether this processor has VAES, GFNI and AVX-512 BW.
 bool VaesSupported();
 
 // Whether the modules run their wide AES code.

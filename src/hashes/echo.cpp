@@ -135,9 +135,120 @@ HASHES_AESNI_TARGET void CompressAesNi(uint32_t* v, const uint32_t* count, const
 }
 #endif
 
+#ifdef HASHES_HAVE_VAES
+// The wide AES code: row r of the sixteen words (word 4c + r of every
+// column c) in one 512-bit register, column c in its 128-bit lane c. The
+// AES rounds then run on a whole row at once, BIG.ShiftRows turns the lanes
+// of rows 1 to 3, and BIG.MixColumns is the same byte arithmetic on rows.
+
+// The 128-bit lanes that the indices name, lanes 0 to 3 of x then of y.
+template <int l0, int l1, int l2, int l3>
+HASHES_VAES_TARGET inline __m512i PickLanes(__m512i x, __m512i y)
+{
+    return _mm512_permutex2var_epi64(
+        x, _mm512_setr_epi64(2 * l0, 2 * l0 + 1, 2 * l1, 2 * l1 + 1, 2 * l2, 2 * l2 + 1, 2 * l3, 2 * l3 + 1), y);
+}
+
+// Words 4c to 4c + 3 in z[c] to rows in r[], and back: a transpose of 4 x 4
+// 128-bit lanes, its own inverse.
+HASHES_VAES_TARGET inline void TransposeLanes(const __m512i (&z)[4], __m512i (&r)[4])
+{
+    __m512i t0 = PickLanes<0, 1, 4, 5>(z[0], z[1]), t1 = PickLanes<2, 3, 6, 7>(z[0], z[1]);
+    __m512i t2 = PickLanes<0, 1, 4, 5>(z[2], z[3]), t3 = PickLanes<2, 3, 6, 7>(z[2], z[3]);
+    r[0] = PickLanes<0, 2, 4, 6>(t0, t2);
+    r[1] = PickLanes<1, 3, 5, 7>(t0, t2);
+    r[2] = PickLanes<0, 2, 4, 6>(t1, t3);
+    r[3] = PickLanes<1, 3, 5, 7>(t1, t3);
+}
+
+// x ^ y ^ z.
+HASHES_VAES_TARGET inline __m512i Xor3(__m512i x, __m512i y, __m512i z)
+{
+    return _mm512_ternarylogic_epi64(x, y, z, 0x96);
+}
+
+// Lane c of the result is lane c + n (mod 4) of x.
+template <int n>
+HASHES_VAES_TARGET inline __m512i TurnLanes(__m512i x)
+{
+    return PickLanes<n % 4, (n + 1) % 4, (n + 2) % 4, (n + 3) % 4>(x, x);
+}
+
+template <unsigned nChain, unsigned nRounds>
+HASHES_VAES_TARGET void CompressVaes(uint32_t* v, const uint32_t* count, const unsigned char* block)
+{
+    constexpr unsigned nChainLanes = nChain / 4;  // 128-bit words in a group of four
+    __m512i z[4], w[4];
+    for (unsigned c = 0; c < 4; ++c)
+        z[c] = c < nChainLanes ? _mm512_loadu_si512(v + 16 * c) : _mm512_loadu_si512(block + 64 * (c - nChainLanes));
+    TransposeLanes(z, w);
+    __m512i w0 = w[0], w1 = w[1], w2 = w[2], w3 = w[3];
+
+    const __m512i zero = _mm512_setzero_si512(), two = _mm512_set1_epi8(2);
+    // Word 4c + r is keyed by the counter plus 4c + r.
+    const __m512i offset0 = _mm512_set_epi64(0, 12, 0, 8, 0, 4, 0, 0), one = _mm512_set_epi64(0, 1, 0, 1, 0, 1, 0, 1);
+    uint64_t k0 = count[0] | uint64_t(count[1]) << 32, k1 = count[2] | uint64_t(count[3]) << 32;
+    for (unsigned nRound = 0; nRound < nRounds; ++nRound) {
+        __m512i key0, key1, key2, key3;
+        if (k0 <= ~uint64_t(0) - 16) {
+            // No carry into the upper half within this round.
+            key0 = _mm512_add_epi64(_mm512_set_epi64(int64_t(k1), int64_t(k0), int64_t(k1), int64_t(k0), int64_t(k1),
+                                                     int64_t(k0), int64_t(k1), int64_t(k0)),
+                                    offset0);
+            key1 = _mm512_add_epi64(key0, one);
+            key2 = _mm512_add_epi64(key1, one);
+            key3 = _mm512_add_epi64(key2, one);
+        } else {
+            alignas(64) uint64_t keys[4][8];
+            for (unsigned n = 0; n < 16; ++n) {
+                keys[n % 4][2 * (n / 4)] = k0 + n;
+                keys[n % 4][2 * (n / 4) + 1] = k1 + (k0 + n < k0 ? 1 : 0);
+            }
+            key0 = _mm512_load_si512(keys[0]);
+            key1 = _mm512_load_si512(keys[1]);
+            key2 = _mm512_load_si512(keys[2]);
+            key3 = _mm512_load_si512(keys[3]);
+        }
+        k1 += k0 + 16 < k0 ? 1 : 0;
+        k0 += 16;
+
+        const __m512i a = _mm512_aesenc_epi128(_mm512_aesenc_epi128(w0, key0), zero);
+        const __m512i b = TurnLanes<1>(_mm512_aesenc_epi128(_mm512_aesenc_epi128(w1, key1), zero));
+        const __m512i d = TurnLanes<2>(_mm512_aesenc_epi128(_mm512_aesenc_epi128(w2, key2), zero));
+        const __m512i e = TurnLanes<3>(_mm512_aesenc_epi128(_mm512_aesenc_epi128(w3, key3), zero));
+        const __m512i t = Xor3(a, b, _mm512_xor_si512(d, e));
+        w0 = Xor3(a, t, _mm512_gf2p8mul_epi8(_mm512_xor_si512(a, b), two));
+        w1 = Xor3(b, t, _mm512_gf2p8mul_epi8(_mm512_xor_si512(b, d), two));
+        w2 = Xor3(d, t, _mm512_gf2p8mul_epi8(_mm512_xor_si512(d, e), two));
+        w3 = Xor3(e, t, _mm512_gf2p8mul_epi8(_mm512_xor_si512(e, a), two));
+    }
+
+    // BIG.Final on groups of four words: group c of the chain takes the
+    // message groups and the state groups of its position modulo nChainLanes.
+    w[0] = w0;
+    w[1] = w1;
+    w[2] = w2;
+    w[3] = w3;
+    __m512i out[4];
+    TransposeLanes(w, out);
+    for (unsigned c = 0; c < nChainLanes; ++c) {
+        __m512i x = z[c];
+        for (unsigned j = nChainLanes + c; j < 4; j += nChainLanes)
+            x = _mm512_xor_si512(x, z[j]);
+        for (unsigned j = c; j < 4; j += nChainLanes)
+            x = _mm512_xor_si512(x, out[j]);
+        _mm512_storeu_si512(v + 16 * c, x);
+    }
+}
+#endif
+
 template <unsigned nChain, unsigned nRounds>
 void CompressChain(uint32_t* v, const uint32_t* count, const unsigned char* block)
 {
+#ifdef HASHES_HAVE_VAES
+    if (VaesEnabled())
+        return CompressVaes<nChain, nRounds>(v, count, block);
+#endif
 #ifdef HASHES_HAVE_AESNI
     if (AesNiEnabled())
         return CompressAesNi<nChain, nRounds>(v, count, block);

@@ -5,7 +5,7 @@
 // blocks, 10 rounds); ECHO-224 and -256 share the small one (512 bits,
 // 192-byte blocks, 8 rounds). The compression works on sixteen 128-bit
 // words, each an AES state keyed by a counter of message bits;
-// hashes/aes.h chooses between the table code and AES-NI.
+// hashes/aes.h chooses between the table code, AES-NI and the wide AES code.
 #ifndef QUORVELLA_HASHES_ECHO_H
 #define QUORVELLA_HASHES_ECHO_H
 

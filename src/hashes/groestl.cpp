@@ -212,66 +212,61 @@ HASHES_AESNI_TARGET void PermuteAesNi(__m128i* x)
 }
 
 #ifdef HASHES_HAVE_VAES
-// The wide code, on the rows of the AES-NI code two at a time in 256-bit
-// registers: the compression runs P and Q side by side, row i of P in the
-// low half of register i and row i of Q in the high half; the output
-// transformation, P alone, holds rows k and k + 4 in register k, so that a
-// row four places on is the other half of the same register, which MixBytes
-// swaps once per round. The products by 2 and 4 are one GFNI instruction
-// each. Rows are named one by one rather than kept in arrays, which the
-// compiler would hold in memory.
+// The wide code, on the rows of the AES-NI code several at a time: the
+// compression runs P and Q side by side in four 512-bit registers, register
+// k holding row k of P, row k of Q, row k + 4 of P and row k + 4 of Q in its
+// four 128-bit lanes; the output transformation, P alone, holds rows k and
+// k + 4 in the halves of 256-bit register k. Either way a row four places on
+// is the other half of the same register, which MixBytes swaps once per
+// round. The products by 2 and 4 are one GFNI instruction each. Rows are
+// named one by one rather than kept in arrays, which the compiler would hold
+// in memory.
 
 HASHES_VAES_TARGET inline __m256i Times(__m256i x, char c) { return _mm256_gf2p8mul_epi8(x, _mm256_set1_epi8(c)); }
+HASHES_VAES_TARGET inline __m512i Times(__m512i x, char c) { return _mm512_gf2p8mul_epi8(x, _mm512_set1_epi8(c)); }
 HASHES_VAES_TARGET inline __m256i SwapHalves(__m256i v) { return _mm256_permute2x128_si256(v, v, 1); }
+HASHES_VAES_TARGET inline __m512i SwapHalves(__m512i v)
+{
+    return __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
+}
 
 // Row i of MixBytes as above, out_i = X_i ^ 2 Y_i ^ 4 Z_i, from a_(i+2),
 // t_j = a_j ^ a_(j+1) and s_j = t_j ^ t_(j+3): X_i = a_(i+2) ^ t_(i+4) ^
 // t_(i+6), Y_i = a_(i+2) ^ t_(i+6) ^ s_(i+5) and Z_i = s_(i+3).
-HASHES_VAES_TARGET inline __m256i MixRow(__m256i a2, __m256i t4, __m256i t6, __m256i s3, __m256i s5)
+template <class V>
+HASHES_VAES_TARGET inline V MixRow(V a2, V t4, V t6, V s3, V s5)
 {
-    __m256i v = a2 ^ t6;
+    V v = a2 ^ t6;
     return v ^ t4 ^ Times(v ^ s5, 2) ^ Times(s3, 4);
 }
 
-HASHES_VAES_TARGET inline void MixBytesWide(__m256i& a0, __m256i& a1, __m256i& a2, __m256i& a3, __m256i& a4,
-                                            __m256i& a5, __m256i& a6, __m256i& a7)
+// MixBytes on registers 0 to 3 whose other halves hold rows 4 to 7.
+template <class V>
+HASHES_VAES_TARGET inline void MixBytesHalves(V& a0, V& a1, V& a2, V& a3)
 {
-    __m256i t0 = a0 ^ a1, t1 = a1 ^ a2, t2 = a2 ^ a3, t3 = a3 ^ a4, t4 = a4 ^ a5, t5 = a5 ^ a6, t6 = a6 ^ a7,
-            t7 = a7 ^ a0;
-    __m256i s0 = t0 ^ t3, s1 = t1 ^ t4, s2 = t2 ^ t5, s3 = t3 ^ t6, s4 = t4 ^ t7, s5 = t5 ^ t0, s6 = t6 ^ t1,
-            s7 = t7 ^ t2;
-    __m256i o0 = MixRow(a2, t4, t6, s3, s5), o1 = MixRow(a3, t5, t7, s4, s6), o2 = MixRow(a4, t6, t0, s5, s7),
-            o3 = MixRow(a5, t7, t1, s6, s0), o4 = MixRow(a6, t0, t2, s7, s1), o5 = MixRow(a7, t1, t3, s0, s2),
-            o6 = MixRow(a0, t2, t4, s1, s3), o7 = MixRow(a1, t3, t5, s2, s4);
-    a0 = o0, a1 = o1, a2 = o2, a3 = o3, a4 = o4, a5 = o5, a6 = o6, a7 = o7;
-}
-
-HASHES_VAES_TARGET inline void MixBytesHalves(__m256i& a0, __m256i& a1, __m256i& a2, __m256i& a3)
-{
-    __m256i a4 = SwapHalves(a0), a5 = SwapHalves(a1), a6 = SwapHalves(a2), a7 = SwapHalves(a3);
-    __m256i t0 = a0 ^ a1, t1 = a1 ^ a2, t2 = a2 ^ a3, t3 = a3 ^ a4, t4 = a4 ^ a5, t5 = a5 ^ a6, t6 = a6 ^ a7,
-            t7 = a7 ^ a0;
-    __m256i s0 = t0 ^ t3, s3 = t3 ^ t6, s4 = t4 ^ t7, s5 = t5 ^ t0, s6 = t6 ^ t1, s7 = t7 ^ t2;
-    __m256i o0 = MixRow(a2, t4, t6, s3, s5), o1 = MixRow(a3, t5, t7, s4, s6), o2 = MixRow(a4, t6, t0, s5, s7),
-            o3 = MixRow(a5, t7, t1, s6, s0);
+    V a4 = SwapHalves(a0), a5 = SwapHalves(a1), a6 = SwapHalves(a2), a7 = SwapHalves(a3);
+    V t0 = a0 ^ a1, t1 = a1 ^ a2, t2 = a2 ^ a3, t3 = a3 ^ a4, t4 = a4 ^ a5, t5 = a5 ^ a6, t6 = a6 ^ a7, t7 = a7 ^ a0;
+    V s0 = t0 ^ t3, s3 = t3 ^ t6, s4 = t4 ^ t7, s5 = t5 ^ t0, s6 = t6 ^ t1, s7 = t7 ^ t2;
+    V o0 = MixRow(a2, t4, t6, s3, s5), o1 = MixRow(a3, t5, t7, s4, s6), o2 = MixRow(a4, t6, t0, s5, s7),
+      o3 = MixRow(a5, t7, t1, s6, s0);
     a0 = o0, a1 = o1, a2 = o2, a3 = o3;
 }
 
-// For each register of a layout: its pshufb mask, and its round constants
-// for each round.
-template <unsigned R>
+// For each of four registers of W bytes: its pshufb mask, and its round
+// constants for each round.
+template <unsigned W>
 struct CWideLayout {
-    alignas(32) uint8_t mask[R][32];
-    alignas(32) uint8_t constants[14][R][32];
+    alignas(64) uint8_t mask[4][W];
+    alignas(64) uint8_t constants[14][4][W];
 };
 
-// Half h of register k holds row row(k, h) of Q where isQ(h), else of P.
-template <unsigned R>
-constexpr CWideLayout<R> BuildWideLayout(unsigned (*row)(unsigned k, unsigned h), bool (*isQ)(unsigned h))
+// Lane h of register k holds row row(k, h) of Q where isQ(h), else of P.
+template <unsigned W>
+constexpr CWideLayout<W> BuildWideLayout(unsigned (*row)(unsigned k, unsigned h), bool (*isQ)(unsigned h))
 {
-    CWideLayout<R> layout{};
-    for (unsigned k = 0; k < R; ++k)
-        for (unsigned b = 0; b < 32; ++b) {
+    CWideLayout<W> layout{};
+    for (unsigned k = 0; k < 4; ++k)
+        for (unsigned b = 0; b < W; ++b) {
             unsigned i = row(k, b / 16), j = b % 16;
             bool fQ = isQ(b / 16);
             layout.mask[k][b] = groestlRowMasks.m[fQ][i][j];
@@ -285,18 +280,46 @@ constexpr CWideLayout<R> BuildWideLayout(unsigned (*row)(unsigned k, unsigned h)
     return layout;
 }
 
-constexpr CWideLayout<8> groestlLayoutPQ =
-    BuildWideLayout<8>([](unsigned k, unsigned) { return k; }, [](unsigned h) { return h == 1; });
-constexpr CWideLayout<4> groestlLayoutP =
-    BuildWideLayout<4>([](unsigned k, unsigned h) { return k + 4 * h; }, [](unsigned) { return false; });
+constexpr CWideLayout<64> groestlLayoutPQ = BuildWideLayout<64>([](unsigned k, unsigned h) { return k + 4 * (h / 2); },
+                                                                [](unsigned h) { return h % 2 == 1; });
+constexpr CWideLayout<32> groestlLayoutP =
+    BuildWideLayout<32>([](unsigned k, unsigned h) { return k + 4 * h; }, [](unsigned) { return false; });
 
-// AddRoundConstant, ShiftBytes and SubBytes of round r on register k.
-template <unsigned R>
-HASHES_VAES_TARGET inline __m256i SubShift(__m256i x, const CWideLayout<R>& layout, unsigned r, unsigned k)
+// AddRoundConstant, ShiftBytes and SubBytes of round r on register k: of the
+// output transformation in 256-bit registers, of the compression in 512-bit
+// ones.
+HASHES_VAES_TARGET inline __m256i SubShift(__m256i x, unsigned r, unsigned k)
 {
+    const CWideLayout<32>& layout = groestlLayoutP;
     x ^= _mm256_load_si256(reinterpret_cast<const __m256i*>(layout.constants[r][k]));
     x = _mm256_shuffle_epi8(x, _mm256_load_si256(reinterpret_cast<const __m256i*>(layout.mask[k])));
     return _mm256_aesenclast_epi128(x, _mm256_setzero_si256());
+}
+
+HASHES_VAES_TARGET inline __m512i SubShift(__m512i x, unsigned r, unsigned k)
+{
+    const CWideLayout<64>& layout = groestlLayoutPQ;
+    x ^= _mm512_load_si512(layout.constants[r][k]);
+    x = _mm512_shuffle_epi8(x, _mm512_load_si512(layout.mask[k]));
+    return _mm512_aesenclast_epi128(x, _mm512_setzero_si512());
+}
+
+// The rounds on registers 0 to 3.
+template <class V>
+HASHES_VAES_TARGET inline void PermuteHalves(V (&x)[4])
+{
+    V x0 = x[0], x1 = x[1], x2 = x[2], x3 = x[3];
+    for (unsigned r = 0; r < 14; ++r) {
+        x0 = SubShift(x0, r, 0), x1 = SubShift(x1, r, 1), x2 = SubShift(x2, r, 2), x3 = SubShift(x3, r, 3);
+        MixBytesHalves(x0, x1, x2, x3);
+    }
+    x[0] = x0, x[1] = x1, x[2] = x2, x[3] = x3;
+}
+
+// The four 128-bit lanes of a register, from the first.
+HASHES_VAES_TARGET inline __m512i Lanes(__m128i l0, __m128i l1, __m128i l2, __m128i l3)
+{
+    return __builtin_shufflevector(_mm256_setr_m128i(l0, l1), _mm256_setr_m128i(l2, l3), 0, 1, 2, 3, 4, 5, 6, 7);
 }
 
 // h := P(h ^ m) ^ Q(m) ^ h.
@@ -305,20 +328,15 @@ HASHES_VAES_TARGET void CompressBigVaes(uint64_t* h, const unsigned char* block)
     __m128i hr[8], m[8];
     ColumnsToRows(h, hr);
     ColumnsToRows(block, m);
-    __m256i x[8];
-    for (unsigned i = 0; i < 8; ++i)
-        x[i] = _mm256_setr_m128i(hr[i] ^ m[i], m[i]);
-    __m256i x0 = x[0], x1 = x[1], x2 = x[2], x3 = x[3], x4 = x[4], x5 = x[5], x6 = x[6], x7 = x[7];
-    const CWideLayout<8>& layout = groestlLayoutPQ;
-    for (unsigned r = 0; r < 14; ++r) {
-        x0 = SubShift(x0, layout, r, 0), x1 = SubShift(x1, layout, r, 1), x2 = SubShift(x2, layout, r, 2);
-        x3 = SubShift(x3, layout, r, 3), x4 = SubShift(x4, layout, r, 4), x5 = SubShift(x5, layout, r, 5);
-        x6 = SubShift(x6, layout, r, 6), x7 = SubShift(x7, layout, r, 7);
-        MixBytesWide(x0, x1, x2, x3, x4, x5, x6, x7);
+    __m512i x[4];
+    for (unsigned k = 0; k < 4; ++k)
+        x[k] = Lanes(hr[k] ^ m[k], m[k], hr[k + 4] ^ m[k + 4], m[k + 4]);
+    PermuteHalves(x);
+    for (unsigned k = 0; k < 4; ++k) {
+        __m256i lo = __builtin_shufflevector(x[k], x[k], 0, 1, 2, 3), hi = __builtin_shufflevector(x[k], x[k], 4, 5, 6, 7);
+        hr[k] ^= _mm256_castsi256_si128(lo) ^ _mm256_extracti128_si256(lo, 1);
+        hr[k + 4] ^= _mm256_castsi256_si128(hi) ^ _mm256_extracti128_si256(hi, 1);
     }
-    x[0] = x0, x[1] = x1, x[2] = x2, x[3] = x3, x[4] = x4, x[5] = x5, x[6] = x6, x[7] = x7;
-    for (unsigned i = 0; i < 8; ++i)
-        hr[i] ^= _mm256_castsi256_si128(x[i]) ^ _mm256_extracti128_si256(x[i], 1);
     RowsToColumns(hr, h);
 }
 
@@ -330,14 +348,7 @@ HASHES_VAES_TARGET void OutputBigVaes(uint64_t* x)
     __m256i p[4];
     for (unsigned k = 0; k < 4; ++k)
         p[k] = _mm256_setr_m128i(xr[k], xr[k + 4]);
-    __m256i p0 = p[0], p1 = p[1], p2 = p[2], p3 = p[3];
-    const CWideLayout<4>& layout = groestlLayoutP;
-    for (unsigned r = 0; r < 14; ++r) {
-        p0 = SubShift(p0, layout, r, 0), p1 = SubShift(p1, layout, r, 1);
-        p2 = SubShift(p2, layout, r, 2), p3 = SubShift(p3, layout, r, 3);
-        MixBytesHalves(p0, p1, p2, p3);
-    }
-    p[0] = p0, p[1] = p1, p[2] = p2, p[3] = p3;
+    PermuteHalves(p);
     for (unsigned k = 0; k < 4; ++k) {
         xr[k] ^= _mm256_castsi256_si128(p[k]);
         xr[k + 4] ^= _mm256_extracti128_si256(p[k], 1);

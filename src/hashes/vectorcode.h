@@ -1,6 +1,6 @@
 // The run-time choice of the vector code of the JH, Luffa, SIMD and CubeHash
-// modules, of Keccak's 64-bit-lane core and, with the AES-NI switch, of
-// Groestl's wide AES code.
+// modules, of Keccak's 64-bit-lane core and, with the AES-NI switch, of the
+// wide AES code of Groestl and ECHO.
 //
 // Those modules compile their cores several times: as plain code, which the
 // compiler maps onto whatever vector unit the target always has, and, on x86,

@@ -182,8 +182,10 @@ TEST(Echo, FinishFollowsThePaddingAndCounterRule)
 }
 
 // The known answers never carry the working counter out of its low words;
-// the two code paths must agree where it does (it runs through 160 values in
-// one compression of the big core, 128 in the small one).
+// the code paths must agree with the table code where it does (it runs
+// through 160 values in one compression of the big core, 128 in the small
+// one; the wide code keys a whole round at once, so a carry may fall inside
+// a round or on its edge).
 TEST(Echo, CodePathsAgreeWhereTheCounterCarries)
 {
     if (!AesNiSupported())
@@ -192,12 +194,14 @@ TEST(Echo, CodePathsAgreeWhereTheCounterCarries)
         {0xFFFFFF80, 0xFFFFFFFF, 0x00000000, 0x00000000},
         {0xFFFFFFF0, 0x00000000, 0x00000000, 0x00000000},
         {0xFFFFFFC0, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF},
+        {0xFFFFFF87, 0xFFFFFFFF, 0x00000000, 0x00000000},
         {0x01234567, 0x89ABCDEF, 0x01234567, 0x89ABCDEF},
     };
+    const int nPaths = WideAesSupported() ? 3 : 2;
     for (const auto& c : counters) {
-        uint32_t vBig[2][32], vSmall[2][16];
-        for (int nPath = 0; nPath < 2; ++nPath) {
-            EnableAesNi(nPath == 1);
+        uint32_t vBig[3][32], vSmall[3][16];
+        for (int nPath = 0; nPath < nPaths; ++nPath) {
+            UseAesPath(nPath);
             EchoBigContext big;
             Echo512Init(big);
             for (size_t i = 0; i < sizeof(big.buf); ++i)
@@ -214,8 +218,12 @@ TEST(Echo, CodePathsAgreeWhereTheCounterCarries)
             EchoSmallCompress(small);
             std::copy(small.v, small.v + 16, vSmall[nPath]);
         }
-        EnableAesNi(true);
-        EXPECT_TRUE(std::equal(vBig[0], vBig[0] + 32, vBig[1])) << std::hex << c[0] << " " << c[1];
-        EXPECT_TRUE(std::equal(vSmall[0], vSmall[0] + 16, vSmall[1])) << std::hex << c[0] << " " << c[1];
+        for (int nPath = 1; nPath < nPaths; ++nPath) {
+            EXPECT_TRUE(std::equal(vBig[0], vBig[0] + 32, vBig[nPath]))
+                << "path " << nPath << ": " << std::hex << c[0] << " " << c[1];
+            EXPECT_TRUE(std::equal(vSmall[0], vSmall[0] + 16, vSmall[nPath]))
+                << "path " << nPath << ": " << std::hex << c[0] << " " << c[1];
+        }
     }
+    UseAesPath(2);
 }
