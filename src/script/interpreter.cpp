@@ -3,7 +3,7 @@
 #include "common/options.h"
 #include "crypto/bignum.h"
 #include "crypto/hash.h"
-#include "crypto/key.h"
+#include "crypto/ecverify.h"
 #include "crypto/random.h"
 #include "primitives/transaction.h"
 #include "support/log.h"
@@ -654,10 +654,10 @@ bool CheckScriptSignature(std::vector<unsigned char> vchSig, const std::vector<u
     if (cache.Contains(hash, vchSig, vchPubKey))
         return true;
 
-    CKey key;
-    if (!key.ImportPubKey(CPublicKey(vchPubKey)))
-        return false;
-    if (!key.VerifyDer(hash, vchSig))
+    // The key's point read from its bytes as a key object's import reads
+    // them, without making one.
+    PublicPointXY point;
+    if (!ParsePublicPoint(vchPubKey.data(), vchPubKey.size(), point) || !VerifyDerSignature(point, hash, vchSig))
         return false;
     cache.Insert(hash, vchSig, vchPubKey);
     return true;

@@ -706,6 +706,50 @@ TEST_F(SignatureCheck, EncodingFailuresAreFailedChecksNotFailedRuns)
     EXPECT_FALSE(CheckScriptSignature(StackValue(), vchPubKey, scriptPubKey, tx, 1, 0));
 }
 
+// The check reads the key's bytes itself: for every form of key, valid or
+// not, its verdict is that of a key object that imports the bytes and
+// verifies, on libsecp256k1 and on OpenSSL.
+TEST_F(SignatureCheck, KeyBytesReadAsAKeyObjectReadsThem)
+{
+    mapOptions["-maxsigcachesize"] = "0";
+    CTransaction tx = SighashTx();
+    CScript scriptCode = CScript() << vchPubKey << OP_CHECKSIG;
+    const uint256 hash = SignatureHash(scriptCode, tx, 0, HASHTYPE_ALL);
+    const StackValue vchSig = Sign(key, scriptCode, tx, 0, HASHTYPE_ALL);
+    StackValue vchBadSig = vchSig;
+    vchBadSig[vchBadSig.size() - 3] ^= 1;  // a byte of s
+
+    bool fCompressed;
+    CKey keyFull;
+    ASSERT_TRUE(keyFull.SetSecret(key.GetSecret(fCompressed), false));
+    const StackValue vchFull = keyFull.GetPubKey().Raw();
+    StackValue vchHybrid = vchFull, vchWrongParity = vchFull, vchOffCurve = vchFull, vchNegated = vchPubKey;
+    vchHybrid[0] = 0x06 | (vchFull[64] & 1);
+    vchWrongParity[0] = vchHybrid[0] ^ 1;
+    vchOffCurve[64] ^= 1;
+    vchNegated[0] ^= 1;  // the other point with the same x
+    StackValue vchBeyondPrime(33, 0xff);
+    vchBeyondPrime[0] = 0x02;
+    const StackValue keys[] = {vchPubKey, vchFull, vchHybrid, vchWrongParity, vchOffCurve, vchNegated,
+                               vchBeyondPrime, StackValue(1, 0x00), StackValue(),
+                               StackValue(vchPubKey.begin(), vchPubKey.end() - 1), StackValue(vchFull.begin(), vchFull.end() - 1)};
+    for (const StackValue& vchKey : keys) {
+        for (const StackValue& vchTry : {vchSig, vchBadSig}) {
+            SCOPED_TRACE(BytesToHex(vchKey) + " " + BytesToHex(vchTry));
+            const StackValue vchDer(vchTry.begin(), vchTry.end() - 1);
+            CKey keyObject, keyOpenSsl;
+            const bool fObject = keyObject.ImportPubKey(CPublicKey(vchKey)) && keyObject.VerifyDer(hash, vchDer);
+            const bool fOpenSsl =
+                keyOpenSsl.ImportPubKeyOpenSSL(CPublicKey(vchKey)) && keyOpenSsl.VerifyDerOpenSSL(hash, vchDer);
+            EXPECT_EQ(CheckScriptSignature(vchTry, vchKey, scriptCode, tx, 0, 0), fObject);
+            EXPECT_EQ(fObject, fOpenSsl);
+        }
+    }
+    // The forms of the signing key itself pass.
+    for (const StackValue& vchKey : {vchPubKey, vchFull, vchHybrid})
+        EXPECT_TRUE(CheckScriptSignature(vchSig, vchKey, scriptCode, tx, 0, 0)) << BytesToHex(vchKey);
+}
+
 TEST_F(SignatureCheck, CodeSeparatorStartsTheScriptCode)
 {
     CTransaction tx = SighashTx();
