@@ -30,18 +30,30 @@ CPeer::~CPeer()
         CloseSocket(hSocket);
 }
 
-bool CPeer::Misbehaving(int nHowMuch)
+void CPeer::DisconnectSocket()
 {
-    const int nOld = nBanScore;
-    // Kept within int: the points only ever add up.
-    nBanScore = static_cast<int>(std::clamp<int64_t>(int64_t(nOld) + nHowMuch, INT_MIN, INT_MAX));
-    if (nBanScore < OptionInt64("-banscore", 100)) {
-        WriteLog("Misbehaving: %s (%d -> %d)\n", addrName.c_str(), nOld, nBanScore);
-        return false;
-    }
-    WriteLog("Misbehaving: %s (%d -> %d) DISCONNECTING\n", addrName.c_str(), nOld, nBanScore);
     fDisconnectRequested = true;
-    return true;
+    if (hSocket == INVALID_SOCKET)
+        return;
+    WriteLog("disconnecting node %s\n", addrName.c_str());
+    CloseSocket(hSocket);
+    TRY_LOCK(cs_vRecv, lockRecv);
+    if (lockRecv)
+        vRecv.erase(vRecv.begin(), vRecv.end());
+}
+
+void CPeer::CopyStats(CPeerStats& stats) const
+{
+    stats.nServices = nServices;
+    stats.nLastSend = nLastSendTime;
+    stats.nLastRecv = nLastRecvTime;
+    stats.nTimeConnected = nConnectedTime;
+    stats.addrName = addrName;
+    stats.nVersion = nVersion;
+    stats.strSubVer = strSubVer;
+    stats.fInbound = fInbound;
+    stats.nStartingHeight = nStartingHeight;
+    stats.nMisbehavior = nBanScore;
 }
 
 // The open message holds cs_vSend once from StartMessage to its end, a path

@@ -88,6 +88,24 @@ struct CRequestTracker {
     bool IsNull() const { return fn == nullptr; }
 };
 
+// A snapshot of one peer for the RPC server.
+struct CPeerStats {
+    uint64_t nServices;
+    int64_t nLastSend;       // seconds
+    int64_t nLastRecv;       // seconds
+    int64_t nTimeConnected;  // seconds
+    std::string addrName;
+    int nVersion;
+    std::string strSubVer;
+    bool fInbound;
+    int nStartingHeight;  // -1 before its "version"
+    int nMisbehavior;
+};
+
+// The nonce of the last "version" we sent: a "version" that comes back with
+// it is our own, from a connection to ourselves.
+extern std::atomic<uint64_t> localVersionNonce;
+
 class CPeer
 {
 public:
@@ -165,9 +183,28 @@ public:
     }
     void Release() { nRefCount--; }
 
-    // Adds the points; at "-banscore" (default 100) or more the peer is to
-    // be disconnected, and the result is true.
+    // Adds the points to a peer that is not at a loopback or null address
+    // (such a peer only gets a warning in the log); at "-banscore" (default
+    // 100) or more its network address is banned for "-bantime" seconds
+    // (default 86400, a longer ban kept), it is disconnected, and the result
+    // is true.
     bool Misbehaving(int nHowMuch);
+    // Marks the peer for disconnection and closes its socket. The unread
+    // received bytes are dropped at once unless another thread is reading
+    // them under cs_vRecv (the message loop); they then go with the peer.
+    // A peer whose socket is closed already is only marked.
+    void DisconnectSocket();
+    // Our "version": our time (NetworkTime for an inbound peer), its address
+    // as we see it (0.0.0.0 when not publicly routable or a proxy's), our
+    // best address for it, a fresh localVersionNonce, our sub-version and
+    // the best height (NetworkHooks().BestHeight).
+    void SendVersion();
+    // Reads the peer without its locks (the caller holds cs_vNodes).
+    void CopyStats(CPeerStats& stats) const;
+    // Whether the address is banned now (net/banlist.h).
+    static bool IsBanned(const CNetAddr& addr);
+    // Lifts every ban.
+    static void ClearBanned();
 
     // Enters cs_vSend (until FinishMessage or CancelMessage), drops a
     // message left open, and writes the header of the command with size 0.

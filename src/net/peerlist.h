@@ -10,6 +10,7 @@
 #include "net/protocol.h"
 #include "support/sync.h"
 
+#include <string>
 #include <vector>
 
 // The connected peers.
@@ -22,5 +23,15 @@ extern MedianWindow<int> peerHeightWindow;
 
 // Queues the item for every connected peer that does not know it.
 void RelayInventoryToAll(const CInv& inv);
+
+// The first connected peer whose address (any port), whose address and
+// port, or whose name is the one given; null when none. The peer's
+// reference count is not raised.
+CPeer* FindPeerByIP(const CNetAddr& addr);
+CPeer* FindPeerByService(const CService& addr);
+CPeer* FindPeerByName(const std::string& strName);
+
+// Tells the address table that the address is in use now.
+void MarkAddressConnected(const CService& addr);
 
 #endif  // QUORVELLA_NET_PEERLIST_H

@@ -3,7 +3,7 @@
 #include "chain/main.h"
 #include "common/config.h"
 #include "common/shutdown.h"
-#include "node/networkstandin.h"
+#include "net/netthreads.h"
 #include "node/rpcseam.h"
 #include "node/nodestate.h"
 #include "support/log.h"

@@ -10,6 +10,7 @@
 #include "common/options.h"
 #include "node/consolehooks.h"
 #include "node/helptext.h"
+#include "node/networkhooks.h"
 #include "node/nodestate.h"
 #include "node/shutdownsequence.h"
 #include "node/startupsequence.h"
@@ -45,6 +46,7 @@ int main(int argc, char* argv[])
         CQuitWaiter quitWaiter;
         InstallConsoleSignalHandlers();
         InstallRpcServer();
+        InstallNetworkHooks();
         // A headless node is a server unless told otherwise.
         OptionSetDefaultBool("-server", true);
         fDaemonMode = true;

@@ -1,7 +1,11 @@
 #include "net/peer.h"
 
 #include "common/options.h"
+#include "common/version.h"
 #include "crypto/hash.h"
+#include "net/localaddress.h"
+#include "net/nethooks.h"
+#include "net/proxy.h"
 #include "support/clock.h"
 #include "support/util.h"
 #include "test/fixtures.h"
@@ -13,6 +17,8 @@
 #include <arpa/inet.h>
 #include <functional>
 #include <memory>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -144,25 +150,6 @@ TEST_F(PeerTest, ReferencesFromManyThreadsBalance)
     EXPECT_EQ(peer.GetRefCount(), 1);
     peer.Release();
     EXPECT_EQ(peer.GetRefCount(), 0);
-}
-
-TEST_F(PeerTest, MisbehaviourPointsAddUpToABan)
-{
-    CPeer peer("198.51.100.7:3530");
-    peer.nBanScore = 95;
-    CLogTail tail;
-    EXPECT_FALSE(peer.Misbehaving(4));
-    EXPECT_EQ(tail.Text(), "Misbehaving: 198.51.100.7:3530 (95 -> 99)\n");
-    EXPECT_FALSE(peer.fDisconnectRequested);
-    CLogTail tailBan;
-    EXPECT_TRUE(peer.Misbehaving(6));
-    EXPECT_EQ(tailBan.Text(), "Misbehaving: 198.51.100.7:3530 (99 -> 105) DISCONNECTING\n");
-    EXPECT_TRUE(peer.fDisconnectRequested);
-
-    mapOptions["-banscore"] = "10";
-    CPeer peerStrict("peer");
-    EXPECT_FALSE(peerStrict.Misbehaving(9));
-    EXPECT_TRUE(peerStrict.Misbehaving(1));
 }
 
 TEST_F(PeerTest, MessagesFramedWithSizeAndChecksum)
@@ -347,4 +334,173 @@ TEST_F(PeerTest, RepeatedGetBlocksIsSentOnce)
     EXPECT_EQ(Hex(peer.vSend), strOnce);
     peer.SendGetBlocks(FilledHash(0x05), locator, FilledHash(0x09));  // another stop
     EXPECT_GT(Hex(peer.vSend).size(), strOnce.size());
+}
+
+TEST_F(PeerTest, DisconnectDropsUnreadBytesOnlyUnderTheReceiveLock)
+{
+    auto withBytes = [](CPeer& peer) NO_THREAD_SAFETY_ANALYSIS {
+        peer.vRecv << uint32_t(0x01020304) << uint32_t(0x05060708);
+        uint32_t nRead;
+        peer.vRecv >> nRead;  // half of it parsed already
+    };
+    SOCKET hOtherEnd = INVALID_SOCKET;
+
+    // Nobody else reading: the socket closes and the bytes go.
+    CPeer peer(INVALID_SOCKET, CPeerAddress(CService("198.51.100.7", 3530)));
+    ConnectedPair(peer.hSocket, hOtherEnd);
+    withBytes(peer);
+    {
+        CLogTail log;
+        peer.DisconnectSocket();
+        EXPECT_EQ(log.Text(), "disconnecting node 198.51.100.7:3530\n");
+    }
+    EXPECT_TRUE(peer.fDisconnectRequested);
+    EXPECT_EQ(peer.hSocket, INVALID_SOCKET);
+    {
+        LOCK(peer.cs_vRecv);
+        EXPECT_TRUE(peer.vRecv.empty());
+        peer.vRecv << uint8_t(9);  // the stream starts over
+        EXPECT_EQ(peer.vRecv.size(), 1u);
+    }
+    CloseSocket(hOtherEnd);
+
+    // The message loop is parsing the stream: the socket loop's disconnect
+    // closes the socket at once but leaves the bytes to the reader.
+    CPeer peerBusy(INVALID_SOCKET, CPeerAddress(CService("198.51.100.8", 3530)));
+    ConnectedPair(peerBusy.hSocket, hOtherEnd);
+    withBytes(peerBusy);
+    std::mutex mutex;
+    std::condition_variable cond;
+    bool fLocked = false, fDone = false;
+    std::thread reader([&] {
+        LOCK(peerBusy.cs_vRecv);
+        std::unique_lock<std::mutex> lock(mutex);
+        fLocked = true;
+        cond.notify_all();
+        cond.wait(lock, [&] { return fDone; });
+        EXPECT_EQ(peerBusy.vRecv.size(), 4u);  // what it parses stays whole
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        cond.wait(lock, [&] { return fLocked; });
+    }
+    peerBusy.DisconnectSocket();
+    EXPECT_EQ(peerBusy.hSocket, INVALID_SOCKET);
+    EXPECT_TRUE(peerBusy.fDisconnectRequested);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        fDone = true;
+    }
+    cond.notify_all();
+    reader.join();
+    CloseSocket(hOtherEnd);
+
+    // Closed already: only marked, the bytes kept, nothing logged.
+    CPeer peerClosed(INVALID_SOCKET, CPeerAddress(CService("198.51.100.9", 3530)));
+    withBytes(peerClosed);
+    CLogTail log;
+    peerClosed.DisconnectSocket();
+    EXPECT_TRUE(peerClosed.fDisconnectRequested);
+    EXPECT_EQ(log.Text(), "");
+    LOCK(peerClosed.cs_vRecv);
+    EXPECT_EQ(peerClosed.vRecv.size(), 4u);
+}
+
+TEST_F(PeerTest, VersionCarriesOurAddressTheirsNonceAndHeight)
+{
+    const int64_t nNow = 1700000000;
+    SetFixedTime(nNow);
+    discoveryEnabled = true;
+    ASSERT_TRUE(AddLocal(CService("198.51.100.10", 3530), SCORE_MANUAL));
+    CNetworkHooks hooks;
+    hooks.BestHeight = [] { return 1234; };
+    SetNetworkHooks(hooks);
+
+    // The payload hex of our "version" to the peer, after the checks of its
+    // header; the nonce as sent.
+    auto versionPayload = [](CPeer& peer, uint64_t& nNonce) {
+        peer.vSend.erase(peer.vSend.begin(), peer.vSend.end());
+        peer.SendVersion();
+        nNonce = localVersionNonce;
+        const std::string strHex = Hex(peer.vSend);
+        EXPECT_EQ(strHex.substr(8, 24), "76657273696f6e0000000000");  // "version"
+        return strHex.substr(48);
+    };
+    auto nonceHex = [](uint64_t nNonce) {
+        CDataStream ss(STREAM_NETWORK, 209);
+        ss << nNonce;
+        return Hex(ss);
+    };
+    CDataStream ssSubVer(STREAM_NETWORK, 209);
+    ssSubVer << SubVersionText(strClientName, CLIENT_NUMBER, {});
+    const std::string strSubVerHex = Hex(ssSubVer);
+
+    CPeer peer(INVALID_SOCKET, CPeerAddress(CService("203.0.113.5", 3530)));
+    uint64_t nNonce = 0;
+    CLogTail log;
+    std::string strPayload = versionPayload(peer, nNonce);
+    EXPECT_EQ(strPayload, "6dea0000"                                            // 60013
+                          "0100000000000000"                                    // our services
+                          "00f1536500000000"                                    // our time
+                          "0100000000000000" "00000000000000000000ffffcb007105" "0dca"  // them
+                          "0100000000000000" "00000000000000000000ffffc633640a" "0dca"  // us
+                          + nonceHex(nNonce) + strSubVerHex + "d2040000");      // height 1234
+    EXPECT_EQ(log.Text(), "send version message: version 60013, blocks=1234, us=198.51.100.10:3530, "
+                          "them=203.0.113.5:3530, peer=203.0.113.5:3530\n");
+    // Each "version" has a fresh nonce.
+    uint64_t nNonceAgain = 0;
+    versionPayload(peer, nNonceAgain);
+    EXPECT_NE(nNonceAgain, nNonce);
+
+    // An inbound peer gets the network time; a peer reached through a
+    // proxy, and one not publicly routable, the null address.
+    nTimeOffset = 60;
+    CPeer peerInbound(INVALID_SOCKET, CPeerAddress(CService("203.0.113.6", 3530)), "", true);
+    EXPECT_EQ(versionPayload(peerInbound, nNonce).substr(24, 16), "3cf1536500000000");
+    nTimeOffset = 0;
+
+    const std::string strNullThem = "0100000000000000" "00000000000000000000ffff00000000" "0000";
+    ASSERT_TRUE(SetNetworkProxy(NET_IPV4, CService("203.0.113.5", 9050), 5));
+    EXPECT_EQ(versionPayload(peer, nNonce).substr(40, 52), strNullThem);
+    ClearProxySettings();
+    CPeer peerPrivate(INVALID_SOCKET, CPeerAddress(CService("10.0.0.5", 3530)));
+    EXPECT_EQ(versionPayload(peerPrivate, nNonce).substr(40, 52), strNullThem);
+
+    SetNetworkHooks({});
+    discoveryEnabled = false;
+    LOCK(cs_mapLocalHost);
+    mapLocalHost.clear();
+    networkReachable[NET_IPV4] = false;
+}
+
+TEST_F(PeerTest, StatisticsCopyEveryField)
+{
+    CPeer peer(INVALID_SOCKET, CPeerAddress(), "peer-name", true);
+    peer.nServices = 5;
+    peer.nLastSendTime = 11;
+    peer.nLastRecvTime = 12;
+    peer.nConnectedTime = 13;
+    peer.nVersion = 60013;
+    peer.strSubVer = "/Other:2.0/";
+    peer.nStartingHeight = 77;
+    peer.nBanScore = 20;
+    CPeerStats stats;
+    peer.CopyStats(stats);
+    EXPECT_EQ(stats.nServices, 5u);
+    EXPECT_EQ(stats.nLastSend, 11);
+    EXPECT_EQ(stats.nLastRecv, 12);
+    EXPECT_EQ(stats.nTimeConnected, 13);
+    EXPECT_EQ(stats.addrName, "peer-name");
+    EXPECT_EQ(stats.nVersion, 60013);
+    EXPECT_EQ(stats.strSubVer, "/Other:2.0/");
+    EXPECT_TRUE(stats.fInbound);
+    EXPECT_EQ(stats.nStartingHeight, 77);
+    EXPECT_EQ(stats.nMisbehavior, 20);
+
+    // A peer before its "version".
+    CPeer peerNew(INVALID_SOCKET, CPeerAddress(), "new");
+    peerNew.CopyStats(stats);
+    EXPECT_EQ(stats.nStartingHeight, -1);
+    EXPECT_EQ(stats.nVersion, 0);
+    EXPECT_FALSE(stats.fInbound);
 }

@@ -48,8 +48,12 @@ TEST_F(RelayCacheTest, BroadcastKeepsTheBytesAndAnnounces)
     CacheAndRelayInventory(hash, ssOther);
     EXPECT_EQ(mapRelay.at(CInv(MSG_TX, hash)).str(), ss.str());
     EXPECT_EQ(relayExpiryQueue.size(), 2u);
+    // Kept for the whole 900 seconds, gone after.
+    SetFixedTime(1700000000 + 900);
+    CacheAndRelayInventory(FilledHash(0x06), ssOther);
+    EXPECT_EQ(mapRelay.count(CInv(MSG_TX, hash)), 1u);
     SetFixedTime(1700000000 + 901);
     CacheAndRelayInventory(FilledHash(0x07), ssOther);
     EXPECT_EQ(mapRelay.count(CInv(MSG_TX, hash)), 0u);
-    EXPECT_EQ(mapRelay.size(), 1u);
+    EXPECT_EQ(mapRelay.size(), 2u);
 }

@@ -1,0 +1,202 @@
+#include "net/netthreads.h"
+
+#include "common/options.h"
+#include "common/shutdown.h"
+#include "net/localaddress.h"
+#include "net/nethooks.h"
+#include "net/peerlist.h"
+#include "net/peersfile.h"
+#include "net/threadbodies.h"
+#include "net/threadcounts.h"
+#include "support/clock.h"
+#include "support/log.h"
+#include "support/threads.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <thread>
+
+std::atomic<CCountingSemaphore*> outboundSemaphore(nullptr);
+std::vector<SOCKET> listenSockets;
+bool upnpEnabled = false;
+
+namespace {
+
+void SleepMs(int nMilliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(nMilliseconds));
+}
+
+int RunningThreadSum()
+{
+    int nSum = 0;
+    for (const auto& nCount : runningThreadCounts)
+        nSum += nCount;
+    return nSum;
+}
+
+// The still-running lines of StopNode, in the order it logs them.
+struct CRoleText {
+    NetThreadRole role;
+    const char* pszText;
+};
+const CRoleText roleTexts[] = {
+    {ROLE_SOCKET, "ThreadSocketHandler still running\n"},
+    {ROLE_OPEN_CONNECTIONS, "ThreadOpenConnections still running\n"},
+    {ROLE_MESSAGES, "ThreadMessageHandler still running\n"},
+    {ROLE_RPC_LISTENER, "ThreadRPCListener still running\n"},
+    {ROLE_RPC_HANDLERS, "ThreadsRPCServer still running\n"},
+    {ROLE_PORT_MAPPING, "ThreadMapPort still running\n"},
+    {ROLE_DNS_SEED, "ThreadDNSAddressSeed still running\n"},
+    {ROLE_ADDED_CONNECTIONS, "ThreadOpenAddedConnections still running\n"},
+    {ROLE_ADDRESS_DUMP, "ThreadDumpAddresses still running\n"},
+    {ROLE_STAKE_MINER, "ThreadStakeMiner still running\n"},
+};
+
+void StartThread(void (*pfn)(void*), const char* pszFailure)
+{
+    if (!NewThread(pfn, nullptr))
+        WriteLog("%s", pszFailure);
+}
+
+}  // namespace
+
+int OutboundSlotCount()
+{
+    return std::min(static_cast<int32_t>(OptionInt64("-maxconnections", 125)), int32_t(16));
+}
+
+void RunNetworkThread(const CNetThreadEntry& entry, void (*pfnBody)())
+{
+    NameThread(entry.pszName);
+    if (entry.nRole >= 0)
+        runningThreadCounts[entry.nRole]++;
+    try {
+        pfnBody();
+    } catch (const std::exception& e) {
+        if (entry.nRole >= 0)
+            runningThreadCounts[entry.nRole]--;
+        ReportException(&e, entry.pszContext);
+        return;
+    } catch (...) {
+        if (entry.nRole >= 0)
+            runningThreadCounts[entry.nRole]--;
+        ReportException(nullptr, entry.pszContext);
+        return;
+    }
+    if (entry.nRole >= 0)
+        runningThreadCounts[entry.nRole]--;
+    WriteLog("%s", entry.pszExitLine);
+}
+
+void ThreadSocketHandler(void*)
+{
+    RunNetworkThread({"Quorvella-net", ROLE_SOCKET, "ThreadSocketHandler()", "ThreadSocketHandler exited\n"},
+                     ThreadSocketHandlerBody);
+}
+
+void ThreadOpenConnections(void*)
+{
+    RunNetworkThread({"Quorvella-opencon", ROLE_OPEN_CONNECTIONS, "ThreadOpenConnections()",
+                      "ThreadOpenConnections exited\n"},
+                     ThreadOpenConnectionsBody);
+}
+
+void ThreadOpenAddedConnections(void*)
+{
+    RunNetworkThread({"Quorvella-opencon", ROLE_ADDED_CONNECTIONS, "ThreadOpenAddedConnections()",
+                      "ThreadOpenAddedConnections exited\n"},
+                     ThreadOpenAddedConnectionsBody);
+}
+
+void ThreadMessageHandler(void*)
+{
+    RunNetworkThread({"Quorvella-msghand", ROLE_MESSAGES, "ThreadMessageHandler()",
+                      "ThreadMessageHandler exited\n"},
+                     ThreadMessageHandlerBody);
+}
+
+void ThreadDumpAddress(void*)
+{
+    RunNetworkThread({"Quorvella-adrdump", -1, "ThreadDumpAddress()", "ThreadDumpAddress exited\n"},
+                     ThreadDumpAddressBody);
+}
+
+void ThreadMapPort(void*)
+{
+    RunNetworkThread({"Quorvella-UPnP", ROLE_PORT_MAPPING, "ThreadMapPort()", "ThreadMapPort exited\n"},
+                     ThreadMapPortBody);
+}
+
+void ThreadDNSAddressSeed(void*)
+{
+    RunNetworkThread({"Quorvella-dnsseed", ROLE_DNS_SEED, "ThreadDNSAddressSeed()",
+                      "ThreadDNSAddressSeed exited\n"},
+                     ThreadDNSAddressSeedBody);
+}
+
+void StartNetworkThreads(void*)
+{
+    NameThread("Quorvella-start");
+    if (outboundSemaphore.load() == nullptr) {
+        outboundSemaphore = new CCountingSemaphore(OutboundSlotCount());
+        // Registered once every global of the network exists, so that it
+        // runs before they are destroyed.
+        std::atexit(NetCleanupAtExit);
+    }
+
+    DiscoverLocalAddresses();
+
+    if (!OptionBool("-dnsseed", true))
+        WriteLog("DNS seeding disabled\n");
+    else
+        StartThread(ThreadDNSAddressSeed, "Error: NewThread(ThreadDNSAddressSeed) failed\n");
+    if (upnpEnabled)
+        StartPortMapping();
+    StartThread(ThreadIRCSeed, "Error: NewThread(ThreadIRCSeed) failed\n");
+    StartThread(ThreadSocketHandler, "Error: NewThread(ThreadSocketHandler) failed\n");
+    StartThread(ThreadOpenAddedConnections, "Error: NewThread(ThreadOpenAddedConnections) failed\n");
+    StartThread(ThreadOpenConnections, "Error: NewThread(ThreadOpenConnections) failed\n");
+    StartThread(ThreadMessageHandler, "Error: NewThread(ThreadMessageHandler) failed\n");
+    StartThread(ThreadDumpAddress, "Error; NewThread(ThreadDumpAddress) failed\n");
+
+    if (!OptionBool("-staking", true))
+        WriteLog("Staking disabled\n");
+    else if (!NetworkHooks().StartStakeMinter || !NetworkHooks().StartStakeMinter())
+        WriteLog("Error: NewThread(ThreadStakeMiner) failed\n");
+}
+
+bool StopNode()
+{
+    WriteLog("StopNode()\n");
+    if (NetworkHooks().NoteTxUpdate)
+        NetworkHooks().NoteTxUpdate();
+    fShuttingDown = true;
+    const int64_t nStart = CurrentTime();
+    if (CCountingSemaphore* psem = outboundSemaphore.load())
+        for (int i = 0; i < 16; i++)
+            psem->Signal();
+
+    while (RunningThreadSum() != 0 && CurrentTime() - nStart <= 20)
+        SleepMs(20);
+    for (const CRoleText& role : roleTexts)
+        if (runningThreadCounts[role.role] > 0)
+            WriteLog("%s", role.pszText);
+    while (runningThreadCounts[ROLE_MESSAGES] > 0 || runningThreadCounts[ROLE_RPC_HANDLERS] > 0)
+        SleepMs(20);
+    SleepMs(50);
+    SavePeersFile();
+    return true;
+}
+
+void NetCleanupAtExit() NO_THREAD_SAFETY_ANALYSIS
+{
+    for (CPeer* ppeer : vNodes)
+        if (ppeer->hSocket != INVALID_SOCKET)
+            CloseSocket(ppeer->hSocket);
+    for (SOCKET& hListenSocket : listenSockets)
+        if (hListenSocket != INVALID_SOCKET && !CloseSocket(hListenSocket))
+            WriteLog("closesocket(hListenSocket) failed with error %d\n", LastSocketError());
+}

@@ -1,0 +1,23 @@
+#include "node/networkhooks.h"
+
+#include "chain/main.h"
+#include "net/nethooks.h"
+#include "node/nodestate.h"
+#include "support/sync.h"
+#include "support/threads.h"
+#include "wallet/stakeminer.h"
+
+void InstallNetworkHooks()
+{
+    CNetworkHooks hooks;
+    hooks.BestHeight = [] {
+        LOCK(cs_main);
+        return static_cast<int>(nBestHeight);
+    };
+    hooks.NoteTxUpdate = [] {
+        LOCK(cs_main);
+        nTxUpdateCounter++;
+    };
+    hooks.StartStakeMinter = [] { return NewThread(ThreadStakeMiner, mainWallet); };
+    SetNetworkHooks(std::move(hooks));
+}

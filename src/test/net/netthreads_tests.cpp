@@ -1,0 +1,323 @@
+#include "net/netthreads.h"
+
+#include "common/datadir.h"
+#include "common/netparams.h"
+#include "common/options.h"
+#include "common/shutdown.h"
+#include "net/localaddress.h"
+#include "net/nethooks.h"
+#include "net/peerlist.h"
+#include "net/threadcounts.h"
+#include "support/clock.h"
+#include "support/log.h"
+#include "test/net/loopback.h"
+#include "test/testlog.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+size_t CountOf(const std::string& str, const std::string& strPart)
+{
+    size_t n = 0;
+    for (size_t i = str.find(strPart); i != std::string::npos; i = str.find(strPart, i + 1))
+        n++;
+    return n;
+}
+
+// Waits up to 10 s for the log to show the line n times; the log text.
+std::string WaitForLogLine(const CLogTail& log, const std::string& strLine, size_t n = 1)
+{
+    std::string strLog;
+    for (int i = 0; i < 1000 && CountOf(strLog = log.Text(), strLine) < n; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return strLog;
+}
+
+// Runs StopNode on a thread of its own while the fixed clock moves 21 s
+// every few milliseconds, so that its 20-second wait runs out whenever it
+// noted its start.
+class CStopNodeRun
+{
+public:
+    CStopNodeRun()
+    {
+        SetFixedTime(nTime);
+        thread = std::thread([this] {
+            StopNode();
+            fReturned = true;
+        });
+        clock = std::thread([this] {
+            while (!fReturned && !fStopClock) {
+                SetFixedTime(nTime += 21);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    }
+    ~CStopNodeRun()
+    {
+        thread.join();
+        fStopClock = true;
+        clock.join();
+        SetFixedTime(0);
+    }
+    CStopNodeRun(const CStopNodeRun&) = delete;
+    CStopNodeRun& operator=(const CStopNodeRun&) = delete;
+
+    std::atomic<bool> fReturned{false};
+
+private:
+    std::atomic<bool> fStopClock{false};
+    int64_t nTime = 1700000000;
+    std::thread thread;
+    std::thread clock;
+};
+
+class NetThreadsTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        mapOptions.clear();
+        fShuttingDown = false;
+        for (auto& nCount : runningThreadCounts)
+            nCount = 0;
+        SetNetworkHooks({});
+        SetFixedTime(0);
+        fs::remove(DataDirectory(true) / "peers.dat");
+    }
+};
+
+}  // namespace
+
+TEST_F(NetThreadsTest, ThrowingBodyEndsOnlyItsThreadReportedAndUncounted)
+{
+    struct Case {
+        const char* pszWhat;
+        std::function<void()> body;
+        const char* pszReported;  // null: returns normally
+    };
+    static std::function<void()> bodyNow;
+    const Case cases[] = {
+        {"standard exception", [] { throw std::runtime_error("socket table broken"); }, "socket table broken"},
+        {"other exception", [] { throw 7; }, "UNKNOWN EXCEPTION"},
+        {"normal return", [] {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        strStatusWarning.Set("");
+        int nCountedInside = -1;
+        bodyNow = [&] {
+            nCountedInside = runningThreadCounts[ROLE_SOCKET];
+            c.body();
+        };
+        CLogTail log;
+        std::thread thread([] {
+            RunNetworkThread({"Quorvella-net", ROLE_SOCKET, "ThreadSocketHandler()", "ThreadSocketHandler exited\n"},
+                             [] { bodyNow(); });
+        });
+        thread.join();  // a rethrow out of the thread would end this process here
+        EXPECT_EQ(nCountedInside, 1);
+        EXPECT_EQ(runningThreadCounts[ROLE_SOCKET], 0);
+        const std::string strLog = log.Text();
+        if (c.pszReported) {
+            EXPECT_NE(strLog.find("ThreadSocketHandler()"), std::string::npos) << strLog;
+            EXPECT_NE(strLog.find(c.pszReported), std::string::npos) << strLog;
+            EXPECT_NE(strStatusWarning.Get().find("ThreadSocketHandler()"), std::string::npos);
+            EXPECT_EQ(strLog.find("exited"), std::string::npos);
+        } else {
+            EXPECT_EQ(strLog, "ThreadSocketHandler exited\n");
+            EXPECT_EQ(strStatusWarning.Get(), "");
+        }
+    }
+
+    // An entry without a role counts nothing, also when its body throws.
+    std::thread thread([] {
+        RunNetworkThread({"Quorvella-adrdump", -1, "ThreadDumpAddress()", "ThreadDumpAddress exited\n"},
+                         [] { throw std::runtime_error("dump failed"); });
+    });
+    thread.join();
+    for (const auto& nCount : runningThreadCounts)
+        EXPECT_EQ(nCount, 0);
+    strStatusWarning.Set("");
+}
+
+TEST_F(NetThreadsTest, OutboundSlotsAndListenPortFromOptions)
+{
+    const struct {
+        const char* pszValue;  // null: not given
+        int nSlots;
+    } slotCases[] = {
+        {nullptr, 16}, {"300", 16}, {"16", 16}, {"5", 5}, {"0", 0},
+        // Read as 64 bits and narrowed to 32 before the minimum.
+        {"4294967301", 5},
+        {"-3", -3},
+    };
+    for (const auto& c : slotCases) {
+        SCOPED_TRACE(c.pszValue ? c.pszValue : "default");
+        mapOptions.clear();
+        if (c.pszValue)
+            mapOptions["-maxconnections"] = c.pszValue;
+        EXPECT_EQ(OutboundSlotCount(), c.nSlots);
+    }
+
+    mapOptions.clear();
+    EXPECT_EQ(MainNetParams().nDefaultPort, 3530);
+    EXPECT_EQ(TestNetParams().nDefaultPort, 1995);
+    EXPECT_EQ(GetP2PListenPort(), NetParams().nDefaultPort);
+    mapOptions["-port"] = "18444";
+    EXPECT_EQ(GetP2PListenPort(), 18444);
+}
+
+TEST_F(NetThreadsTest, StartRunsEveryThreadInOrderAndHonoursTheSwitches)
+{
+    int nMinterStarts = 0;
+    CNetworkHooks hooks;
+    hooks.StartStakeMinter = [&] {
+        nMinterStarts++;
+        return true;
+    };
+    SetNetworkHooks(hooks);
+    mapOptions["-maxconnections"] = "5";
+    {
+        CLogTail log;
+        StartNetworkThreads(nullptr);
+        EXPECT_EQ(nMinterStarts, 1);
+        const char* exitLines[] = {"ThreadDNSAddressSeed exited\n", "ThreadSocketHandler exited\n",
+                                   "ThreadOpenAddedConnections exited\n", "ThreadOpenConnections exited\n",
+                                   "ThreadMessageHandler exited\n", "ThreadDumpAddress exited\n"};
+        for (const char* pszLine : exitLines)
+            EXPECT_EQ(CountOf(WaitForLogLine(log, pszLine), pszLine), 1u) << pszLine;
+        const std::string strLog = log.Text();
+        EXPECT_EQ(strLog.find("disabled"), std::string::npos);
+        EXPECT_EQ(strLog.find("Error"), std::string::npos);
+    }
+    // The first start made the semaphore from "-maxconnections".
+    CCountingSemaphore* psem = outboundSemaphore;
+    ASSERT_NE(psem, nullptr);
+    int nSlots = 0;
+    while (psem->TryWait())
+        nSlots++;
+    for (int i = 0; i < nSlots; i++)
+        psem->Signal();
+    EXPECT_EQ(nSlots, 5);
+
+    // A second start keeps the semaphore; the switches turn the DNS seed
+    // and the minter off.
+    mapOptions["-dnsseed"] = "0";
+    mapOptions["-staking"] = "0";
+    mapOptions["-maxconnections"] = "9";
+    CLogTail log;
+    StartNetworkThreads(nullptr);
+    const std::string strLog = WaitForLogLine(log, "ThreadDumpAddress exited\n");
+    EXPECT_NE(strLog.find("DNS seeding disabled\n"), std::string::npos);
+    EXPECT_NE(strLog.find("Staking disabled\n"), std::string::npos);
+    EXPECT_EQ(strLog.find("ThreadDNSAddressSeed"), std::string::npos);
+    EXPECT_EQ(nMinterStarts, 1);
+    EXPECT_EQ(outboundSemaphore.load(), psem);
+}
+
+TEST_F(NetThreadsTest, StopWithIdleCountersWakesSlotWaitersAndWritesPeersFile)
+{
+    int nTxUpdates = 0;
+    CNetworkHooks hooks;
+    hooks.NoteTxUpdate = [&] { nTxUpdates++; };
+    SetNetworkHooks(hooks);
+    // A thread waiting for an outbound slot that none will free.
+    CCountingSemaphore semNoSlots(0);
+    CCountingSemaphore* psemBefore = outboundSemaphore.exchange(&semNoSlots);
+    std::thread waiter([&] { semNoSlots.Wait(); });
+
+    CLogTail log;
+    EXPECT_TRUE(StopNode());
+    waiter.join();
+    outboundSemaphore = psemBefore;
+    EXPECT_TRUE(fShuttingDown);
+    EXPECT_EQ(nTxUpdates, 1);
+    const std::string strLog = log.Text();
+    EXPECT_EQ(strLog.rfind("StopNode()\n", 0), 0u) << strLog;
+    EXPECT_EQ(strLog.find("still running"), std::string::npos);
+    EXPECT_TRUE(fs::exists(DataDirectory(true) / "peers.dat"));
+}
+
+TEST_F(NetThreadsTest, StopGivesUpOnBusyRolesAfterTwentySecondsAndNamesThem)
+{
+    runningThreadCounts[ROLE_SOCKET] = 1;
+    runningThreadCounts[ROLE_DNS_SEED] = 2;
+    runningThreadCounts[ROLE_OPEN_CONNECTIONS] = -1;  // a dip below 0 is not running
+    runningThreadCounts[ROLE_STAKE_MINER] = 1;
+    CLogTail log;
+    {
+        CStopNodeRun run;
+    }
+    const std::string strLog = log.Text();
+    const std::string strRunning = "ThreadSocketHandler still running\n"
+                                   "ThreadDNSAddressSeed still running\n"
+                                   "ThreadStakeMiner still running\n";
+    EXPECT_EQ(CountOf(strLog, "still running"), 3u) << strLog;
+    EXPECT_NE(strLog.find(strRunning), std::string::npos) << strLog;
+    EXPECT_TRUE(fs::exists(DataDirectory(true) / "peers.dat"));
+}
+
+TEST_F(NetThreadsTest, StopWaitsWithoutLimitForMessageLoopAndRpcHandlers)
+{
+    const struct {
+        NetThreadRole role;
+        const char* pszLine;
+    } cases[] = {
+        {ROLE_MESSAGES, "ThreadMessageHandler still running\n"},
+        {ROLE_RPC_HANDLERS, "ThreadsRPCServer still running\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszLine);
+        runningThreadCounts[c.role] = 1;
+        CLogTail log;
+        CStopNodeRun run;
+        WaitForLogLine(log, c.pszLine);
+        // Long past the 20 s on its clock, the stop still waits for the role.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(run.fReturned);
+        runningThreadCounts[c.role] = 0;
+    }
+}
+
+TEST_F(NetThreadsTest, CleanupAtExitClosesPeerAndListeningSockets)
+{
+    CPeer peer(INVALID_SOCKET, CPeerAddress(CService("198.51.100.7", 3530)));
+    CPeer peerClosed(INVALID_SOCKET, CPeerAddress(CService("198.51.100.8", 3530)));
+    SOCKET hOtherEnd = INVALID_SOCKET;
+    ConnectedPair(peer.hSocket, hOtherEnd);
+    CLoopbackListener listener;
+    {
+        LOCK(cs_vNodes);
+        vNodes = {&peer, &peerClosed};
+    }
+    listenSockets = {listener.hSocket, INVALID_SOCKET};
+    const SOCKET hListen = listener.hSocket;
+    CLogTail log;
+    NetCleanupAtExit();
+    EXPECT_EQ(peer.hSocket, INVALID_SOCKET);
+    char ch;
+    EXPECT_EQ(recv(hOtherEnd, &ch, 1, 0), 0);
+    // The listening socket's descriptor is closed (the listener no longer owns it).
+    EXPECT_EQ(fcntl(hListen, F_GETFD), -1);
+    EXPECT_EQ(log.Text(), "");
+    listener.hSocket = INVALID_SOCKET;
+    CloseSocket(hOtherEnd);
+    listenSockets.clear();
+    LOCK(cs_vNodes);
+    vNodes.clear();
+}
