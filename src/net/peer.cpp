@@ -22,6 +22,9 @@ CPeer::CPeer(SOCKET hSocketIn, const CPeerAddress& addrIn, const std::string& st
 {
     uint32_t nMaxSendBuffer = static_cast<uint32_t>(OptionInt64("-maxsendbuffer", 1000));
     setKnownInventory.SetMaxSize((1000u * nMaxSendBuffer) / 1000u);
+    // An inbound peer gets our "version" once its own has come.
+    if (hSocket != INVALID_SOCKET && !fInbound)
+        SendVersion();
 }
 
 CPeer::~CPeer()

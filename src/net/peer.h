@@ -18,6 +18,7 @@
 #include "common/chainlock.h"
 #include "net/getdataschedule.h"
 #include "net/protocol.h"
+#include "net/semaphore.h"
 #include "net/socket.h"
 #include "support/serialize.h"
 #include "support/sync.h"
@@ -139,6 +140,7 @@ public:
     bool fDialedOut;            // opened by the outbound connections
     bool fHandshakeDone;        // our side of the handshake completed
     bool fDisconnectRequested;  // the socket loop is to close it
+    CSemaphoreHold outboundHold;  // the outbound slot it occupies; given back when the record ends
     int nBanScore;  // misbehaviour points
 
     CReentrantMutex cs_mapRequests;
@@ -164,12 +166,13 @@ public:
     // The peer at the address on the socket (INVALID_SOCKET for a record
     // without one), named strName or, when that is empty, "ip:port". The
     // known-inventory bound is (1000 * "-maxsendbuffer") / 1000 in unsigned
-    // 32-bit arithmetic (1000 items by default; 0: unbounded).
+    // 32-bit arithmetic (1000 items by default; 0: unbounded). An outbound
+    // peer with a socket is sent our "version" at once.
     CPeer(SOCKET hSocketIn, const CPeerAddress& addrIn, const std::string& strName = "", bool fInboundIn = false);
     // A record without a socket or address, named strName: a stand-in peer
     // whose sent bytes stay in vSend.
     explicit CPeer(const std::string& strName) : CPeer(INVALID_SOCKET, CPeerAddress(), strName) {}
-    // Closes the socket.
+    // Closes the socket and gives back the outbound slot.
     ~CPeer();
     CPeer(const CPeer&) = delete;
     CPeer& operator=(const CPeer&) = delete;

@@ -30,14 +30,6 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-size_t CountOf(const std::string& str, const std::string& strPart)
-{
-    size_t n = 0;
-    for (size_t i = str.find(strPart); i != std::string::npos; i = str.find(strPart, i + 1))
-        n++;
-    return n;
-}
-
 // Waits up to 10 s for the log to show the line n times; the log text.
 std::string WaitForLogLine(const CLogTail& log, const std::string& strLine, size_t n = 1)
 {

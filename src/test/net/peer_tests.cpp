@@ -504,3 +504,30 @@ TEST_F(PeerTest, StatisticsCopyEveryField)
     EXPECT_EQ(stats.nVersion, 0);
     EXPECT_FALSE(stats.fInbound);
 }
+
+TEST_F(PeerTest, OutboundRecordSendsVersionAndHoldsItsSlot)
+{
+    SOCKET hClient, hServer;
+    ConnectedPair(hClient, hServer);
+    const CPeerAddress addr(CService("203.0.113.5", 3530));
+    {
+        CLogTail log;
+        CPeer peerOut(hClient, addr);
+        EXPECT_EQ(Hex(peerOut.vSend).substr(8, 24), "76657273696f6e0000000000");  // "version" at once
+        EXPECT_NE(log.Text().find("send version message"), std::string::npos);
+        CPeer peerIn(hServer, addr, "", true);
+        EXPECT_TRUE(peerIn.vSend.empty());
+        // Without a socket nothing is sent.
+        EXPECT_TRUE(CPeer(INVALID_SOCKET, addr).vSend.empty());
+
+        // The slot taken for the connection stays taken while the peer lives.
+        CCountingSemaphore sem(1);
+        {
+            CPeer peerSlot(INVALID_SOCKET, addr);
+            CSemaphoreHold hold(sem, true);
+            hold.MoveTo(peerSlot.outboundHold);
+            EXPECT_FALSE(sem.TryWait());
+        }
+        EXPECT_TRUE(sem.TryWait());
+    }
+}
