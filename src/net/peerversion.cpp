@@ -14,18 +14,21 @@ std::atomic<uint64_t> localVersionNonce(0);
 
 void CPeer::SendVersion()
 {
-    const int64_t nTime = fInbound ? NetworkTime() : CurrentTime();
+    CVersionPayload version;
+    version.nVersion = PEER_PROTOCOL_NUMBER;
+    version.nServices = localServices;
+    version.nTime = fInbound ? NetworkTime() : CurrentTime();
     struct in_addr any = {};
-    CPeerAddress addrYou(CService(any, 0), 1);
+    version.addrYou = CPeerAddress(CService(any, 0), 1);
     if (addr.IsPubliclyRoutable() && !IsProxyAddress(addr))
-        addrYou = addr;
-    const CPeerAddress addrMe = GetLocalAddressFor(&addr);
-    uint64_t nNonce = 0;
-    GetRandomBytes(reinterpret_cast<unsigned char*>(&nNonce), sizeof(nNonce));
-    localVersionNonce = nNonce;
-    const int32_t nBestHeight = NetworkHooks().BestHeight ? NetworkHooks().BestHeight() : 0;
-    WriteLog("send version message: version %d, blocks=%d, us=%s, them=%s, peer=%s\n", PEER_PROTOCOL_NUMBER,
-             nBestHeight, addrMe.ToString().c_str(), addrYou.ToString().c_str(), addr.ToString().c_str());
-    SendMessage("version", int32_t(PEER_PROTOCOL_NUMBER), localServices, nTime, addrYou, addrMe, nNonce,
-                SubVersionText(strClientName, CLIENT_NUMBER, {}), nBestHeight);
+        version.addrYou = addr;
+    version.addrMe = GetLocalAddressFor(&addr);
+    GetRandomBytes(reinterpret_cast<unsigned char*>(&version.nNonce), sizeof(version.nNonce));
+    localVersionNonce = version.nNonce;
+    version.strSubVer = SubVersionText(strClientName, CLIENT_NUMBER, {});
+    version.nStartingHeight = NetworkHooks().BestHeight ? NetworkHooks().BestHeight() : 0;
+    WriteLog("send version message: version %d, blocks=%d, us=%s, them=%s, peer=%s\n", version.nVersion,
+             version.nStartingHeight, version.addrMe.ToString().c_str(), version.addrYou.ToString().c_str(),
+             addr.ToString().c_str());
+    SendMessage("version", version);
 }
