@@ -13,7 +13,9 @@ namespace {
 const uint32_t SHA256_INITIAL_STATE[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                           0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
 
-void SwapWords(unsigned char* p, size_t nBytes)
+}  // namespace
+
+void SwapWorkWords(unsigned char* p, size_t nBytes)
 {
     for (size_t i = 0; i + 4 <= nBytes; i += 4) {
         std::swap(p[i], p[i + 3]);
@@ -21,13 +23,11 @@ void SwapWords(unsigned char* p, size_t nBytes)
     }
 }
 
-}  // namespace
-
 void Sha256CompressBlock(uint32_t* pstate, const unsigned char* pinput, const uint32_t* pinit)
 {
     unsigned char block[64];
     std::memcpy(block, pinput, sizeof(block));
-    SwapWords(block, sizeof(block));
+    SwapWorkWords(block, sizeof(block));
     SHA256_CTX ctx;
     SHA256_Init(&ctx);
     for (int i = 0; i < 8; i++)
@@ -50,8 +50,8 @@ void FormatWorkBuffers(const CBlock& block, unsigned char* pmidstate, unsigned c
     unsigned char hash1[64] = {};
     hash1[32] = 0x80;
     hash1[62] = 0x01;
-    SwapWords(data, sizeof(data));
-    SwapWords(hash1, sizeof(hash1));
+    SwapWorkWords(data, sizeof(data));
+    SwapWorkWords(hash1, sizeof(hash1));
 
     uint32_t state[8];
     Sha256CompressBlock(state, data, SHA256_INITIAL_STATE);

@@ -15,10 +15,15 @@
 
 #include "primitives/block.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // pmidstate 32 bytes, pdata 128 bytes, phash1 64 bytes.
 void FormatWorkBuffers(const CBlock& block, unsigned char* pmidstate, unsigned char* pdata, unsigned char* phash1);
+
+// Reverses the bytes of every 32-bit word of the buffer, turning a buffer
+// into its handed-out form and back (a trailing part word stays).
+void SwapWorkWords(unsigned char* p, size_t nBytes);
 
 // One SHA-256 compression of a 64-byte block from the state pinit (eight
 // words) into pstate, with no padding or length. The input is in the

@@ -5,7 +5,10 @@
 #include "common/options.h"
 #include "common/shutdown.h"
 #include "node/nodestate.h"
+#include "rpc/addressvalidation.h"
 #include "rpc/jsonrpc.h"
+#include "rpc/rawtransactions.h"
+#include "rpc/work.h"
 #include "support/assert.h"
 #include "support/sync.h"
 #include "wallet/db.h"
@@ -227,4 +230,7 @@ void RegisterRpcCommands()
         {"help", RpcHelp},
         {"stop", RpcStop},
     });
+    rpcMethodTable.SetHandlers(AddressValidationRpcHandlers());
+    rpcMethodTable.SetHandlers(RawTransactionRpcHandlers());
+    rpcMethodTable.SetHandlers(WorkRpcHandlers());
 }

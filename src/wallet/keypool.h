@@ -12,6 +12,7 @@
 #ifndef QUORVELLA_WALLET_KEYPOOL_H
 #define QUORVELLA_WALLET_KEYPOOL_H
 
+#include "chain/miner.h"
 #include "crypto/key.h"
 
 #include <cstdint>
@@ -42,6 +43,19 @@ private:
     CWallet* pwallet;  // not owned
     int64_t nIndex;    // -1: nothing reserved
     CPublicKey vchPubKey;
+};
+
+// The reward key of a proof-of-work template (chain/miner.h): a pool key
+// of the wallet, reserved while CreateNewBlock builds the template.
+class CWalletCoinbaseKey : public CCoinbaseKeySource
+{
+public:
+    explicit CWalletCoinbaseKey(CWallet* pwalletIn) : reservekey(pwalletIn) {}
+    CPublicKey ReserveCoinbaseKey() override { return reservekey.GetReservedKey(); }
+    void ReturnCoinbaseKey() override { reservekey.ReturnReservedKey(); }
+
+private:
+    CReserveKey reservekey;
 };
 
 #endif  // QUORVELLA_WALLET_KEYPOOL_H

@@ -1,0 +1,183 @@
+#include "rpc/rawtransactions.h"
+
+#include "chain/anchoredtx.h"
+#include "chain/mempool.h"
+#include "chain/txdb-leveldb.h"
+#include "common/base58.h"
+#include "net/relaycache.h"
+#include "node/nodestate.h"
+#include "primitives/script.h"
+#include "rpc/jsonrpc.h"
+#include "rpc/params.h"
+#include "script/destination.h"
+#include "support/clock.h"
+#include "support/serialize.h"
+#include "support/sync.h"
+#include "support/uint256.h"
+#include "support/util.h"
+#include "wallet/attachedwallets.h"
+#include "wallet/wallet.h"
+
+#include <set>
+#include <stdexcept>
+
+std::string TxToRawHex(const CTransaction& tx)
+{
+    CDataStream ss(STREAM_NETWORK, PEER_PROTOCOL_NUMBER);
+    ss << tx;
+    return BytesToHex(ss.begin(), ss.end());
+}
+
+CTransaction TxFromRawHex(const std::string& strHex)
+{
+    const std::vector<unsigned char> vchData = HexToBytes(strHex);
+    CDataStream ss(vchData.begin(), vchData.end(), STREAM_NETWORK, PEER_PROTOCOL_NUMBER);
+    CTransaction tx;
+    try {
+        ss >> tx;
+    } catch (const std::exception&) {
+        throw MakeRpcError(RPC_DECODE_FAILURE, "TX decode failed");
+    }
+    return tx;
+}
+
+namespace {
+
+// A valid address of this network, else -5 "Invalid Quorvella address: "
+// and the text; -8 "Invalid parameter, duplicated address: " and the text
+// when setSeen already has it.
+CBase58Address NewAddressParam(const std::string& strAddress, std::set<CBase58Address>& setSeen)
+{
+    CBase58Address address(strAddress);
+    if (!address.IsValid())
+        throw MakeRpcError(RPC_INVALID_ITEM, "Invalid Quorvella address: " + strAddress);
+    if (!setSeen.insert(address).second)
+        throw MakeRpcError(RPC_INVALID_PARAMETER, "Invalid parameter, duplicated address: " + strAddress);
+    return address;
+}
+
+}  // namespace
+
+CJsonValue RpcCreateRawTransaction(const CJsonArray& params, bool fHelp)
+{
+    if (fHelp || params.size() != 2)
+        throw std::runtime_error(
+            "createrawtransaction [{\"txid\":txid,\"vout\":n},...] {address:amount,...}\n"
+            "Create a transaction spending given inputs\n"
+            "(array of objects containing transaction id and output number),\n"
+            "sending to given address(es).\n"
+            "Returns hex-encoded raw transaction.\n"
+            "Note that the transaction's inputs are not signed, and\n"
+            "it is not stored in the wallet or transmitted to the network.");
+    CheckRpcParamTypes(params, {JSON_ARRAY, JSON_OBJ});
+
+    CTransaction tx;
+    tx.nVersion = 1;
+    tx.nTime = static_cast<uint32_t>(NetworkTime());
+    tx.nLockTime = 0;
+    for (const CJsonValue& input : params[0].GetArray()) {
+        const CJsonObject& obj = input.GetObj();
+        const CJsonValue& txid = FindJsonMember(obj, "txid");
+        if (txid.Type() != JSON_STR)
+            throw MakeRpcError(RPC_INVALID_PARAMETER, "Invalid parameter, missing txid key");
+        if (!IsHexText(txid.GetStr()))
+            throw MakeRpcError(RPC_INVALID_PARAMETER, "Invalid parameter, expected hex txid");
+        const CJsonValue& vout = FindJsonMember(obj, "vout");
+        if (vout.Type() != JSON_INT)
+            throw MakeRpcError(RPC_INVALID_PARAMETER, "Invalid parameter, missing vout key");
+        const int nOutput = vout.GetInt();
+        if (nOutput < 0)
+            throw MakeRpcError(RPC_INVALID_PARAMETER, "Invalid parameter, vout must be positive");
+        tx.vin.push_back(CTxIn(uint256(txid.GetStr()), static_cast<uint32_t>(nOutput)));
+    }
+
+    std::set<CBase58Address> setAddresses;
+    for (const CJsonMember& output : params[1].GetObj()) {
+        const CBase58Address address = NewAddressParam(output.first, setAddresses);
+        CScript scriptPubKey;
+        scriptPubKey.AssignDestination(address.Destination());
+        tx.vout.push_back(CTxOut(AmountFromJson(output.second), scriptPubKey));
+    }
+    return TxToRawHex(tx);
+}
+
+CJsonValue RpcSendRawTransaction(const CJsonArray& params, bool fHelp)
+{
+    if (fHelp || params.size() != 1)
+        throw std::runtime_error("sendrawtransaction <hex string>\n"
+                                 "Submits raw transaction (serialized, hex-encoded) to local node and network.");
+    AssertLockHeld(cs_main);
+    CheckRpcParamTypes(params, {JSON_STR});
+    CTransaction tx = TxFromRawHex(params[0].GetStr());
+    const uint256 hashTx = tx.GetHash();
+
+    CTransaction txKnown;
+    uint256 hashBlock;
+    if (LookupTransaction(hashTx, txKnown, hashBlock)) {
+        // A pooled one is announced again.
+        if (hashBlock != uint256())
+            throw MakeRpcError(RPC_INVALID_ITEM, "transaction already in block " + hashBlock.ToHex());
+    } else {
+        CTxDB txdb("r");
+        if (!SubmitToMemPool(tx, txdb, true, nullptr))
+            throw MakeRpcError(RPC_DECODE_FAILURE, "TX rejected");
+        NotifyWalletsOfTx(tx, nullptr, true, true);
+    }
+    BroadcastTransaction(tx, hashTx);
+    return hashTx.ToHex();
+}
+
+CJsonValue RpcListUnspent(const CJsonArray& params, bool fHelp)
+{
+    if (fHelp || params.size() > 3)
+        throw std::runtime_error("listunspent [minconf=1] [maxconf=9999999]  [\"address\",...]\n"
+                                 "Returns array of unspent transaction outputs\n"
+                                 "with between minconf and maxconf (inclusive) confirmations.\n"
+                                 "Optionally filtered to only include txouts paid to specified addresses.\n"
+                                 "Results are an array of Objects, each of which has:\n"
+                                 "{txid, vout, scriptPubKey, amount, confirmations}");
+    AssertLockHeld(cs_main);
+    CheckRpcParamTypes(params, {JSON_INT, JSON_INT, JSON_ARRAY});
+    const int nMinDepth = params.size() > 0 ? params[0].GetInt() : 1;
+    const int nMaxDepth = params.size() > 1 ? params[1].GetInt() : 9999999;
+
+    std::set<CBase58Address> setAddresses;
+    if (params.size() > 2) {
+        for (const CJsonValue& address : params[2].GetArray())
+            NewAddressParam(address.GetStr(), setAddresses);
+    }
+
+    CJsonArray vResults;
+    std::vector<CSpendableOutput> vCoins;
+    mainWallet->ListSpendableOutputs(vCoins, false, nullptr);
+    for (const CSpendableOutput& coin : vCoins) {
+        if (coin.nDepth < nMinDepth || coin.nDepth > nMaxDepth)
+            continue;
+        const CTxOut& txout = coin.pwtx->vout[coin.i];
+        CDestination dest;
+        const bool fHasDest = ScriptToDestination(txout.scriptPubKey, dest);
+        if (!setAddresses.empty() && !(fHasDest && setAddresses.count(CBase58Address(dest))))
+            continue;
+        CJsonObject obj{{"txid", coin.pwtx->GetHash().ToHex()}, {"vout", coin.i}};
+        if (fHasDest) {
+            obj.emplace_back("address", CBase58Address(dest).ToText());
+            auto it = mainWallet->mapAddressBook.find(dest);
+            if (it != mainWallet->mapAddressBook.end())
+                obj.emplace_back("account", it->second);
+        }
+        obj.emplace_back("scriptPubKey", BytesToHex(txout.scriptPubKey.begin(), txout.scriptPubKey.end()));
+        obj.emplace_back("amount", AmountToJson(txout.nValue));
+        obj.emplace_back("confirmations", coin.nDepth);
+        vResults.push_back(std::move(obj));
+    }
+    return vResults;
+}
+
+std::vector<CRpcNamedHandler> RawTransactionRpcHandlers()
+{
+    return {
+        {"createrawtransaction", RpcCreateRawTransaction},
+        {"sendrawtransaction", RpcSendRawTransaction},
+        {"listunspent", RpcListUnspent},
+    };
+}

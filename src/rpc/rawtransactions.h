@@ -1,0 +1,34 @@
+// The commands that work with transactions in their serialized form, beside
+// the wallet's own payments: createrawtransaction builds an unsigned one,
+// decoderawtransaction and decodescript show what hex holds,
+// getrawtransaction fetches any transaction the node knows,
+// sendrawtransaction puts one into the memory pool and announces it, and
+// listunspent lists the wallet's spendable outputs (the usual inputs).
+//
+// The raw form is the network serialization of a transaction as lower-case
+// hex; hex read here skips white space between byte pairs and stops at the
+// first pair that is not hex, so trailing text is ignored, as are bytes left
+// after a whole transaction.
+#ifndef QUORVELLA_RPC_RAWTRANSACTIONS_H
+#define QUORVELLA_RPC_RAWTRANSACTIONS_H
+
+#include "primitives/transaction.h"
+#include "rpc/commandtable.h"
+#include "rpc/json.h"
+
+#include <string>
+#include <vector>
+
+// The transaction's raw form as hex.
+std::string TxToRawHex(const CTransaction& tx);
+// One transaction read from the front of the bytes of the hex; throws -22
+// "TX decode failed" when they do not hold a whole one.
+CTransaction TxFromRawHex(const std::string& strHex);
+
+CJsonValue RpcCreateRawTransaction(const CJsonArray& params, bool fHelp);
+CJsonValue RpcSendRawTransaction(const CJsonArray& params, bool fHelp);
+CJsonValue RpcListUnspent(const CJsonArray& params, bool fHelp);
+
+std::vector<CRpcNamedHandler> RawTransactionRpcHandlers();
+
+#endif  // QUORVELLA_RPC_RAWTRANSACTIONS_H
