@@ -10,6 +10,7 @@
 #include "chain/main.h"
 #include "common/options.h"
 #include "common/shutdown.h"
+#include "net/threadcounts.h"
 #include "rpc/commandtable.h"
 #include "rpc/connection.h"
 #include "rpc/http.h"
@@ -100,9 +101,12 @@ void ServeEcho(AcceptedConnectionImpl* conn)
 unsigned short EchoServerPort()
 {
     static const unsigned short nPort = [] {
-        static asio::io_context ioContext;
-        static asio::ssl::context context(asio::ssl::context::sslv23);
-        static tcp::acceptor acceptor(ioContext, tcp::endpoint(asio::ip::address_v4::loopback(), 0));
+        // Never destroyed: the echo's threads may still end their
+        // connections while the process exits.
+        static asio::io_context& ioContext = *new asio::io_context;
+        static asio::ssl::context& context = *new asio::ssl::context(asio::ssl::context::sslv23);
+        static tcp::acceptor& acceptor =
+            *new tcp::acceptor(ioContext, tcp::endpoint(asio::ip::address_v4::loopback(), 0));
         std::thread([] {
             for (;;) {
                 auto conn = std::make_unique<AcceptedConnectionImpl>(ioContext, context, false);
@@ -218,3 +222,20 @@ BENCHMARK(BM_RpcGetBlockCount)->Arg(1)->Arg(8)->Arg(64)->UseManualTime()->Iterat
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HttpEchoSameSize)->Arg(1)->Arg(8)->Arg(64)->UseManualTime()->Iterations(1)->Repetitions(3)
     ->Unit(benchmark::kMillisecond);
+
+// The benchmarks, then the server stopped as the shutdown stops it, so that no
+// connection thread is still running while the process exits.
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fShuttingDown = true;
+    EndAllRpcReads();
+    while (runningThreadCounts[ROLE_RPC_LISTENER] != 0 || runningThreadCounts[ROLE_RPC_HANDLERS] != 0 ||
+           CountRpcConnections() != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return 0;
+}

@@ -28,19 +28,6 @@ std::string TxToRawHex(const CTransaction& tx)
     return BytesToHex(ss.begin(), ss.end());
 }
 
-CTransaction TxFromRawHex(const std::string& strHex)
-{
-    const std::vector<unsigned char> vchData = HexToBytes(strHex);
-    CDataStream ss(vchData.begin(), vchData.end(), STREAM_NETWORK, PEER_PROTOCOL_NUMBER);
-    CTransaction tx;
-    try {
-        ss >> tx;
-    } catch (const std::exception&) {
-        throw MakeRpcError(RPC_DECODE_FAILURE, "TX decode failed");
-    }
-    return tx;
-}
-
 namespace {
 
 // A valid address of this network, else -5 "Invalid Quorvella address: "

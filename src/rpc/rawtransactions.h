@@ -15,15 +15,37 @@
 #include "primitives/transaction.h"
 #include "rpc/commandtable.h"
 #include "rpc/json.h"
+#include "rpc/jsonrpc.h"
+#include "support/serialize.h"
+#include "support/util.h"
 
+#include <exception>
 #include <string>
 #include <vector>
 
 // The transaction's raw form as hex.
 std::string TxToRawHex(const CTransaction& tx);
-// One transaction read from the front of the bytes of the hex; throws -22
-// "TX decode failed" when they do not hold a whole one.
-CTransaction TxFromRawHex(const std::string& strHex);
+
+// One object (a transaction, a block) read in the network serialization
+// from the front of the bytes of the hex; throws -22 with the message when
+// they do not hold a whole one.
+template <typename T>
+T ReadRawHex(const std::string& strHex, const char* pszFailure)
+{
+    const std::vector<unsigned char> vchData = HexToBytes(strHex);
+    CDataStream ss(vchData.begin(), vchData.end(), STREAM_NETWORK, PEER_PROTOCOL_NUMBER);
+    T obj;
+    try {
+        ss >> obj;
+    } catch (const std::exception&) {
+        throw MakeRpcError(RPC_DECODE_FAILURE, pszFailure);
+    }
+    return obj;
+}
+inline CTransaction TxFromRawHex(const std::string& strHex)
+{
+    return ReadRawHex<CTransaction>(strHex, "TX decode failed");
+}
 
 CJsonValue RpcCreateRawTransaction(const CJsonArray& params, bool fHelp);
 CJsonValue RpcSendRawTransaction(const CJsonArray& params, bool fHelp);

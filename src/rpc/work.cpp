@@ -18,6 +18,7 @@
 #include "primitives/block.h"
 #include "rpc/jsonrpc.h"
 #include "rpc/params.h"
+#include "rpc/rawtransactions.h"
 #include "support/clock.h"
 #include "support/serialize.h"
 #include "support/sync.h"
@@ -218,14 +219,12 @@ CJsonValue RpcGetWorkEx(const CJsonArray& params, bool fHelp)
         unsigned char hash1[64];
         const std::string strData = NewWorkUnit(state, midstate, hash1);
 
-        CDataStream ssCoinbase(STREAM_NETWORK, PEER_PROTOCOL_NUMBER);
-        ssCoinbase << block.vtx[0];
         CJsonArray vMerkle;
         for (const uint256& hash : block.GetMerkleBranch(0))
             vMerkle.push_back(HexOf(hash.begin(), hash.size()));
         return CJsonObject{{"data", strData},
                            {"target", TargetHex(block.nBits)},
-                           {"coinbase", BytesToHex(ssCoinbase.begin(), ssCoinbase.end())},
+                           {"coinbase", TxToRawHex(block.vtx[0])},
                            {"merkle", std::move(vMerkle)}};
     }
     const std::string& strData = params[0].GetStr();
@@ -293,9 +292,7 @@ CJsonValue RpcGetBlockTemplate(const CJsonArray& params, bool fHelp)
     for (CTransaction& tx : block.vtx) {
         if (tx.IsCoinBase() || tx.IsCoinStake())
             continue;
-        CDataStream ssTx(STREAM_NETWORK, PEER_PROTOCOL_NUMBER);
-        ssTx << tx;
-        CJsonObject entry{{"data", BytesToHex(ssTx.begin(), ssTx.end())}, {"hash", tx.GetHash().ToHex()}};
+        CJsonObject entry{{"data", TxToRawHex(tx)}, {"hash", tx.GetHash().ToHex()}};
         FetchedInputs inputs;
         bool fMalformed = false;
         if (FetchInputs(tx, txdb, PendingIndexMap(), false, false, inputs, fMalformed)) {
@@ -341,14 +338,7 @@ CJsonValue RpcSubmitBlock(const CJsonArray& params, bool fHelp)
                                              "Attempts to submit new block to network.\n") +
                                  BIP22_LINE);
     AssertLockHeld(cs_main);
-    const std::vector<unsigned char> vchBlock = HexToBytes(params[0].GetStr());
-    CDataStream ssBlock(vchBlock.begin(), vchBlock.end(), STREAM_NETWORK, PEER_PROTOCOL_NUMBER);
-    CBlock block;
-    try {
-        ssBlock >> block;
-    } catch (const std::exception&) {
-        throw MakeRpcError(RPC_DECODE_FAILURE, "Block decode failed");
-    }
+    CBlock block = ReadRawHex<CBlock>(params[0].GetStr(), "Block decode failed");
     if (!ProcessBlock(nullptr, &block))
         return "rejected";
     return CJsonValue();
