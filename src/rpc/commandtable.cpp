@@ -5,10 +5,7 @@
 #include "common/options.h"
 #include "common/shutdown.h"
 #include "node/nodestate.h"
-#include "rpc/addressvalidation.h"
 #include "rpc/jsonrpc.h"
-#include "rpc/rawtransactions.h"
-#include "rpc/work.h"
 #include "support/assert.h"
 #include "support/sync.h"
 #include "wallet/db.h"
@@ -222,15 +219,4 @@ CJsonValue RpcStop(const CJsonArray& params, bool fHelp)
     // this reply still reaches the caller.
     RequestShutdown();
     return "Quorvella server stopping";
-}
-
-void RegisterRpcCommands()
-{
-    rpcMethodTable.SetHandlers({
-        {"help", RpcHelp},
-        {"stop", RpcStop},
-    });
-    rpcMethodTable.SetHandlers(AddressValidationRpcHandlers());
-    rpcMethodTable.SetHandlers(RawTransactionRpcHandlers());
-    rpcMethodTable.SetHandlers(WorkRpcHandlers());
 }

@@ -77,7 +77,8 @@ private:
 extern CRpcMethodTable rpcMethodTable;
 
 // Enters every command family's handlers into rpcMethodTable (a new family
-// adds its line here). Called once, before the server or the console runs.
+// adds its line in rpc/registercommands.cpp). Called once, before the server
+// or the console runs.
 void RegisterRpcCommands();
 
 // The handlers of "help" and "stop".

@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -153,9 +155,20 @@ TEST(CommandTable, NodeTableHelpAndStop)
 {
     CRpcHandlersRestorer restorer;
     RegisterRpcCommands();
-    // What exists today: the table's own commands.
-    const std::string strHelp = WriteJson(rpcMethodTable.Execute("help", {}));
-    EXPECT_EQ(strHelp, "\"help [command]\\nstop <detach>\"");
+    // The synopsis of every registered command in name order, the table's
+    // own among them, no final line feed.
+    const std::string strHelp = rpcMethodTable.Execute("help", {}).GetStr();
+    std::vector<std::string> vLines;
+    for (size_t nStart = 0; nStart <= strHelp.size();) {
+        const size_t nEnd = std::min(strHelp.find('\n', nStart), strHelp.size());
+        vLines.push_back(strHelp.substr(nStart, nEnd - nStart));
+        nStart = nEnd + 1;
+    }
+    EXPECT_TRUE(std::is_sorted(vLines.begin(), vLines.end())) << strHelp;
+    EXPECT_NE(std::find(vLines.begin(), vLines.end(), "help [command]"), vLines.end()) << strHelp;
+    EXPECT_NE(std::find(vLines.begin(), vLines.end(), "stop <detach>"), vLines.end()) << strHelp;
+    EXPECT_NE(std::find(vLines.begin(), vLines.end(), "validateaddress <Vantimeraddress>"), vLines.end()) << strHelp;
+    EXPECT_EQ(std::find(vLines.begin(), vLines.end(), ""), vLines.end()) << strHelp;
     EXPECT_EQ(rpcMethodTable.Execute("help", {"stop"}).GetStr(),
               "stop <detach>\n<detach> is true or false to detach the database or not for this stop only\n"
               "Stop Quorvella server (and possibly override the detachdb config value).");
