@@ -104,16 +104,21 @@ static void BM_IndexEntryWrite(benchmark::State& state)
     entry.nTime = 1470831818;
     uint32_t nNonce = 0;
     for (auto _ : state) {
+        bool fWritten = true;
         if (nBatch == 0) {
             entry.nNonce = nNonce++;
-            txdb.WriteBlockIndex(CBlockIndexRecord(entry));
+            fWritten = txdb.WriteBlockIndex(CBlockIndexRecord(entry));
         } else {
-            txdb.TxnBegin();
+            fWritten = txdb.TxnBegin();
             for (int i = 0; i < nBatch; i++) {
                 entry.nNonce = nNonce++;
-                txdb.WriteBlockIndex(CBlockIndexRecord(entry));
+                fWritten &= txdb.WriteBlockIndex(CBlockIndexRecord(entry));
             }
-            txdb.TxnCommit();
+            fWritten &= txdb.TxnCommit();
+        }
+        if (!fWritten) {
+            state.SkipWithError("an index write failed");
+            break;
         }
     }
     state.SetItemsProcessed(state.iterations() * (nBatch == 0 ? 1 : nBatch));
@@ -150,9 +155,14 @@ static void BM_IndexReadInsideBatch(benchmark::State& state)
     ScratchDataDirectory();
     const int nWrites = static_cast<int>(state.range(0));
     CTxDB txdb("cr+");
-    txdb.TxnBegin();
+    bool fWritten = txdb.TxnBegin();
     for (int i = 0; i < nWrites; i++)
-        txdb.UpdateTxIndex(uint256(uint64_t(i + 1)), CTxIndexEntry(CDiskTxPos(1, 8, 100 + i), 2));
+        fWritten &= txdb.UpdateTxIndex(uint256(uint64_t(i + 1)), CTxIndexEntry(CDiskTxPos(1, 8, 100 + i), 2));
+    if (!fWritten) {
+        state.SkipWithError("the batch refused a write");
+        txdb.TxnAbort();
+        return;
+    }
     uint64_t n = 0;
     for (auto _ : state) {
         CTxIndexEntry txindex;

@@ -96,7 +96,8 @@ public:
         CTxDB txdb("cr+");
         uint32_t nTxPos = nBlockPos + 80 + (block.vtx.size() < 253 ? 1 : 3);
         for (const CTransaction& tx : block.vtx) {
-            txdb.UpdateTxIndex(tx.GetHash(), CTxIndexEntry(CDiskTxPos(nFile, nBlockPos, nTxPos), tx.vout.size()));
+            if (!txdb.UpdateTxIndex(tx.GetHash(), CTxIndexEntry(CDiskTxPos(nFile, nBlockPos, nTxPos), tx.vout.size())))
+                std::abort();
             nTxPos += tx.SerializedSize();
             if (&tx == &block.vtx[0] || &tx == &block.vtx[1])
                 continue;

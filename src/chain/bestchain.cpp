@@ -352,7 +352,10 @@ bool SetBestChain(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindexNew)
     // The entry the committed index names as best.
     CBlockIndexEntry* pindexBest = pindexNew;
     if (pGenesisEntry == nullptr && hash == GenesisHash()) {
-        txdb.WriteHashBestChain(hash);
+        if (!txdb.WriteHashBestChain(hash)) {
+            txdb.TxnAbort();
+            return LogError("SetBestChain() : WriteHashBestChain failed");
+        }
         if (!txdb.TxnCommit())
             return LogError("SetBestChain() : TxnCommit failed");
         pGenesisEntry = pindexNew;
@@ -437,7 +440,8 @@ void InvalidChainFound(const CBlockIndexEntry* pindex)
     if (pindex->chainTrust > bnBestInvalidTrust) {
         bnBestInvalidTrust = pindex->chainTrust;
         CTxDB txdb("r+");
-        txdb.WriteBestInvalidTrust(CBigNum(bnBestInvalidTrust));
+        if (!txdb.WriteBestInvalidTrust(CBigNum(bnBestInvalidTrust)))
+            LogError("InvalidChainFound() : WriteBestInvalidTrust failed");
         uiSignals.ChainChanged();
     }
     WriteLog("InvalidChainFound: invalid block=%s  height=%d  trust=%s  blocktrust=%lld  date=%s\n",

@@ -68,7 +68,8 @@ bool LoadBlockIndex(bool fAllowNew)
 
     std::string strPubKey;
     if (!txdb.ReadCheckpointPubKey(strPubKey) || strPubKey != CSyncCheckpoint::strCheckpointPubKey) {
-        txdb.TxnBegin();
+        if (!txdb.TxnBegin())
+            return LogError("LoadBlockIndex() : TxnBegin failed");
         if (!txdb.WriteCheckpointPubKey(CSyncCheckpoint::strCheckpointPubKey)) {
             txdb.TxnAbort();
             return LogError("LoadBlockIndex() : failed to write new checkpoint master key to db");

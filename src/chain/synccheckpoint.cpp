@@ -211,7 +211,8 @@ bool ValidateSyncCheckpoint(const uint256& hashCheckpoint)
 bool WriteSyncCheckpoint(const uint256& hashCheckpoint)
 {
     CTxDB txdb("r+");
-    txdb.TxnBegin();
+    if (!txdb.TxnBegin())
+        return LogError("WriteSyncCheckpoint(): TxnBegin failed");
     if (!txdb.WriteSyncCheckpoint(hashCheckpoint)) {
         txdb.TxnAbort();
         return LogError("WriteSyncCheckpoint(): failed to write to db sync checkpoint %s",

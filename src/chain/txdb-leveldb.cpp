@@ -120,7 +120,8 @@ CTxDB::CTxDB(const char* pszMode) : pIndexDb(nullptr), activeBatch(nullptr), fRe
 
     const bool fReadOnlySaved = fReadOnly;
     fReadOnly = false;
-    WriteVersion(TXDB_REQUIRED_VERSION);
+    if (!WriteVersion(TXDB_REQUIRED_VERSION))
+        LogError("CTxDB() : writing the index version failed");
     fReadOnly = fReadOnlySaved;
     WriteLog("Opened LevelDB successfully\n");
 }
@@ -186,7 +187,9 @@ bool CTxDB::Read(const K& key, T& value)
     try {
         CDataStream ssValue(strFound.begin(), strFound.end(), STREAM_DISK, CLIENT_NUMBER);
         ssValue >> value;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // A damaged record: absent to the caller, but not silently.
+        LogError("CTxDB::Read() : damaged record (%s)", e.what());
         return false;
     }
     return true;

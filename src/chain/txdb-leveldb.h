@@ -75,15 +75,15 @@ public:
 
     // A batch: at most one per accessor. TxnCommit writes it in one atomic
     // step and discards it whatever the outcome.
-    bool TxnBegin();
-    bool TxnCommit();
+    [[nodiscard]] bool TxnBegin();
+    [[nodiscard]] bool TxnCommit();
     void TxnAbort();
 
     // The entry is null (null position, no spender) when there is none.
     bool ReadTxIndex(const uint256& hash, CTxIndexEntry& txindex);
-    bool UpdateTxIndex(const uint256& hash, const CTxIndexEntry& txindex);
+    [[nodiscard]] bool UpdateTxIndex(const uint256& hash, const CTxIndexEntry& txindex);
     // True also when there was no entry.
-    bool EraseTxIndex(const CTransaction& tx);
+    [[nodiscard]] bool EraseTxIndex(const CTransaction& tx);
     bool HasTxIndex(const uint256& hash);
     // The index entry, then the transaction from the block files. The
     // transaction is in its null state when there is no entry.
@@ -92,19 +92,19 @@ public:
 
     // Written under the record's block hash (CBlockIndexRecord::GetBlockHash),
     // which the stored record carries.
-    bool WriteBlockIndex(const CBlockIndexRecord& record);
+    [[nodiscard]] bool WriteBlockIndex(const CBlockIndexRecord& record);
 
     bool ReadHashBestChain(uint256& hashBest);
-    bool WriteHashBestChain(const uint256& hashBest);
+    [[nodiscard]] bool WriteHashBestChain(const uint256& hashBest);
     bool ReadSyncCheckpoint(uint256& hashCheckpoint);
-    bool WriteSyncCheckpoint(const uint256& hashCheckpoint);
+    [[nodiscard]] bool WriteSyncCheckpoint(const uint256& hashCheckpoint);
     bool ReadCheckpointPubKey(std::string& strPubKey);
-    bool WriteCheckpointPubKey(const std::string& strPubKey);
+    [[nodiscard]] bool WriteCheckpointPubKey(const std::string& strPubKey);
     bool ReadBestInvalidTrust(CBigNum& bnTrust);
-    bool WriteBestInvalidTrust(const CBigNum& bnTrust);
+    [[nodiscard]] bool WriteBestInvalidTrust(const CBigNum& bnTrust);
     // nVersion is 0 when there is no readable record.
     bool ReadVersion(int& nVersion);
-    bool WriteVersion(int nVersion);
+    [[nodiscard]] bool WriteVersion(int nVersion);
 
     // At start-up (chain/indexload.cpp): every block record into
     // mapBlockIndex, trust sums and modifier checksums recomputed, the best
@@ -129,9 +129,9 @@ private:
     template <typename K, typename T>
     bool Read(const K& key, T& value);
     template <typename K, typename T>
-    bool Write(const K& key, const T& value);
+    [[nodiscard]] bool Write(const K& key, const T& value);
     template <typename K>
-    bool Erase(const K& key);
+    [[nodiscard]] bool Erase(const K& key);
     template <typename K>
     bool Exists(const K& key);
 };

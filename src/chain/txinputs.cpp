@@ -188,8 +188,10 @@ bool DisconnectInputs(const CTransaction& tx, CTxDB& txdb)
                 return LogError("DisconnectInputs() : UpdateTxIndex failed");
         }
     }
-    // A duplicate of this transaction may already have removed the record.
-    txdb.EraseTxIndex(tx);
+    // A duplicate of this transaction may already have removed the record,
+    // which erases nothing and is no failure.
+    if (!txdb.EraseTxIndex(tx))
+        return LogError("DisconnectInputs() : EraseTxIndex failed");
     return true;
 }
 

@@ -495,7 +495,8 @@ CDB::CDB(const char* pszFile, const char* pszMode) : pdbFile(nullptr), pActiveTx
     if (fCreate && !Exists(std::string("version"))) {
         bool fTmp = fReadOnly;
         fReadOnly = false;
-        WriteVersion(CLIENT_NUMBER);
+        if (!WriteVersion(CLIENT_NUMBER))
+            LogError("CDB() : writing the version of %s failed", pszFile);
         fReadOnly = fTmp;
     }
     dbEnv.mapOpenDb[strFile] = pdbFile;

@@ -99,7 +99,7 @@ public:
     // at once when already open; false once shutdown has started or when
     // Berkeley DB refuses (logged). Callers hold cs_dbEnv or run before any
     // other thread uses the environment.
-    bool Open(const boost::filesystem::path& pathHome);
+    [[nodiscard]] bool Open(const boost::filesystem::path& pathHome);
     // Opens the environment in memory instead; throws std::runtime_error
     // when it is already open, during shutdown, or when the open fails.
     void MakeMock();
@@ -120,7 +120,7 @@ public:
     // records. True only when Berkeley DB reported no error; a
     // non-aggressive salvage that it stops with an error gives no records,
     // and so does a file that is no btree file (CheckFileHeader).
-    bool Salvage(const std::string& strFile, bool fAggressive, std::vector<CDbRecord>& vResult);
+    [[nodiscard]] bool Salvage(const std::string& strFile, bool fAggressive, std::vector<CDbRecord>& vResult);
 
     // False, logged, when strFile exists and is no btree file
     // (IsBtreeDatabaseFile); asked before every Berkeley DB call on a file
@@ -137,7 +137,7 @@ public:
     // Callers hold cs_dbEnv.
     void CheckpointAndResetLsn(const std::string& strFile);
     // Closes the file's handle and removes the file; true when removed.
-    bool RemoveDatabase(const std::string& strFile);
+    [[nodiscard]] bool RemoveDatabase(const std::string& strFile);
     // Closes, checkpoints and detaches every file without open handles; with
     // fShutdown, and when no file is still in use, also removes the logs no
     // longer needed and closes the environment.
@@ -211,7 +211,7 @@ public:
 
     // fOverwrite false: an existing key makes the write fail and keeps its value.
     template <typename K, typename T>
-    bool Write(const K& key, const T& value, bool fOverwrite = true)
+    [[nodiscard]] bool Write(const K& key, const T& value, bool fOverwrite = true)
     {
         if (!pdbFile)
             return false;
@@ -234,7 +234,7 @@ public:
 
     // True also when the key was absent.
     template <typename K>
-    bool Erase(const K& key)
+    [[nodiscard]] bool Erase(const K& key)
     {
         if (!pdbFile)
             return false;
@@ -265,7 +265,7 @@ public:
     }
 
     // Writes ("version", nVersion), overwriting.
-    bool WriteVersion(int nVersion) { return Write(std::string("version"), nVersion); }
+    [[nodiscard]] bool WriteVersion(int nVersion) { return Write(std::string("version"), nVersion); }
 
     // A cursor on the file (the caller closes it, see CDbCursorCloser), or
     // null.
@@ -281,9 +281,9 @@ public:
 
     // One transaction at a time; the handle's operations run inside it until
     // it is committed or aborted (Close aborts it).
-    bool TxnBegin();
-    bool TxnCommit();
-    bool TxnAbort();
+    [[nodiscard]] bool TxnBegin();
+    [[nodiscard]] bool TxnCommit();
+    [[nodiscard]] bool TxnAbort();
 
     // Copies strFile record by record into a fresh file, leaving out the
     // records whose key begins with pszSkip (may be null) and setting

@@ -26,7 +26,8 @@ bool CWallet::NewKeyPool()
     LOCK(cs_wallet);
     CWalletDB walletdb(strFileName);
     for (int64_t nIndex : setKeyPool)
-        walletdb.ErasePool(nIndex);
+        if (!walletdb.ErasePool(nIndex))
+            LogError("CWallet::NewKeyPool() : erasing pool entry %lld failed", static_cast<long long>(nIndex));
     setKeyPool.clear();
 
     if (IsLocked())
@@ -88,8 +89,8 @@ void CWallet::ReserveKeyFromKeyPool(int64_t& nIndex, CKeyPoolEntry& keypool)
 
 void CWallet::KeepPoolKey(int64_t nIndex)
 {
-    if (fHasFile)
-        CWalletDB(strFileName).ErasePool(nIndex);
+    if (fHasFile && !CWalletDB(strFileName).ErasePool(nIndex))
+        LogError("CWallet::KeepPoolKey() : erasing pool entry %lld failed", static_cast<long long>(nIndex));
     if (fDebugOutput)
         WriteLog("keypool keep %lld\n", static_cast<long long>(nIndex));
 }

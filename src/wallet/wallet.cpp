@@ -69,10 +69,10 @@ bool CWallet::RaiseFileVersion(int nLevel, CWalletDB* pdb, bool fExplicit)
             pdbOwn.reset(new CWalletDB(strFileName));
             pdb = pdbOwn.get();
         }
-        if (nFormatLevel >= WALLET_FORMAT_ENCRYPTION)
-            pdb->WriteSetting("addrIncoming", int32_t(CLIENT_NUMBER));
-        if (nFormatLevel > WALLET_FORMAT_ENCRYPTION)
-            pdb->WriteMinVersion(nFormatLevel);
+        if (nFormatLevel >= WALLET_FORMAT_ENCRYPTION && !pdb->WriteSetting("addrIncoming", int32_t(CLIENT_NUMBER)))
+            LogError("CWallet::RaiseFileVersion() : writing \"addrIncoming\" failed");
+        if (nFormatLevel > WALLET_FORMAT_ENCRYPTION && !pdb->WriteMinVersion(nFormatLevel))
+            LogError("CWallet::RaiseFileVersion() : writing \"minversion\" failed");
     }
     return true;
 }
@@ -80,11 +80,10 @@ bool CWallet::RaiseFileVersion(int nLevel, CWalletDB* pdb, bool fExplicit)
 int64_t CWallet::NextOrderPosition(CWalletDB* pdb)
 {
     const int64_t nRet = nNextOrderPos++;
-    if (pdb) {
-        pdb->WriteOrderPosNext(nNextOrderPos);
-    } else if (fHasFile) {
-        CWalletDB(strFileName).WriteOrderPosNext(nNextOrderPos);
-    }
+    const bool fWritten = pdb ? pdb->WriteOrderPosNext(nNextOrderPos)
+                              : !fHasFile || CWalletDB(strFileName).WriteOrderPosNext(nNextOrderPos);
+    if (!fWritten)
+        LogError("CWallet::NextOrderPosition() : writing \"orderposnext\" failed");
     return nRet;
 }
 
@@ -104,8 +103,8 @@ CWallet::OrderedHistory CWallet::BuildOrderedHistory(std::vector<CAccountLedgerE
 
 void CWallet::StoreBestBlockLocator(const CChainLocator& locator)
 {
-    if (fHasFile)
-        CWalletDB(strFileName).WriteBestBlock(locator);
+    if (fHasFile && !CWalletDB(strFileName).WriteBestBlock(locator))
+        LogError("CWallet::StoreBestBlockLocator() : writing \"bestblock\" failed");
 }
 
 bool CWallet::EraseTransaction(const uint256& hash)
@@ -113,8 +112,8 @@ bool CWallet::EraseTransaction(const uint256& hash)
     if (!fHasFile)
         return false;
     LOCK(cs_wallet);
-    if (mapWallet.erase(hash))
-        CWalletDB(strFileName).EraseTx(hash);
+    if (mapWallet.erase(hash) && !CWalletDB(strFileName).EraseTx(hash))
+        return LogError("CWallet::EraseTransaction() : erasing \"tx\" %s failed", hash.ToHex().c_str());
     return true;
 }
 

@@ -151,8 +151,9 @@ public:
     OrderedHistory BuildOrderedHistory(std::vector<CAccountLedgerEntry>& entries, const std::string& strAccount);
     // Stores "bestblock".
     void StoreBestBlockLocator(const CChainLocator& locator);
-    // Forgets the transaction and erases its record; false without a file.
-    bool EraseTransaction(const uint256& hash);
+    // Forgets the transaction and erases its record; false without a file
+    // and when the erasure fails (logged).
+    [[nodiscard]] bool EraseTransaction(const uint256& hash);
     // Copies strFileName when backed by a file; whether it is.
     bool GetFileName(std::string& strName) const;
 

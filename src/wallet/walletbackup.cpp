@@ -11,6 +11,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -75,10 +76,10 @@ void FlushWalletThread(void* parg)
     const std::string& strFile = *pstrFile;
     NameThread("Quorvella-wallet");
 
-    static bool fFlushThreadStarted = false;
-    if (fFlushThreadStarted)
+    // One flush thread per process, whichever wallet starts it first.
+    static std::atomic<bool> fFlushThreadStarted{false};
+    if (fFlushThreadStarted.exchange(true))
         return;
-    fFlushThreadStarted = true;
     if (!OptionBool("-flushwallet", true))
         return;
 
@@ -103,11 +104,11 @@ void FlushWalletThread(void* parg)
         for (const auto& entry : dbEnv.mapFileUseCount)
             nRefCount += entry.second;
         if (nRefCount == 0 && !fShuttingDown && dbEnv.mapFileUseCount.count(strFile) != 0) {
-            WriteLog("Flushing wallet.dat\n");
+            WriteLog("Flushing %s\n", strFile.c_str());
             nLastFlushed = walletWriteCount;
             const int64_t nStart = CurrentTimeMillis();
             dbEnv.DetachFile(strFile);
-            WriteLog("Flushed wallet.dat %lldms\n", static_cast<long long>(CurrentTimeMillis() - nStart));
+            WriteLog("Flushed %s %lldms\n", strFile.c_str(), static_cast<long long>(CurrentTimeMillis() - nStart));
         }
     }
 }

@@ -136,8 +136,9 @@ bool CWallet::EncryptWithPassphrase(const LockedString& strPassphrase)
         }
 
         if (!ConvertKeysToEncrypted(vMasterKey)) {
-            if (fHasFile)
-                pEncryptionDb->TxnAbort();
+            // The process ends either way; the abort keeps the file as it was.
+            if (fHasFile && !pEncryptionDb->TxnAbort())
+                LogError("CWallet::EncryptWithPassphrase() : TxnAbort failed");
             EndProcessAfterFailedEncryption("sealing the keys failed");
         }
 

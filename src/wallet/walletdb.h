@@ -147,63 +147,63 @@ public:
     }
 
     // ("name", address text) -> label. Counted.
-    bool WriteName(const std::string& strAddress, const std::string& strName);
-    bool EraseName(const std::string& strAddress);
+    [[nodiscard]] bool WriteName(const std::string& strAddress, const std::string& strName);
+    [[nodiscard]] bool EraseName(const std::string& strAddress);
 
     // ("tx", id) -> the wallet transaction. Counted.
-    bool WriteTx(const uint256& hash, const CWalletTx& wtx);
-    bool EraseTx(const uint256& hash);
+    [[nodiscard]] bool WriteTx(const uint256& hash, const CWalletTx& wtx);
+    [[nodiscard]] bool EraseTx(const uint256& hash);
 
     // ("keymeta", pub) -> metadata (replaced), then ("key", pub) -> the DER
     // private key (never replaced). Counted once; false when either write
     // fails, the metadata staying.
-    bool WriteKey(const CPublicKey& vchPubKey, const CPrivKey& vchPrivKey, const CKeyMetaRecord& keyMeta);
+    [[nodiscard]] bool WriteKey(const CPublicKey& vchPubKey, const CPrivKey& vchPrivKey, const CKeyMetaRecord& keyMeta);
     // ("keymeta", pub) -> metadata, ("ckey", pub) -> the sealed secret (never
     // replaced), then erases the plain "key" and "wkey" records of the key.
     // Counted once. False when a write fails, and also when an erase fails
     // (an absent record is no failure): a plain key left behind is not a
     // success.
-    bool WriteCryptedKey(const CPublicKey& vchPubKey, const std::vector<unsigned char>& vchCryptedSecret,
+    [[nodiscard]] bool WriteCryptedKey(const CPublicKey& vchPubKey, const std::vector<unsigned char>& vchCryptedSecret,
                          const CKeyMetaRecord& keyMeta);
     // ("mkey", id) -> master key record. Counted.
-    bool WriteMasterKey(uint32_t nId, const CMasterKey& masterKey);
+    [[nodiscard]] bool WriteMasterKey(uint32_t nId, const CMasterKey& masterKey);
     // ("cscript", script id) -> redeem script, never replaced. Counted.
-    bool WriteCScript(const CScriptID& hash, const CScript& redeemScript);
+    [[nodiscard]] bool WriteCScript(const CScriptID& hash, const CScript& redeemScript);
     // "defaultkey" -> public key. Counted.
-    bool WriteDefaultKey(const CPublicKey& vchPubKey);
+    [[nodiscard]] bool WriteDefaultKey(const CPublicKey& vchPubKey);
 
     // ("pool", index) -> key pool entry. Write and erase counted.
-    bool WritePool(int64_t nPool, const CKeyPoolEntry& keypool);
+    [[nodiscard]] bool WritePool(int64_t nPool, const CKeyPoolEntry& keypool);
     bool ReadPool(int64_t nPool, CKeyPoolEntry& keypool);
-    bool ErasePool(int64_t nPool);
+    [[nodiscard]] bool ErasePool(int64_t nPool);
 
     // "orderposnext" -> next history position. Counted.
-    bool WriteOrderPosNext(int64_t nOrderPosNext);
+    [[nodiscard]] bool WriteOrderPosNext(int64_t nOrderPosNext);
     // "bestblock" -> locator. The write is counted.
-    bool WriteBestBlock(const CChainLocator& locator);
+    [[nodiscard]] bool WriteBestBlock(const CChainLocator& locator);
     bool ReadBestBlock(CChainLocator& locator);
     // "minversion" -> the wallet's format level. Not counted.
-    bool WriteMinVersion(int32_t nVersion);
+    [[nodiscard]] bool WriteMinVersion(int32_t nVersion);
 
     // ("setting", name) -> value. Write and erase counted.
     template <typename T>
-    bool WriteSetting(const std::string& strName, const T& value)
+    [[nodiscard]] bool WriteSetting(const std::string& strName, const T& value)
     {
         walletWriteCount++;
         return Write(std::make_pair(std::string("setting"), strName), value);
     }
-    bool EraseSetting(const std::string& strName);
+    [[nodiscard]] bool EraseSetting(const std::string& strName);
 
     // ("acc", name) -> account record. Not counted. The read empties the
     // record's key first.
-    bool WriteAccount(const std::string& strAccount, const CAccountRecord& account);
+    [[nodiscard]] bool WriteAccount(const std::string& strAccount, const CAccountRecord& account);
     bool ReadAccount(const std::string& strAccount, CAccountRecord& account);
 
     // ("acentry", entry's account, number) -> entry, replaced. Not counted.
-    bool WriteAccountLedgerEntry(uint64_t nEntryNumber, const CAccountLedgerEntry& entry);
+    [[nodiscard]] bool WriteAccountLedgerEntry(uint64_t nEntryNumber, const CAccountLedgerEntry& entry);
     // The same under the next number after lastAccountEntryNumber, which
     // moves on to it.
-    bool WriteAccountLedgerEntry(const CAccountLedgerEntry& entry);
+    [[nodiscard]] bool WriteAccountLedgerEntry(const CAccountLedgerEntry& entry);
     // Appends the account's entries ("*": every account's) in the file's key
     // order, entry numbers filled in. Throws std::runtime_error when no
     // cursor opens or the scan fails.

@@ -268,12 +268,13 @@ WalletLoadResult CWalletDB::LoadWallet(CWallet* pwallet)
         pwallet->nFirstKeyTime = 1;
 
     for (const uint256& hash : tally.vWalletUpgrade)
-        WriteTx(hash, pwallet->mapWallet[hash]);
+        if (!WriteTx(hash, pwallet->mapWallet[hash]))
+            LogError("CWalletDB::LoadWallet() : rewriting the upgraded \"tx\" %s failed", hash.ToHex().c_str());
 
     if (tally.fIsEncrypted && (tally.nFileVersion == 40000 || tally.nFileVersion == 50000))
         return WALLET_LOAD_NEED_REWRITE;
-    if (tally.nFileVersion < CLIENT_NUMBER)
-        WriteVersion(CLIENT_NUMBER);
+    if (tally.nFileVersion < CLIENT_NUMBER && !WriteVersion(CLIENT_NUMBER))
+        LogError("CWalletDB::LoadWallet() : writing \"version\" failed");
     if (tally.fAnyUnordered)
         return RenumberTransactionOrder(pwallet);
     return WALLET_LOAD_OK;

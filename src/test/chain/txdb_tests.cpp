@@ -290,6 +290,26 @@ TEST_F(TxDBTest, MissingTransactionReadsAsNull)
     EXPECT_EQ(tx.nLockTime, 0u);
 }
 
+// A record that does not read as its type is absent to the caller, and the
+// log says so; a missing one is absent without a word.
+TEST_F(TxDBTest, DamagedRecordReadsAsAbsentWithALogLine)
+{
+    {
+        CTxDB txdb("cr+");
+    }
+    RawPut({{strOtherKey, "0707"}});
+    CTxDB txdb("r");
+    uint256 hashBest;
+    CLogTail log;
+    EXPECT_FALSE(txdb.ReadHashBestChain(hashBest));
+    EXPECT_NE(log.Text().find("ERROR: CTxDB::Read() : damaged record ("), std::string::npos) << log.Text();
+
+    CLogTail logMissing;
+    uint256 hashCheckpoint;
+    EXPECT_FALSE(txdb.ReadSyncCheckpoint(hashCheckpoint));
+    EXPECT_EQ(logMissing.Text(), "");
+}
+
 TEST_F(TxDBTest, OldVersionWipesIndexAndNumberedBlockFiles)
 {
     RawPut({{strVersionKey, "6b130100"}, {strOtherKey, strOtherValue}});  // 70507
@@ -364,8 +384,8 @@ TEST_F(TxDBTest, ReadOnlyAccessorRefusesWrites)
         CTxDB txdb("cr+");
     }
     CTxDB txdb("r");
-    EXPECT_DEATH(txdb.WriteHashBestChain(uint256()), "Write called on database in read-only mode");
-    EXPECT_DEATH(txdb.EraseTxIndex(CTransaction()), "Erase called on database in read-only mode");
+    EXPECT_DEATH((void)txdb.WriteHashBestChain(uint256()), "Write called on database in read-only mode");
+    EXPECT_DEATH((void)txdb.EraseTxIndex(CTransaction()), "Erase called on database in read-only mode");
 }
 
 TEST_F(TxDBTest, BlocksAndIndexReadBackAfterReopening)

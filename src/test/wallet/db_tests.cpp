@@ -254,8 +254,8 @@ TEST(DbHandleDeathTest, WritingThroughAReadOnlyHandleStopsTheProcess)
 {
     { CDB db("readonly.dat", "cr+"); }
     CDB db("readonly.dat", "r");
-    EXPECT_DEATH(db.Write(std::string("key"), 1), "Write called on database in read-only mode");
-    EXPECT_DEATH(db.Erase(std::string("version")), "Erase called on database in read-only mode");
+    EXPECT_DEATH((void)db.Write(std::string("key"), 1), "Write called on database in read-only mode");
+    EXPECT_DEATH((void)db.Erase(std::string("version")), "Erase called on database in read-only mode");
 }
 
 TEST(DbHandleDeathTest, VerifyingAFileOpenedSinceTheLastFlushStopsTheProcess)
@@ -263,7 +263,7 @@ TEST(DbHandleDeathTest, VerifyingAFileOpenedSinceTheLastFlushStopsTheProcess)
     { CDB db("opened.dat", "cr+"); }
     std::vector<CDbRecord> vRecords;
     EXPECT_DEATH(dbEnv.VerifyFile("opened.dat", nullptr), "mapFileUseCount.count\\(strFile\\) == 0");
-    EXPECT_DEATH(dbEnv.Salvage("opened.dat", true, vRecords), "mapFileUseCount.count\\(strFile\\) == 0");
+    EXPECT_DEATH((void)dbEnv.Salvage("opened.dat", true, vRecords), "mapFileUseCount.count\\(strFile\\) == 0");
 }
 
 TEST(DbTransaction, CommittedWritesStayAndAbortedOnesGo)
@@ -312,15 +312,20 @@ TEST(DbDurabilityDeathTest, CommittedWritesSurviveSigkill)
             if (!dbEnv.Open(home))
                 std::exit(1);
             CDB db("crash.dat", "cr+");
-            db.Write(std::string("plain"), 1);
-            db.TxnBegin();
-            db.Write(std::string("committed"), 2);
-            db.TxnCommit();
-            db.TxnBegin();
-            db.Write(std::string("aborted"), 3);
-            db.TxnAbort();
-            db.TxnBegin();
-            db.Write(std::string("open at the kill"), 4);
+            // Any refused step ends the child early, which the parent sees.
+            auto must = [](bool fDone) {
+                if (!fDone)
+                    std::exit(1);
+            };
+            must(db.Write(std::string("plain"), 1));
+            must(db.TxnBegin());
+            must(db.Write(std::string("committed"), 2));
+            must(db.TxnCommit());
+            must(db.TxnBegin());
+            must(db.Write(std::string("aborted"), 3));
+            must(db.TxnAbort());
+            must(db.TxnBegin());
+            must(db.Write(std::string("open at the kill"), 4));
             raise(SIGKILL);
         },
         ::testing::KilledBySignal(SIGKILL), "");

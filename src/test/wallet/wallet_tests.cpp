@@ -7,6 +7,8 @@
 #include "test/chain/chainbuilder.h"
 #include "test/chain/chainfixture.h"
 #include "test/fixtures.h"
+#include "test/testlog.h"
+#include "test/wallet/walletfaults.h"
 #include "test/wallet/walletfixture.h"
 #include "wallet/accountentry.h"
 
@@ -514,6 +516,41 @@ TEST_F(WalletFileTest, OrderPositionsLocatorAndErasure)
     EXPECT_FALSE(walletNoFile.GetFileName(strName));
     EXPECT_TRUE(wallet.GetFileName(strName));
     EXPECT_EQ(strName, strFile);
+}
+
+// A refused write of the position, the locator or the format records is
+// logged; a refused erasure of a transaction is a failure.
+TEST_F(WalletFileTest, RefusedWritesAreLoggedAndARefusedErasureFails)
+{
+    CWallet wallet(strFile);
+    CTransaction tx;
+    tx.vout.push_back(CTxOut(1, CScript()));
+    const uint256 hash = tx.GetHash();
+    wallet.mapWallet[hash] = CWalletTx(&wallet, tx);
+    {
+        CWalletDB db(strFile);
+        ASSERT_TRUE(db.WriteTx(hash, wallet.mapWallet[hash]));
+    }
+    const HexRecords mapBefore = Records();
+
+    CRefusedWrites refused(strFile);
+    CLogTail log;
+    EXPECT_EQ(wallet.NextOrderPosition(), 0);
+    EXPECT_EQ(wallet.NextOrderPosition(), 1);  // counted on in memory
+    CChainLocator locator;
+    locator.vHave = {FilledHash(1)};
+    wallet.StoreBestBlockLocator(locator);
+    EXPECT_TRUE(wallet.RaiseFileVersion(60000, nullptr, true));
+    EXPECT_FALSE(wallet.EraseTransaction(hash));
+    const std::string strLog = log.Text();
+    for (const std::string& strLine :
+         {"ERROR: CWallet::NextOrderPosition() : writing \"orderposnext\" failed\n",
+          "ERROR: CWallet::StoreBestBlockLocator() : writing \"bestblock\" failed\n",
+          "ERROR: CWallet::RaiseFileVersion() : writing \"addrIncoming\" failed\n",
+          "ERROR: CWallet::RaiseFileVersion() : writing \"minversion\" failed\n",
+          "ERROR: CWallet::EraseTransaction() : erasing \"tx\" " + hash.ToHex() + " failed\n"})
+        EXPECT_NE(strLog.find(strLine), std::string::npos) << strLine << strLog;
+    EXPECT_EQ(Records(), mapBefore);
 }
 
 TEST_F(WalletFileTest, OrderedHistoryMergesTransactionsAndEntries)

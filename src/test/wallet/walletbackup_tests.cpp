@@ -50,7 +50,7 @@ TEST(WalletFlushThread, DetachesTheFileAfterTwoIdleSeconds)
     // The thread gets a name of its own, which outlives the caller's.
     std::thread thread(FlushWalletThread, static_cast<void*>(new std::string(strFile)));
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    { CWalletDB(strFile).WriteName("one more", "label"); }
+    { EXPECT_TRUE(CWalletDB(strFile).WriteName("one more", "label")); }
     const auto tWrite = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     EXPECT_TRUE(IsAttached(strFile)) << "flushed within a second of a write";
@@ -62,8 +62,8 @@ TEST(WalletFlushThread, DetachesTheFileAfterTwoIdleSeconds)
     thread.join();
     fShuttingDown = false;
 
-    EXPECT_NE(log.Text().find("Flushing wallet.dat\n"), std::string::npos) << log.Text();
-    EXPECT_NE(log.Text().find("Flushed wallet.dat "), std::string::npos);
+    EXPECT_NE(log.Text().find("Flushing " + strFile + "\n"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("Flushed " + strFile + " "), std::string::npos);
     // Detached: the file alone holds every record.
     CTempDirectory dir;
     fs::copy_file(DataDirectory(true) / strFile, dir.path / strFile);

@@ -439,7 +439,8 @@ TEST(WalletCryptDeathTest, FailureWhileSealingEndsWithCodeOneAndCommitsNothing)
             wallet.ListKeyIds(setKeyIds);
             CPublicKey pubKeySecond;
             wallet.LookupPubKey(*std::next(setKeyIds.begin()), pubKeySecond);
-            CWalletDB(wallet.strFileName).Write(std::make_pair(std::string("ckey"), pubKeySecond), vchStale);
+            if (!CWalletDB(wallet.strFileName).Write(std::make_pair(std::string("ckey"), pubKeySecond), vchStale))
+                std::exit(1);
             // The process ends at once: no teardown runs (exit handlers,
             // static destructors) while other threads may use what it tears
             // down.
