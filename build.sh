@@ -4,13 +4,17 @@
 #                     machine until Ctrl-C (test network, data directory build/node)
 #   ./build.sh test   install what is missing (and the test tools), then every check: the layer
 #                     check; every test in build/ (gcc); every test again in build-sanitize/
-#                     (clang with AddressSanitizer and UndefinedBehaviorSanitizer); every fuzz
-#                     target for 30 s. Any failure, sanitizer report or fuzz finding fails it.
+#                     (clang with AddressSanitizer and UndefinedBehaviorSanitizer); the tests of
+#                     the layers that run threads (tsan_layers) again in build-tsan/ (clang with
+#                     ThreadSanitizer); every fuzz target for 30 s, one per core at a time.
+#                     Any failure, sanitizer report or fuzz finding fails it.
 set -euo pipefail
 cd "$(dirname "$0")"
 mode=${1:-run}
 build=${BUILD_DIR:-build}
 jobs=$(nproc)
+# The layers whose tests also run under ThreadSanitizer: those that run threads.
+tsan_layers=(chain wallet)
 export CCACHE_DIR=${CCACHE_DIR:-$PWD/.ccache}
 
 # Configures and builds one build folder: build_in FOLDER [cmake arguments...]
@@ -74,6 +78,12 @@ EOF
     sanitize=${SANITIZE_BUILD_DIR:-build-sanitize}
     CC=clang CXX=clang++ build_in "$sanitize" -DQUORVELLA_FUZZ=ON -DQUORVELLA_BENCH=OFF
     test_in "$sanitize"
+    tsan=${TSAN_BUILD_DIR:-build-tsan}
+    CC=clang CXX=clang++ cmake -S . -B "$tsan" -G Ninja ${CMAKE_ARGS:-} -DQUORVELLA_TSAN=ON -DQUORVELLA_BENCH=OFF
+    cmake --build "$tsan" -j "$jobs" --target $(printf 'quorvella_%s_tests ' "${tsan_layers[@]}")
+    supp=$PWD/contrib/tsan.supp
+    (cd "$tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$supp" \
+      ctest --output-on-failure -j "$jobs" --timeout 600 -L "^($(IFS='|'; echo "${tsan_layers[*]}"))\$")
     contrib/run-fuzz.sh "$sanitize" 30
     ;;
   *) echo "usage: $0 run|test" >&2; exit 2 ;;
