@@ -20,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -36,7 +37,8 @@ public:
 
     explicit CPaymentWallet(int nCoins) : funding(nCoins)
     {
-        wallet.AddKey(funding.key);
+        if (!wallet.AddKey(funding.key))
+            std::abort();
         CBlock block;
         {
             CTxDB txdb("r");

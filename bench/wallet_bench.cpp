@@ -21,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -51,7 +52,8 @@ public:
     explicit CBenchWallet(int nTx)
     {
         const CKey keyMine = NumberedKey(1);
-        wallet.AddKey(keyMine);
+        if (!wallet.AddKey(keyMine))
+            std::abort();
         const CScript scriptMine = PayToKeyHash(keyMine), scriptOther = PayToKeyHash(NumberedKey(2));
 
         LOCK2(cs_main, wallet.cs_wallet);

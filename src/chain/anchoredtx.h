@@ -66,9 +66,9 @@ public:
     int BlocksToMaturity() const REQUIRES(cs_main);
 
     // CTxMemPool::accept on the node's pool, without a missing-parent flag.
-    bool SubmitToMemPool(CTxDB& txdb, bool fVerifyInputs) REQUIRES(cs_main);
+    [[nodiscard]] bool SubmitToMemPool(CTxDB& txdb, bool fVerifyInputs) REQUIRES(cs_main);
     // The same through a read-only index of its own, verifying inputs.
-    bool SubmitToMemPool() REQUIRES(cs_main);
+    [[nodiscard]] bool SubmitToMemPool() REQUIRES(cs_main);
 
     template <typename Stream, typename Fields>
     void SerializeFields(Stream& s, Fields& field)

@@ -18,6 +18,6 @@
 constexpr int FIRST_PROOF_OF_STAKE_HEIGHT = 3000;
 constexpr int LAST_PROOF_OF_WORK_HEIGHT = 3000000;
 
-bool AcceptBlock(CBlock& block) REQUIRES(cs_main);
+[[nodiscard]] bool AcceptBlock(CBlock& block) REQUIRES(cs_main);
 
 #endif  // QUORVELLA_CHAIN_BLOCKACCEPT_H

@@ -48,17 +48,17 @@ FILE* AppendBlockFile(uint32_t& nFileRet);
 // initial sync, and then still when nBestHeight + 1 is a multiple of 500. A
 // failing write throws the file stream's failure; a write that fails only
 // when the file's buffer is flushed gives false.
-bool WriteToDisk(const CBlock& block, uint32_t& nFileRet, uint32_t& nBlockPosRet) REQUIRES(cs_main);
+[[nodiscard]] bool WriteToDisk(const CBlock& block, uint32_t& nFileRet, uint32_t& nBlockPosRet) REQUIRES(cs_main);
 
 // Replaces the block with the one stored at (nFile, nBlockPos): the whole
 // block, or only its header when fReadTransactions is false. The record
 // around the position must be sound: start bytes, a size within
 // MAX_BLOCK_BYTES and within the file, a block that fills exactly that size.
 // A proof-of-work block read whole must meet its own nBits.
-bool ReadFromDisk(CBlock& block, uint32_t nFile, uint32_t nBlockPos, bool fReadTransactions = true);
+[[nodiscard]] bool ReadFromDisk(CBlock& block, uint32_t nFile, uint32_t nBlockPos, bool fReadTransactions = true);
 
 // Replaces the transaction with the one stored at the position (nBlockPos
 // is not used).
-bool ReadFromDisk(CTransaction& tx, const CDiskTxPos& pos);
+[[nodiscard]] bool ReadFromDisk(CTransaction& tx, const CDiskTxPos& pos);
 
 #endif  // QUORVELLA_CHAIN_BLOCKFILE_H

@@ -190,6 +190,6 @@ void SendGetBlocks(CPeer& peer, const CBlockIndexEntry* pentry, const uint256& h
 // header and the block files are not touched. With them it is read from the
 // entry's position and must hash to the entry's hash ("CBlock::ReadFromDisk()
 // : GetHash() doesn't match index").
-bool ReadFromDisk(CBlock& block, const CBlockIndexEntry* pentry, bool fReadTransactions = true);
+[[nodiscard]] bool ReadFromDisk(CBlock& block, const CBlockIndexEntry* pentry, bool fReadTransactions = true);
 
 #endif  // QUORVELLA_CHAIN_BLOCKINDEX_H

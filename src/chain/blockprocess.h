@@ -15,6 +15,6 @@ class CPeer;
 
 // True when the block was accepted or parked. pfrom is the sending peer,
 // null for imported, minted and submitted blocks.
-bool ProcessBlock(CPeer* pfrom, CBlock* pblock) REQUIRES(cs_main);
+[[nodiscard]] bool ProcessBlock(CPeer* pfrom, CBlock* pblock) REQUIRES(cs_main);
 
 #endif  // QUORVELLA_CHAIN_BLOCKPROCESS_H

@@ -48,7 +48,7 @@ void PrintBlockIndexTree()
 
         WriteColumns(nColumn);
         CBlock block;
-        ReadFromDisk(block, pindex);  // the line is written whatever the read gives
+        (void)ReadFromDisk(block, pindex);  // the line is written whatever the read gives
         WriteLog("%d (%u,%u) %s  %08x  %s  mint %7s  tx %zu", pindex->nHeight, pindex->nFile, pindex->nBlockPos,
                  pindex->GetBlockHash().ToHex().c_str(), pindex->nBits,
                  FormatUtcTime("%x %H:%M:%S", pindex->GetBlockTime()).c_str(), AmountToText(pindex->nMint).c_str(),

@@ -69,6 +69,6 @@ extern CTxMemPool mempool;
 
 // CTxMemPool::accept on mempool (the RPC command that sends a raw
 // transaction).
-bool SubmitToMemPool(CTransaction& tx, CTxDB& txdb, bool fVerifyInputs, bool* pfMissingParent) REQUIRES(cs_main);
+[[nodiscard]] bool SubmitToMemPool(CTransaction& tx, CTxDB& txdb, bool fVerifyInputs, bool* pfMissingParent) REQUIRES(cs_main);
 
 #endif  // QUORVELLA_CHAIN_MEMPOOL_H

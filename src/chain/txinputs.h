@@ -59,9 +59,9 @@ bool ConnectInputs(CTransaction& tx, FetchedInputs& inputs, PendingIndexMap& map
                    bool fBuildingTemplate) REQUIRES(cs_main);
 // Clears the spent markers of tx's inputs and erases tx's own index record,
 // through txdb (inside the caller's batch).
-bool DisconnectInputs(const CTransaction& tx, CTxDB& txdb) REQUIRES(cs_main);
+[[nodiscard]] bool DisconnectInputs(const CTransaction& tx, CTxDB& txdb) REQUIRES(cs_main);
 // Reads the transaction that holds the out-point, through the index; false,
 // leaving tx null, when it is unknown, unreadable or has no such output.
-bool ReadFromDisk(CTransaction& tx, CTxDB& txdb, const COutPoint& prevout, CTxIndexEntry& txindexRet);
+[[nodiscard]] bool ReadFromDisk(CTransaction& tx, CTxDB& txdb, const COutPoint& prevout, CTxIndexEntry& txindexRet);
 
 #endif  // QUORVELLA_CHAIN_TXINPUTS_H

@@ -172,8 +172,8 @@ public:
     // empty label, also for an absent entry) before they write. True only
     // when the wallet has a file and the "name" record was written or
     // erased.
-    bool SetAddressLabel(const CDestination& address, const std::string& strLabel);
-    bool RemoveAddressLabel(const CDestination& address);
+    [[nodiscard]] bool SetAddressLabel(const CDestination& address, const std::string& strLabel);
+    [[nodiscard]] bool RemoveAddressLabel(const CDestination& address);
 
     // Views for "listaddressgroupings" (wallet/addressgrouping.cpp).
     // The own addresses linked by being spent together in a transaction or
@@ -197,9 +197,9 @@ public:
     // plain key as "keymeta" and "key", a sealed one as "keymeta" and "ckey"
     // (through pEncryptionDb while that is open), a script as "cscript".
     // A failed write leaves the addition in memory and returns false.
-    bool AddKey(const CKey& key) override;
-    bool StoreEncryptedKey(const CPublicKey& pubKey, const std::vector<unsigned char>& vchSealedSecret) override;
-    bool AddRedeemScript(const CScript& redeemScript) override;
+    [[nodiscard]] bool AddKey(const CKey& key) override;
+    [[nodiscard]] bool StoreEncryptedKey(const CPublicKey& pubKey, const std::vector<unsigned char>& vchSealedSecret) override;
+    [[nodiscard]] bool AddRedeemScript(const CScript& redeemScript) override;
     // For the loader: the key store's additions without a file write.
     bool LoadCryptedKey(const CPublicKey& pubKey, const std::vector<unsigned char>& vchSealedSecret)
         REQUIRES(cs_wallet);
@@ -207,7 +207,7 @@ public:
     bool LoadKeyMeta(const CPublicKey& pubKey, const CKeyMetaRecord& keyMeta) REQUIRES(cs_wallet);
     // Writes "defaultkey" and then sets vchDefaultPubKey; false, with
     // nothing changed, when the write fails.
-    bool StoreDefaultKey(const CPublicKey& pubKey) REQUIRES(cs_wallet);
+    [[nodiscard]] bool StoreDefaultKey(const CPublicKey& pubKey) REQUIRES(cs_wallet);
     // Each key's creation time, where unknown estimated from the earliest
     // best-chain block paying to it (or a block 144 below the tip), minus
     // two hours.
@@ -217,7 +217,7 @@ public:
 
     // Replaces the pool with "-keypool" new keys; false on a locked wallet
     // (the pool is then empty) and when a pool record cannot be written.
-    bool NewKeyPool();
+    [[nodiscard]] bool NewKeyPool();
     // Adds keys until the pool holds nTargetSize + 1 ("-keypool" + 1 for 0);
     // false on a locked wallet. Throws std::runtime_error when a pool record
     // cannot be written.
@@ -254,15 +254,15 @@ public:
     // (nothing changed), and when the rewrite or the removal of the old logs
     // fails (the wallet is encrypted then; logged). A failure once sealing
     // has begun ends the process with exit code 1, the transaction aborted.
-    bool EncryptWithPassphrase(const LockedString& strPassphrase);
+    [[nodiscard]] bool EncryptWithPassphrase(const LockedString& strPassphrase);
     // False unless the wallet is locked and a master key record opens it.
-    bool UnlockWithPassphrase(const LockedString& strPassphrase);
+    [[nodiscard]] bool UnlockWithPassphrase(const LockedString& strPassphrase);
     // Re-seals the master key record that the old passphrase opens under
     // the new one, with a newly calibrated round count, and writes it. False
     // on a plain wallet, for a wrong old passphrase and when the record
     // cannot be written (the record in memory then stays as it was). The
     // wallet ends unlocked only when it was unlocked and the change worked.
-    bool ChangePassphrase(const LockedString& strOldPassphrase, const LockedString& strNewPassphrase);
+    [[nodiscard]] bool ChangePassphrase(const LockedString& strOldPassphrase, const LockedString& strNewPassphrase);
 
     // Marks the cached amounts of every wallet transaction invalid.
     void ClearCachedAmounts();
@@ -387,7 +387,7 @@ public:
     // copy names a block), NotifyTransactionChanged is emitted and the
     // "-walletnotify" command runs with the id. False only when the write
     // failed (the merged entry stays in memory).
-    bool AddToWallet(const CWalletTx& wtxIn) REQUIRES(cs_main);
+    [[nodiscard]] bool AddToWallet(const CWalletTx& wtxIn) REQUIRES(cs_main);
     // Records the transaction, anchored in pblock when given, when it pays
     // the wallet (IsMine) or spends its coins, or, with fUpdate, when it is
     // already held; true when AddToWallet was called and succeeded.
@@ -452,7 +452,7 @@ public:
     // refuses it: the payment then stays recorded with its coins spent and
     // is offered again by the resends.
     // Takes cs_main, then cs_wallet.
-    bool CommitTransaction(CWalletTx& wtxNew, CReserveKey& reservekey);
+    [[nodiscard]] bool CommitTransaction(CWalletTx& wtxNew, CReserveKey& reservekey);
     // Builds and commits a payment of nValue to the script, asking the fee
     // question first when fAskFee: "" when sent, "ABORTED" when the fee was
     // declined, else the localized error text. Takes cs_main, then

@@ -152,8 +152,10 @@ bool CWallet::EncryptWithPassphrase(const LockedString& strPassphrase)
         }
 
         LockKeys();
-        UnlockWithPassphrase(strPassphrase);
-        NewKeyPool();
+        // The wallet is encrypted either way; without a fresh pool the old
+        // plain pool keys are gone and new ones come when it is next unlocked.
+        if (!UnlockWithPassphrase(strPassphrase) || !NewKeyPool())
+            LogError("CWallet::EncryptWithPassphrase() : renewing the key pool failed");
         LockKeys();
 
         // The erased plain keys linger in the file's free pages and in the

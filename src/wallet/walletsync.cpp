@@ -43,7 +43,9 @@ bool CWalletTx::SaveToWalletFile()
     ALWAYS_ASSERT(pwallet != nullptr);
     if (!pwallet->fHasFile)
         return true;
-    return CWalletDB(pwallet->strFileName).WriteTx(GetHash(), *this);
+    if (CWalletDB(pwallet->strFileName).WriteTx(GetHash(), *this))
+        return true;
+    return LogError("CWalletTx::SaveToWalletFile() : writing \"tx\" %s failed", GetHash().ToHex().c_str());
 }
 
 bool CWallet::AddToWallet(const CWalletTx& wtxIn)
@@ -241,7 +243,7 @@ int CWallet::RescanChain(const CBlockIndexEntry* pindexStart, bool fUpdate)
         // A block that cannot be read offers what was read of it: nothing
         // when its file does not open.
         CBlock block;
-        ReadFromDisk(block, pindex, true);
+        (void)ReadFromDisk(block, pindex, true);
         for (const CTransaction& tx : block.vtx) {
             if (RecordIfRelevant(tx, &block, fUpdate))
                 nCount++;
@@ -284,7 +286,7 @@ void CWallet::ReacceptWalletTransactions()
                     wtx.SaveToWalletFile();
                 }
             } else if (!wtx.IsCoinBase() && !wtx.IsCoinStake()) {
-                wtx.SubmitWithAncestors(txdb, true);
+                (void)wtx.SubmitWithAncestors(txdb, true);  // a refused one stays as it is
             }
         }
         // The spenders the index named may be own transactions the wallet

@@ -121,8 +121,10 @@ bool CWalletTx::SubmitWithAncestors(CTxDB& txdb, bool fVerifyInputs)
         if (tx.IsCoinBase() || tx.IsCoinStake())
             continue;
         const uint256 hash = tx.GetHash();
+        // One the pool refuses leaves the rest to try: the entry's own
+        // submission below gives the answer.
         if (!mempool.Contains(hash) && !txdb.HasTxIndex(hash))
-            tx.SubmitToMemPool(txdb, fVerifyInputs);
+            (void)tx.SubmitToMemPool(txdb, fVerifyInputs);
     }
     return SubmitToMemPool(txdb, fVerifyInputs);
 }

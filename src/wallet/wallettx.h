@@ -124,10 +124,11 @@ public:
     // Submits the carried ancestors that are neither pooled nor indexed,
     // then this transaction, all under the pool's lock; the result of this
     // transaction's submission.
-    bool SubmitWithAncestors(CTxDB& txdb, bool fVerifyInputs) REQUIRES(cs_main);
+    [[nodiscard]] bool SubmitWithAncestors(CTxDB& txdb, bool fVerifyInputs) REQUIRES(cs_main);
 
     // Writes the entry as its "tx" record to the wallet's file; true without
-    // a file, false when the write fails.
+    // a file, false when the write fails (logged: the callers that only
+    // store a changed spent flag go on with the entry in memory).
     bool SaveToWalletFile();
 
     // Relaying (wallet/walletrelay.cpp).

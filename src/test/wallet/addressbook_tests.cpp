@@ -111,7 +111,7 @@ TEST(AddressBook, ChangesWaitForTheWalletLock)
     });
     while (!fHolding)
         std::this_thread::yield();
-    wallet.SetAddressLabel(KeyIdOf(KeyFromNumber(4, true)), "late");
+    (void)wallet.SetAddressLabel(KeyIdOf(KeyFromNumber(4, true)), "late");  // no file: false
     reader.join();
     EXPECT_TRUE(fUnchangedWhileHeld);
     EXPECT_EQ(wallet.mapAddressBook.size(), 1u);

@@ -543,12 +543,13 @@ TEST_F(WalletFileTest, RefusedWritesAreLoggedAndARefusedErasureFails)
     EXPECT_TRUE(wallet.RaiseFileVersion(60000, nullptr, true));
     EXPECT_FALSE(wallet.EraseTransaction(hash));
     const std::string strLog = log.Text();
-    for (const std::string& strLine :
-         {"ERROR: CWallet::NextOrderPosition() : writing \"orderposnext\" failed\n",
-          "ERROR: CWallet::StoreBestBlockLocator() : writing \"bestblock\" failed\n",
-          "ERROR: CWallet::RaiseFileVersion() : writing \"addrIncoming\" failed\n",
-          "ERROR: CWallet::RaiseFileVersion() : writing \"minversion\" failed\n",
-          "ERROR: CWallet::EraseTransaction() : erasing \"tx\" " + hash.ToHex() + " failed\n"})
+    const std::vector<std::string> vExpected = {
+        "ERROR: CWallet::NextOrderPosition() : writing \"orderposnext\" failed\n",
+        "ERROR: CWallet::StoreBestBlockLocator() : writing \"bestblock\" failed\n",
+        "ERROR: CWallet::RaiseFileVersion() : writing \"addrIncoming\" failed\n",
+        "ERROR: CWallet::RaiseFileVersion() : writing \"minversion\" failed\n",
+        "ERROR: CWallet::EraseTransaction() : erasing \"tx\" " + hash.ToHex() + " failed\n"};
+    for (const std::string& strLine : vExpected)
         EXPECT_NE(strLog.find(strLine), std::string::npos) << strLine << strLog;
     EXPECT_EQ(Records(), mapBefore);
 }

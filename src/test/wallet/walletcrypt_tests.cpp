@@ -445,7 +445,7 @@ TEST(WalletCryptDeathTest, FailureWhileSealingEndsWithCodeOneAndCommitsNothing)
             // static destructors) while other threads may use what it tears
             // down.
             std::atexit([] { std::_Exit(4); });
-            wallet.EncryptWithPassphrase("words");
+            (void)wallet.EncryptWithPassphrase("words");
             std::exit(3);
         },
         ::testing::ExitedWithCode(1), "");
