@@ -72,6 +72,38 @@ std::string EncodeBits(const unsigned char* pch, size_t nLen, const char* pszAlp
     return str;
 }
 
+// Unpacks nBits-bit symbols into bytes, most significant bit first, up to
+// the first character outside the alphabet, as EncodeBits packed them. A
+// partial final group of nGroupChars characters is well formed when it
+// holds fewer spare bits than a symbol (an encoder writes no other) and
+// IsPaddedEnd says so of what follows.
+std::vector<unsigned char> DecodeBits(const char* p, bool* pfInvalid, int (*value)(char), int nBits,
+                                      size_t nGroupChars)
+{
+    if (pfInvalid)
+        *pfInvalid = false;
+    std::vector<unsigned char> vch;
+    vch.reserve(strlen(p) * nBits / 8);
+    // nAcc holds the nAccBits bits (fewer than 8) not yet output.
+    uint32_t nAcc = 0;
+    int nAccBits = 0;
+    size_t nChars = 0;
+    for (int v; (v = value(*p)) >= 0; p++, nChars++) {
+        nAcc = (nAcc << nBits) | static_cast<uint32_t>(v);
+        nAccBits += nBits;
+        if (nAccBits >= 8) {
+            nAccBits -= 8;
+            vch.push_back(static_cast<unsigned char>(nAcc >> nAccBits));
+            nAcc &= (1u << nAccBits) - 1;
+        }
+    }
+    const size_t nPartial = nChars % nGroupChars;
+    if (pfInvalid && nPartial != 0)
+        *pfInvalid = nAccBits >= nBits ||
+                     !IsPaddedEnd(p, static_cast<int>(nAcc), static_cast<int>(nGroupChars - nPartial), value);
+    return vch;
+}
+
 }  // namespace
 
 bool IsHexText(const std::string& str)
@@ -136,49 +168,7 @@ std::string Base64Encode(const std::string& str)
 
 std::vector<unsigned char> Base64Decode(const char* p, bool* pfInvalid)
 {
-    if (pfInvalid)
-        *pfInvalid = false;
-    std::vector<unsigned char> vch;
-    vch.reserve(strlen(p) * 3 / 4);
-
-    // Four characters give three bytes; nLeft holds the bits not yet output.
-    int nMode = 0;
-    int nLeft = 0;
-    for (int v; (v = Base64Value(*p)) >= 0; p++) {
-        switch (nMode) {
-        case 0:
-            nLeft = v;
-            break;
-        case 1:
-            vch.push_back(static_cast<unsigned char>((nLeft << 2) | (v >> 4)));
-            nLeft = v & 15;
-            break;
-        case 2:
-            vch.push_back(static_cast<unsigned char>((nLeft << 4) | (v >> 2)));
-            nLeft = v & 3;
-            break;
-        case 3:
-            vch.push_back(static_cast<unsigned char>((nLeft << 6) | v));
-            nLeft = 0;
-            break;
-        }
-        nMode = (nMode + 1) % 4;
-    }
-
-    if (pfInvalid) {
-        switch (nMode) {
-        case 1:
-            *pfInvalid = true;
-            break;
-        case 2:
-            *pfInvalid = !IsPaddedEnd(p, nLeft, 2, Base64Value);
-            break;
-        case 3:
-            *pfInvalid = !IsPaddedEnd(p, nLeft, 1, Base64Value);
-            break;
-        }
-    }
-    return vch;
+    return DecodeBits(p, pfInvalid, Base64Value, 6, 4);
 }
 
 std::string Base64Decode(const std::string& str)
@@ -199,58 +189,7 @@ std::string Base32Encode(const std::string& str)
 
 std::vector<unsigned char> Base32Decode(const char* p, bool* pfInvalid)
 {
-    if (pfInvalid)
-        *pfInvalid = false;
-    std::vector<unsigned char> vch;
-    vch.reserve(strlen(p) * 5 / 8);
-
-    // Eight characters give five bytes; nLeft holds the bits not yet output.
-    int nMode = 0;
-    int nLeft = 0;
-    for (int v; (v = Base32Value(*p)) >= 0; p++) {
-        switch (nMode) {
-        case 0:  // 5 bits held
-            nLeft = v;
-            break;
-        case 1:  // 10 bits: one byte out, 2 held
-            vch.push_back(static_cast<unsigned char>((nLeft << 3) | (v >> 2)));
-            nLeft = v & 3;
-            break;
-        case 2:  // 7 held
-            nLeft = (nLeft << 5) | v;
-            break;
-        case 3:  // 12 bits: one byte out, 4 held
-            vch.push_back(static_cast<unsigned char>((nLeft << 1) | (v >> 4)));
-            nLeft = v & 15;
-            break;
-        case 4:  // 9 bits: one byte out, 1 held
-            vch.push_back(static_cast<unsigned char>((nLeft << 4) | (v >> 1)));
-            nLeft = v & 1;
-            break;
-        case 5:  // 6 held
-            nLeft = (nLeft << 5) | v;
-            break;
-        case 6:  // 11 bits: one byte out, 3 held
-            vch.push_back(static_cast<unsigned char>((nLeft << 2) | (v >> 3)));
-            nLeft = v & 7;
-            break;
-        case 7:  // 8 bits: one byte out
-            vch.push_back(static_cast<unsigned char>((nLeft << 5) | v));
-            nLeft = 0;
-            break;
-        }
-        nMode = (nMode + 1) % 8;
-    }
-
-    if (pfInvalid) {
-        // The padding after a partial group of 2, 4, 5 or 7 characters.
-        static const int nPadAfter[8] = {0, -1, 6, -1, 4, 3, -1, 1};
-        if (nMode != 0) {
-            int nPad = nPadAfter[nMode];
-            *pfInvalid = nPad < 0 || !IsPaddedEnd(p, nLeft, nPad, Base32Value);
-        }
-    }
-    return vch;
+    return DecodeBits(p, pfInvalid, Base32Value, 5, 8);
 }
 
 std::string Base32Decode(const std::string& str)
