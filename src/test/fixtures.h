@@ -15,6 +15,14 @@
 #include <string>
 #include <vector>
 
+// The bytes of a test's own hex text, which must be whole hex pairs (or
+// empty): a mistyped one fails the test instead of decoding to other bytes.
+inline std::vector<unsigned char> HexBytes(const std::string& strHex)
+{
+    EXPECT_TRUE(strHex.empty() || IsHexText(strHex)) << "not hex: " << strHex;
+    return HexToBytes(strHex);
+}
+
 // The script whose bytes the hex text gives.
 inline CScript ScriptFromHex(const std::string& strHex)
 {

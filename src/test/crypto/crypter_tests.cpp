@@ -3,6 +3,7 @@
 #include "crypto/key.h"
 #include "support/serialize.h"
 #include "support/uint256.h"
+#include "test/fixtures.h"
 #include "test/xcheck.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<unsigned char> Hex(const std::string& str)
-{
-    std::vector<unsigned char> v;
-    for (size_t i = 0; i + 1 < str.size(); i += 2)
-        v.push_back(static_cast<unsigned char>(std::stoi(str.substr(i, 2), nullptr, 16)));
-    return v;
-}
 
 CLockedBytes Locked(const std::vector<unsigned char>& v)
 {
@@ -35,7 +28,7 @@ CLockedBytes Filler(size_t n, unsigned char seed)
     return v;
 }
 
-const std::vector<unsigned char> vchSalt = Hex("0102030405060708");
+const std::vector<unsigned char> vchSalt = HexBytes("0102030405060708");
 
 // What a cipher makes of a fixed plaintext: a fingerprint of its key and IV.
 std::string Fingerprint(const CWalletCipher& cipher)
@@ -50,9 +43,9 @@ std::string Fingerprint(const CWalletCipher& cipher)
 std::string FingerprintOf(const std::string& strKeyHex, const std::string& strIVHex)
 {
     CWalletCipher cipher;
-    std::vector<unsigned char> vchIV = Hex(strIVHex);
+    std::vector<unsigned char> vchIV = HexBytes(strIVHex);
     vchIV.resize(32, 0);
-    if (!cipher.UseKeyAndIV(Locked(Hex(strKeyHex)), vchIV))
+    if (!cipher.UseKeyAndIV(Locked(HexBytes(strKeyHex)), vchIV))
         return "(bad key)";
     return Fingerprint(cipher);
 }

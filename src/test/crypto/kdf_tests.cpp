@@ -1,6 +1,7 @@
 #include "crypto/kdf.h"
 
 #include "support/uint256.h"
+#include "test/fixtures.h"
 #include "test/xcheck.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<unsigned char> Hex(const std::string& str)
-{
-    std::vector<unsigned char> v;
-    for (size_t i = 0; i + 1 < str.size(); i += 2)
-        v.push_back(static_cast<unsigned char>(std::stoi(str.substr(i, 2), nullptr, 16)));
-    return v;
-}
 
 std::vector<unsigned char> Bytes(const std::string& str)
 {
@@ -75,7 +68,7 @@ TEST(Kdf, HmacSha256Rfc4231)
          "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
         {Repeat(0xaa, 20), Repeat(0xdd, 50),
          "773ea91e36800e46854db8ebd09181a72959098b3ef8c122d9635514ced565fe"},
-        {Hex("0102030405060708090a0b0c0d0e0f10111213141516171819"), Repeat(0xcd, 50),
+        {HexBytes("0102030405060708090a0b0c0d0e0f10111213141516171819"), Repeat(0xcd, 50),
          "82558a389a443c0ea4cc819899f2083a85f0faa3e578f8077a2e3ff46729665b"},
         {Repeat(0x0c, 20), Bytes("Test With Truncation"), "a3b6167473100ee06e0c796c2955552b"},
         {Repeat(0xaa, 131), Bytes("Test Using Larger Than Block-Size Key - Hash Key First"),
@@ -140,10 +133,10 @@ TEST(Kdf, Pbkdf2HmacSha256)
 // whose two halves xor to the Salsa20/8 core example input.
 TEST(Kdf, Salsa208MixRfc7914)
 {
-    std::vector<unsigned char> b0 = Hex(
+    std::vector<unsigned char> b0 = HexBytes(
         "f7ce0b653d2d72a4108cf5abe912ffdd777616dbbb27a70e8204f3ae2d0f6fad"
         "89f68f4811d1e87bcc3bd7400a9ffd29094f0184639574f39ae5a1315217bcd7");
-    std::vector<unsigned char> b1 = Hex(
+    std::vector<unsigned char> b1 = HexBytes(
         "894991447213bb226c25b54da86370fbcd984380374666bb8ffcb5bf40c254b0"
         "67d27c51ce4ad5fed829c90b505a571b7f4d1cad6a523cda770e67bceaaf7e89");
     uint32_t B[16], B2[16];
@@ -174,7 +167,7 @@ TEST(Kdf, ScryptKnownAnswers)
          "8bb740a753619bbb66185549639d5f540396aea07bbd123032197014c28f8aff"},
         {Bytes("pleaseletmein"), Bytes("SodiumChloride"),
          "d42e6c0310ed4d37c18fa5a864bf7d08b7cb611153e1530b5bc26a1db63f4d7c"},
-        {Bytes("correct horse"), Hex("0102030405060708"),
+        {Bytes("correct horse"), HexBytes("0102030405060708"),
          "ca7d946c948f6e41249bf60778efe34c249dfd2c4a5dd2237d5c1e602871ff13"},
     };
     for (const Case& c : cases)
@@ -192,7 +185,7 @@ TEST(Kdf, ScryptKnownAnswers)
 TEST(Kdf, ScryptPassphraseRoundsChain)
 {
     const std::string strPass = "correct horse";
-    std::vector<unsigned char> salt = Hex("0102030405060708");
+    std::vector<unsigned char> salt = HexBytes("0102030405060708");
     unsigned char out[32];
     // Round counts 0 and 1 run one round.
     for (uint32_t nRounds : {0u, 1u}) {

@@ -3,6 +3,7 @@
 #include "crypto/hash.h"
 #include "support/uint256.h"
 #include "test/crypto/signingengines.h"
+#include "test/fixtures.h"
 #include "test/xcheck.h"
 
 #include <gtest/gtest.h>
@@ -20,18 +21,10 @@
 
 namespace {
 
-std::vector<unsigned char> Hex(const std::string& str)
-{
-    std::vector<unsigned char> v;
-    for (size_t i = 0; i + 1 < str.size(); i += 2)
-        v.push_back(static_cast<unsigned char>(std::stoi(str.substr(i, 2), nullptr, 16)));
-    return v;
-}
-
 template <typename Bytes>
 Bytes HexAs(const std::string& str)
 {
-    std::vector<unsigned char> v = Hex(str);
+    std::vector<unsigned char> v = HexBytes(str);
     return Bytes(v.begin(), v.end());
 }
 
@@ -205,11 +198,11 @@ TEST(Key, FixedSecretsGivePublishedKeys)
 
         // The public key's hash is double SHA-256 of its bytes; an empty key
         // hashes zero bytes.
-        CPublicKey pubkey(Hex(cases[0].pszPubKey));
+        CPublicKey pubkey(HexBytes(cases[0].pszPubKey));
         EXPECT_EQ(pubkey.ComputeHash(), DoubleSha256(pubkey.begin(), pubkey.end()));
         EXPECT_EQ(KeyIdHex(CPublicKey()), "b472a266d0bd89c13706a4132ccfb16f7c3b9fcb");
         EXPECT_FALSE(CPublicKey().IsValid());
-        EXPECT_FALSE(CPublicKey(Hex("02")).IsValid());
+        EXPECT_FALSE(CPublicKey(HexBytes("02")).IsValid());
     });
 }
 
@@ -730,8 +723,8 @@ TEST(Key, FailedImportsResetTheKeyAndLeakNothing)
             EXPECT_TRUE(key.IsConsistent());
         }
         const std::vector<unsigned char> badPub[] = {
-            vchOffCurve, {}, {0x02}, Hex("02" + std::string(64, 'f')),
-            Hex("05" + std::string(64, '1')), std::vector<unsigned char>(65, 0x04)};
+            vchOffCurve, {}, {0x02}, HexBytes("02" + std::string(64, 'f')),
+            HexBytes("05" + std::string(64, '1')), std::vector<unsigned char>(65, 0x04)};
         for (const std::vector<unsigned char>& vch : badPub) {
             CKey key;
             EXPECT_FALSE(key.ImportPubKey(CPublicKey(vch)));
@@ -865,11 +858,11 @@ TEST(Key, DerPrivateKeysOnOtherCurvesAreRefused)
 TEST(Key, ImportPubKeyRefusesThePointAtInfinity)
 {
     CKey keyFresh;
-    EXPECT_FALSE(keyFresh.ImportPubKey(CPublicKey(Hex("00"))));
+    EXPECT_FALSE(keyFresh.ImportPubKey(CPublicKey(HexBytes("00"))));
     EXPECT_TRUE(keyFresh.IsEmpty());
     CKey keyHeld;
     keyHeld.MakeNewKey(true);
-    EXPECT_FALSE(keyHeld.ImportPubKey(CPublicKey(Hex("00"))));
+    EXPECT_FALSE(keyHeld.ImportPubKey(CPublicKey(HexBytes("00"))));
     EXPECT_TRUE(keyHeld.IsEmpty());
     EXPECT_FALSE(keyHeld.HasCompressedPubKey());
     bool fCompressed;
@@ -972,7 +965,7 @@ std::string HashArg(const uint256& hash)
 // The public key as a DER SubjectPublicKeyInfo for the openssl tool.
 std::vector<unsigned char> SubjectPublicKeyInfo(const CPublicKey& pubkey)
 {
-    std::vector<unsigned char> v = Hex(pubkey.size() == 33
+    std::vector<unsigned char> v = HexBytes(pubkey.size() == 33
                                            ? "3036301006072a8648ce3d020106052b8104000a032200"
                                            : "3056301006072a8648ce3d020106052b8104000a034200");
     v.insert(v.end(), pubkey.begin(), pubkey.end());
@@ -1056,8 +1049,8 @@ TEST(Key, CrossCheckNobleCurves)
     ASSERT_EQ(vAnswers.size(), vSecrets.size());
     for (size_t k = 0; k < vSecrets.size(); k++) {
         CKey key = KeyFromSecret(vSecrets[k], k % 2 == 0);
-        EXPECT_TRUE(key.VerifyDer(vHashes[k], Hex(vAnswers[k]))) << vSignRequests[k];
-        EXPECT_FALSE(key.VerifyDer(HashOf("other"), Hex(vAnswers[k])));
+        EXPECT_TRUE(key.VerifyDer(vHashes[k], HexBytes(vAnswers[k]))) << vSignRequests[k];
+        EXPECT_FALSE(key.VerifyDer(HashOf("other"), HexBytes(vAnswers[k])));
         // Both take the nonce from RFC 6979 and give low s: the same bytes.
         std::vector<unsigned char> vchSig;
         ASSERT_TRUE(key.SignDer(vHashes[k], vchSig));

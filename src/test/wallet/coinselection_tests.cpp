@@ -39,18 +39,18 @@ protected:
 // deep unless said, all at times before the spend time 5000 unless late.
 TEST_F(CoinSelectionTest, OneTierPrefersExactThenLowestLargerThenTheClosestSubset)
 {
-    struct CoinSpec {
+    struct CoinRow {
         int64_t nValue;
         int nDepth;
         bool fOwn;
         bool fLate;
     };
     auto C = [](int64_t nValue, int nDepth = 10, bool fOwn = false, bool fLate = false) {
-        return CoinSpec{nValue, nDepth, fOwn, fLate};
+        return CoinRow{nValue, nDepth, fOwn, fLate};
     };
     struct Case {
         std::string strName;
-        std::vector<CoinSpec> vCoins;
+        std::vector<CoinRow> vCoins;
         int64_t nTarget;
         int nConfMine, nConfTheirs;
         bool fFound;
@@ -92,7 +92,7 @@ TEST_F(CoinSelectionTest, OneTierPrefersExactThenLowestLargerThenTheClosestSubse
         mapAnchored.clear();
         ClearMemPool();
         std::vector<CSpendableOutput> vCoins;
-        for (const CoinSpec& spec : c.vCoins) {
+        for (const CoinRow& spec : c.vCoins) {
             const CWalletTx& wtx = Coin(spec.nValue, spec.nDepth, spec.fOwn, spec.fLate ? 6000 : 0);
             vCoins.push_back(CSpendableOutput{&wtx, 0, spec.nDepth});
         }
