@@ -87,13 +87,17 @@ struct CSpendableOutput {
     int nDepth;
 };
 
-// Chosen coins, ordered by the wallet transaction object, then output index.
+// Chosen coins, ordered by transaction id, then output index: the order of
+// the inputs built from them, the same wherever the entries lie in memory.
 struct SelectedCoinLess {
     bool operator()(const std::pair<const CWalletTx*, unsigned int>& a,
                     const std::pair<const CWalletTx*, unsigned int>& b) const
     {
-        if (a.first != b.first)
-            return std::less<const CWalletTx*>()(a.first, b.first);
+        if (a.first != b.first) {
+            const uint256 hashA = a.first->GetHash(), hashB = b.first->GetHash();
+            if (hashA != hashB)
+                return hashA < hashB;
+        }
         return a.second < b.second;
     }
 };

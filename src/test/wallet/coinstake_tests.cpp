@@ -422,6 +422,13 @@ TEST_F(CoinStakeTest, ExtraInputsOfTheSameOwner)
     ASSERT_TRUE(Stake(txNew, key));
     EXPECT_EQ(txNew.vin[0].prevout, COutPoint(txKernel.GetHash(), 0));
     EXPECT_EQ(Inputs(txNew), setExpected);
+    // The extra inputs follow in (transaction id, output index) order,
+    // wherever the wallet's entries lie in memory: the same wallet builds
+    // the same coinstake.
+    std::vector<COutPoint> vExtraInputs;
+    for (size_t i = 1; i < txNew.vin.size(); i++)
+        vExtraInputs.push_back(txNew.vin[i].prevout);
+    EXPECT_TRUE(std::is_sorted(vExtraInputs.begin(), vExtraInputs.end()));
     ASSERT_EQ(txNew.vout.size(), 2u);
     EXPECT_EQ(txNew.vout[1].nValue, nExpected);
     ExpectAcceptedByTheChain(txNew, nEasyBits, key, 0);
