@@ -28,11 +28,6 @@ namespace {
 // AddToBlockIndex.
 uint256 hashPrevBestCoinBase;
 
-std::string ShortHash(const uint256& hash)
-{
-    return hash.ToHex().substr(0, 20);
-}
-
 // The block's own trust: its chain trust less its parent's.
 uint256 BlockTrust(const CBlockIndexEntry* pindex)
 {
@@ -285,7 +280,7 @@ bool ConnectBlock(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindex, CSwitchN
         uint64_t nCoinAge = 0;
         if (!ComputeCoinAge(block.vtx[1], txdb, nCoinAge))
             return LogError("ConnectBlock() : %s unable to get coin age for coinstake",
-                            block.vtx[1].GetHash().ToHex().substr(0, 10).c_str());
+                            ShortHash(block.vtx[1].GetHash(), 10).c_str());
         const int64_t nCalculatedStakeReward = GetProofOfStakeReward(AsSigned(nCoinAge), nFees);
         if (nStakeReward > nCalculatedStakeReward) {
             block.nPenalty += 100;

@@ -16,15 +16,6 @@
 #include <deque>
 #include <vector>
 
-namespace {
-
-std::string ShortHash(const uint256& hash)
-{
-    return hash.ToHex().substr(0, 20);
-}
-
-}  // namespace
-
 bool ProcessBlock(CPeer* pfrom, CBlock* pblock)
 {
     const uint256 hash = pblock->GetHash();

@@ -22,9 +22,8 @@ int64_t SumInputValues(const CTransaction& tx, const FetchedInputs& inputs)
     int64_t nResult = 0;
     for (const CTxIn& txin : tx.vin) {
         const int64_t nValue = GetOutputFor(txin, inputs).nValue;
-        if (nValue < 0 || nValue > MAX_MONEY || nResult + nValue > MAX_MONEY)
+        if (!AddMoney(nResult, nValue))
             throw std::runtime_error("CTransaction::SumInputValues() : value out of range");
-        nResult += nValue;
     }
     return nResult;
 }

@@ -234,7 +234,7 @@ bool CTxDB::LoadBlockIndex()
     nBestHeight = pBestEntry->nHeight;
     bestChainTrust = pBestEntry->chainTrust;
     WriteLog("LoadBlockIndex(): hashBestChain=%s  height=%d  trust=%s  date=%s\n",
-             hashBestChain.ToHex().substr(0, 20).c_str(), nBestHeight,
+             ShortHash(hashBestChain).c_str(), nBestHeight,
              CBigNum(bestChainTrust).ToString().c_str(),
              FormatUtcTime("%x %H:%M:%S", pBestEntry->GetBlockTime()).c_str());
 

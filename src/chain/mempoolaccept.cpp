@@ -55,7 +55,7 @@ bool CTxMemPool::accept(CTxDB& txdb, CTransaction& tx, bool fVerifyInputs, bool*
     }
 
     if (fVerifyInputs) {
-        const std::string strId = hash.ToHex().substr(0, 10);
+        const std::string strId = ShortHash(hash, 10);
         FetchedInputs inputs;
         PendingIndexMap mapUnused;
         bool fMalformed;
@@ -98,7 +98,7 @@ bool CTxMemPool::accept(CTxDB& txdb, CTransaction& tx, bool fVerifyInputs, bool*
         insert(hash, tx);
         nPoolSize = mapPoolTx.size();
     }
-    WriteLog("CTxMemPool::accept() : accepted %s (poolsz %zu)\n", hash.ToHex().substr(0, 10).c_str(), nPoolSize);
+    WriteLog("CTxMemPool::accept() : accepted %s (poolsz %zu)\n", ShortHash(hash, 10).c_str(), nPoolSize);
     return true;
 }
 

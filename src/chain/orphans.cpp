@@ -21,7 +21,7 @@ bool StoreOrphanTx(const CTransaction& tx)
     // ORPHAN_TX_LIMIT orphans of at most this size.
     const size_t nSize = tx.SerializedSize();
     if (nSize > ORPHAN_TX_MAX_BYTES) {
-        WriteLog("ignoring large orphan tx (size: %zu, hash: %s)\n", nSize, hash.ToHex().substr(0, 10).c_str());
+        WriteLog("ignoring large orphan tx (size: %zu, hash: %s)\n", nSize, ShortHash(hash, 10).c_str());
         return false;
     }
 
@@ -29,7 +29,7 @@ bool StoreOrphanTx(const CTransaction& tx)
     for (const CTxIn& txin : tx.vin)
         mapOrphanTxPoolByPrev[txin.prevout.hash].insert(hash);
 
-    WriteLog("stored orphan tx %s (mapsz %zu)\n", hash.ToHex().substr(0, 10).c_str(), mapOrphanTxPool.size());
+    WriteLog("stored orphan tx %s (mapsz %zu)\n", ShortHash(hash, 10).c_str(), mapOrphanTxPool.size());
     return true;
 }
 
@@ -78,7 +78,7 @@ CBlock* StoreOrphanBlock(const CBlock& block)
             it = mapOrphanBlockPool.begin();
         if (it->first == hash && ++it == mapOrphanBlockPool.end())
             it = mapOrphanBlockPool.begin();
-        WriteLog("dropping orphan block %s (mapsz %zu)\n", it->first.ToHex().substr(0, 20).c_str(),
+        WriteLog("dropping orphan block %s (mapsz %zu)\n", ShortHash(it->first).c_str(),
                  mapOrphanBlockPool.size());
         DropOrphanBlock(it->first);
     }

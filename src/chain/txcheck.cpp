@@ -43,8 +43,7 @@ bool CheckTransaction(CTransaction& tx)
             tx.nPenalty += 100;
             return LogError("CTransaction::CheckTransaction() : txout empty for user transaction");
         }
-        nValueOut += txout.nValue;
-        if (nValueOut > MAX_MONEY) {
+        if (!AddMoney(nValueOut, txout.nValue)) {
             tx.nPenalty += 100;
             return LogError("CTransaction::CheckTransaction() : txout total out of range");
         }

@@ -14,13 +14,6 @@
 #include <stdexcept>
 #include <string>
 
-// The first 10 hex digits of a hash, as messages name transactions; made
-// only for a message, since hashing a transaction costs.
-static std::string ShortId(const uint256& hash)
-{
-    return hash.ToHex().substr(0, 10);
-}
-
 bool FetchInputs(CTransaction& tx, CTxDB& txdb, const PendingIndexMap& mapPendingIndex, bool fConnectingBlock,
                  bool fBuildingTemplate, FetchedInputs& inputs, bool& fMalformed)
 {
@@ -48,8 +41,8 @@ bool FetchInputs(CTransaction& tx, CTxDB& txdb, const PendingIndexMap& mapPendin
         if (!fFound && fBlockOrTemplate) {
             if (fBuildingTemplate)
                 return false;
-            return LogError("FetchInputs() : %s prev tx %s index entry not found", ShortId(tx.GetHash()).c_str(),
-                            ShortId(hashPrev).c_str());
+            return LogError("FetchInputs() : %s prev tx %s index entry not found", ShortHash(tx.GetHash(), 10).c_str(),
+                            ShortHash(hashPrev, 10).c_str());
         }
 
         if (!fFound || txindex.pos == posInMemPool) {
@@ -57,15 +50,15 @@ bool FetchInputs(CTransaction& tx, CTxDB& txdb, const PendingIndexMap& mapPendin
                 LOCK(mempool.cs);
                 auto itPool = mempool.mapPoolTx.find(hashPrev);
                 if (itPool == mempool.mapPoolTx.end())
-                    return LogError("FetchInputs() : %s mempool Tx prev not found %s", ShortId(tx.GetHash()).c_str(),
-                                    ShortId(hashPrev).c_str());
+                    return LogError("FetchInputs() : %s mempool Tx prev not found %s",
+                                    ShortHash(tx.GetHash(), 10).c_str(), ShortHash(hashPrev, 10).c_str());
                 txPrev = itPool->second;
             }
             if (!fFound)
                 txindex.vSpent.resize(txPrev.vout.size());
         } else if (!ReadFromDisk(txPrev, txindex.pos)) {
-            return LogError("FetchInputs() : %s ReadFromDisk prev tx %s failed", ShortId(tx.GetHash()).c_str(),
-                            ShortId(hashPrev).c_str());
+            return LogError("FetchInputs() : %s ReadFromDisk prev tx %s failed", ShortHash(tx.GetHash(), 10).c_str(),
+                            ShortHash(hashPrev, 10).c_str());
         }
     }
 
@@ -76,9 +69,9 @@ bool FetchInputs(CTransaction& tx, CTxDB& txdb, const PendingIndexMap& mapPendin
         if (prevout.n >= txPrev.vout.size() || prevout.n >= txindex.vSpent.size()) {
             fMalformed = true;
             tx.nPenalty += 100;
-            return LogError("FetchInputs() : %s prevout.n out of range %d %zu %zu prev tx %s\n%s", ShortId(tx.GetHash()).c_str(),
-                            static_cast<int>(prevout.n), txPrev.vout.size(), txindex.vSpent.size(),
-                            ShortId(prevout.hash).c_str(), txPrev.ToString().c_str());
+            return LogError("FetchInputs() : %s prevout.n out of range %d %zu %zu prev tx %s\n%s",
+                            ShortHash(tx.GetHash(), 10).c_str(), static_cast<int>(prevout.n), txPrev.vout.size(),
+                            txindex.vSpent.size(), ShortHash(prevout.hash, 10).c_str(), txPrev.ToString().c_str());
         }
     }
     return true;
@@ -102,9 +95,9 @@ bool ConnectInputs(CTransaction& tx, FetchedInputs& inputs, PendingIndexMap& map
 
         if (prevout.n >= txPrev.vout.size() || prevout.n >= txindex.vSpent.size()) {
             tx.nPenalty += 100;
-            return LogError("ConnectInputs() : %s prevout.n out of range %d %zu %zu prev tx %s\n%s", ShortId(tx.GetHash()).c_str(),
-                            static_cast<int>(prevout.n), txPrev.vout.size(), txindex.vSpent.size(),
-                            ShortId(prevout.hash).c_str(), txPrev.ToString().c_str());
+            return LogError("ConnectInputs() : %s prevout.n out of range %d %zu %zu prev tx %s\n%s",
+                            ShortHash(tx.GetHash(), 10).c_str(), static_cast<int>(prevout.n), txPrev.vout.size(),
+                            txindex.vSpent.size(), ShortHash(prevout.hash, 10).c_str(), txPrev.ToString().c_str());
         }
 
         if (pindexBlock && (txPrev.IsCoinBase() || txPrev.IsCoinStake())) {
@@ -122,12 +115,10 @@ bool ConnectInputs(CTransaction& tx, FetchedInputs& inputs, PendingIndexMap& map
             return LogError("ConnectInputs() : transaction timestamp earlier than input transaction");
         }
 
-        const int64_t nValue = txPrev.vout[prevout.n].nValue;
-        if (nValue < 0 || nValue > MAX_MONEY || nValueIn + nValue > MAX_MONEY) {
+        if (!AddMoney(nValueIn, txPrev.vout[prevout.n].nValue)) {
             tx.nPenalty += 100;
             return LogError("ConnectInputs() : txin values out of range");
         }
-        nValueIn += nValue;
     }
 
     const bool fSkipSignatures = fConnectingBlock && nBestHeight < Checkpoints::LastHardCheckpointHeight();
@@ -139,13 +130,13 @@ bool ConnectInputs(CTransaction& tx, FetchedInputs& inputs, PendingIndexMap& map
         if (!txindex.vSpent[prevout.n].IsNull()) {
             if (fBuildingTemplate)
                 return false;
-            return LogError("ConnectInputs() : %s prev tx already used at %s", ShortId(tx.GetHash()).c_str(),
+            return LogError("ConnectInputs() : %s prev tx already used at %s", ShortHash(tx.GetHash(), 10).c_str(),
                             txindex.vSpent[prevout.n].ToString().c_str());
         }
 
         if (!fSkipSignatures && !VerifySignature(txPrev, tx, i, 0)) {
             tx.nPenalty += 100;
-            return LogError("ConnectInputs() : %s VerifySignature failed", ShortId(tx.GetHash()).c_str());
+            return LogError("ConnectInputs() : %s VerifySignature failed", ShortHash(tx.GetHash(), 10).c_str());
         }
 
         txindex.vSpent[prevout.n] = posThisTx;
@@ -158,7 +149,7 @@ bool ConnectInputs(CTransaction& tx, FetchedInputs& inputs, PendingIndexMap& map
         const int64_t nValueOut = tx.GetValueOut();
         if (nValueIn < nValueOut) {
             tx.nPenalty += 100;
-            return LogError("ConnectInputs() : %s value in < value out", ShortId(tx.GetHash()).c_str());
+            return LogError("ConnectInputs() : %s value in < value out", ShortHash(tx.GetHash(), 10).c_str());
         }
         const int64_t nFee = nValueIn - nValueOut;
         const int64_t nRequiredFee = ComputeMinFee(1, 0);
@@ -166,8 +157,9 @@ bool ConnectInputs(CTransaction& tx, FetchedInputs& inputs, PendingIndexMap& map
             if (!fConnectingBlock)
                 return false;
             tx.nPenalty += 100;
-            return LogError("ConnectInputs() : %s not paying required fee=%s, paid=%s", ShortId(tx.GetHash()).c_str(),
-                            AmountToText(nRequiredFee).c_str(), AmountToText(nFee).c_str());
+            return LogError("ConnectInputs() : %s not paying required fee=%s, paid=%s",
+                            ShortHash(tx.GetHash(), 10).c_str(), AmountToText(nRequiredFee).c_str(),
+                            AmountToText(nFee).c_str());
         }
     }
     return true;

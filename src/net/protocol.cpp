@@ -70,7 +70,7 @@ const char* CInv::GetCommand() const
 
 std::string CInv::ToString() const
 {
-    return FormatText("%s %s", GetCommand(), hash.ToHex().substr(0, 20).c_str());
+    return FormatText("%s %s", GetCommand(), ShortHash(hash).c_str());
 }
 
 CPeerAddress::CPeerAddress() { Init(); }

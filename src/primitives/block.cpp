@@ -99,7 +99,7 @@ void CBlock::print() const
         str += "  " + tx.ToString();
     str += "  vMerkleTree: ";
     for (const uint256& hash : vMerkleTree)
-        str += hash.ToHex().substr(0, 10) + " ";
+        str += ShortHash(hash, 10) + " ";
     str += "\n";
     WriteLog("%s", str.c_str());
 }

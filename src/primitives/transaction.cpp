@@ -9,7 +9,7 @@
 
 std::string COutPoint::ToString() const
 {
-    return FormatText("COutPoint(%s, %u)", hash.ToHex().substr(0, 10).c_str(), n);
+    return FormatText("COutPoint(%s, %u)", ShortHash(hash, 10).c_str(), n);
 }
 
 std::string CTxIn::ToString() const
@@ -98,10 +98,7 @@ int64_t CTransaction::GetValueOut() const
 {
     int64_t nValueOut = 0;
     for (const CTxOut& txout : vout) {
-        if (txout.nValue < 0 || txout.nValue > MAX_MONEY)
-            throw std::runtime_error("CTransaction::GetValueOut() : value out of range");
-        nValueOut += txout.nValue;
-        if (nValueOut > MAX_MONEY)
+        if (!AddMoney(nValueOut, txout.nValue))
             throw std::runtime_error("CTransaction::GetValueOut() : value out of range");
     }
     return nValueOut;
@@ -111,7 +108,7 @@ std::string CTransaction::ToString() const
 {
     std::string str = IsCoinBase() ? "Coinbase" : IsCoinStake() ? "Coinstake" : "CTransaction";
     str += FormatText("(hash=%s, nTime=%d, ver=%d, vin.size=%zu, vout.size=%zu, nLockTime=%d)\n",
-                      GetHash().ToHex().substr(0, 10).c_str(), int(nTime), nVersion, vin.size(),
+                      ShortHash(GetHash(), 10).c_str(), int(nTime), nVersion, vin.size(),
                       vout.size(), int(nLockTime));
     for (const CTxIn& txin : vin)
         str += "    " + txin.ToString() + "\n";

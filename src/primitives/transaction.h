@@ -14,6 +14,7 @@
 #ifndef QUORVELLA_PRIMITIVES_TRANSACTION_H
 #define QUORVELLA_PRIMITIVES_TRANSACTION_H
 
+#include "primitives/amount.h"
 #include "primitives/script.h"
 #include "support/serialize.h"
 #include "support/uint256.h"
@@ -22,8 +23,6 @@
 #include <string>
 #include <vector>
 
-// The bound of every amount range test, in units (100,000,000 per coin).
-constexpr int64_t MAX_MONEY = 100000000000000000LL;
 // Lock times below this are block heights, the others times in seconds.
 constexpr uint32_t LOCKTIME_HEIGHT_LIMIT = 500000000;
 

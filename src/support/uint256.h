@@ -219,6 +219,9 @@ public:
     friend uint256 operator>>(uint256 a, unsigned int nShift) { return a >>= nShift; }
 };
 
+// The first nDigits of ToHex: how log lines name blocks and transactions.
+inline std::string ShortHash(const uint256& hash, size_t nDigits = 20) { return hash.ToHex().substr(0, nDigits); }
+
 // 160-bit value of five 32-bit words; CKeyID and CScriptID derive from it.
 class Digest160 : public CFixedWidth<5>
 {

@@ -30,10 +30,7 @@ bool CWallet::BuildTransaction(const RecipientList& vecSend, CWalletTx& wtxNew, 
         return false;
     int64_t nValue = 0;
     for (const auto& recipient : vecSend) {
-        if (recipient.second < 0 || recipient.second > MAX_MONEY)
-            return false;
-        nValue += recipient.second;
-        if (nValue > MAX_MONEY)
+        if (!AddMoney(nValue, recipient.second))
             return false;
     }
 

@@ -13,16 +13,11 @@
 int64_t nIgnoreInputsBelow = 0;
 bool fRequireConfirmedChange = false;
 
-static bool InMoneyRange(int64_t nValue) { return nValue >= 0 && nValue <= MAX_MONEY; }
-
-// Adds a value to a running total; both must stay in 0..MAX_MONEY, so the
-// addition itself cannot overflow.
+// AddMoney that throws the error text when the value or the total leaves
+// 0..MAX_MONEY.
 static void AddInRange(int64_t& nTotal, int64_t nValue, const char* pszError)
 {
-    if (!InMoneyRange(nValue))
-        throw std::runtime_error(pszError);
-    nTotal += nValue;
-    if (!InMoneyRange(nTotal))
+    if (!AddMoney(nTotal, nValue))
         throw std::runtime_error(pszError);
 }
 
@@ -176,7 +171,7 @@ int64_t CWallet::GetDebit(const CTransaction& tx) const
 
 int64_t CWallet::GetCredit(const CTxOut& txout) const
 {
-    if (!InMoneyRange(txout.nValue))
+    if (!MoneyRange(txout.nValue))
         throw std::runtime_error("CWallet::GetCredit() : value out of range");
     return ::IsMine(*this, txout.scriptPubKey) ? txout.nValue : 0;
 }
@@ -193,7 +188,7 @@ int64_t CWallet::GetChange(const CTransaction& tx) const
 {
     int64_t nChange = 0;
     for (const CTxOut& txout : tx.vout) {
-        if (!InMoneyRange(txout.nValue))
+        if (!MoneyRange(txout.nValue))
             throw std::runtime_error("CWallet::GetChange() : value out of range");
         if (IsChangeOutput(txout))
             AddInRange(nChange, txout.nValue, "CWallet::GetChange() : value out of range");
@@ -341,8 +336,7 @@ int64_t CWalletTx::GetAvailableCredit(bool fUseCache) const
     for (unsigned int i = 0; i < vout.size(); i++) {
         if (IsSpent(i))
             continue;
-        nCredit += pwallet->GetCredit(vout[i]);
-        if (!InMoneyRange(nCredit))
+        if (!AddMoney(nCredit, pwallet->GetCredit(vout[i])))
             throw std::runtime_error("CWalletTx::GetAvailableCredit() : value out of range");
     }
     nAvailableCache = nCredit;
@@ -409,21 +403,17 @@ void CWalletTx::SumAccountAmounts(const std::string& strAccount, int64_t& nRecei
 
     // The listed amounts are output values, which GetValueOut or the credit
     // tests may not have seen: each and every running sum stays in range.
-    auto add = [](int64_t& nSum, int64_t nValue) {
-        if (!InMoneyRange(nValue) || !InMoneyRange(nSum + nValue))
-            throw std::runtime_error("CWalletTx::SumAccountAmounts() : value out of range");
-        nSum += nValue;
-    };
+    const char* const pszError = "CWalletTx::SumAccountAmounts() : value out of range";
     if (strAccount == strSentAccount) {
         for (const auto& item : listSent)
-            add(nSent, item.second);
+            AddInRange(nSent, item.second, pszError);
         nFee = nAllFee;
     }
     LOCK(pwallet->cs_wallet);
     for (const auto& item : listReceived) {
         auto mi = pwallet->mapAddressBook.find(item.first);
         if (mi != pwallet->mapAddressBook.end() ? mi->second == strAccount : strAccount.empty())
-            add(nReceived, item.second);
+            AddInRange(nReceived, item.second, pszError);
     }
 }
 

@@ -85,7 +85,7 @@ void CWalletTx::RelayWithSupporting(CTxDB& txdb)
         return;
     const uint256 hash = GetHash();
     if (!txdb.HasTxIndex(hash)) {
-        WriteLog("Relaying wtx %s\n", hash.ToHex().substr(0, 10).c_str());
+        WriteLog("Relaying wtx %s\n", ShortHash(hash, 10).c_str());
         BroadcastTransaction(*this, hash);
     }
 }

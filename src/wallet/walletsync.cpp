@@ -31,11 +31,6 @@ const int64_t SMART_TIME_TOLERANCE = 300;
 // How long before the first key's creation a rescan still reads blocks.
 const int64_t FIRST_KEY_TIME_SLACK = 7200;
 
-std::string ShortId(const uint256& hash)
-{
-    return hash.ToHex().substr(0, 10);
-}
-
 }  // namespace
 
 bool CWalletTx::SaveToWalletFile()
@@ -65,7 +60,7 @@ bool CWallet::AddToWallet(const CWalletTx& wtxIn)
         if (wtxIn.hashBlock != 0) {
             auto mi = mapBlockIndex.find(wtxIn.hashBlock);
             if (mi == mapBlockIndex.end()) {
-                WriteLog("AddToWallet() : found %s in block %s not in index\n", ShortId(hash).c_str(),
+                WriteLog("AddToWallet() : found %s in block %s not in index\n", ShortHash(hash, 10).c_str(),
                          wtxIn.hashBlock.ToHex().c_str());
             } else {
                 const int64_t nReceived = wtx.nReceivedTime;
@@ -92,7 +87,7 @@ bool CWallet::AddToWallet(const CWalletTx& wtxIn)
                     const int64_t nBlockTime = mi->second->GetBlockTime();
                     wtx.nSmartTime = static_cast<uint32_t>(std::max(nLatestEntry, std::min(nBlockTime, nLatestNow)));
                 } catch (const std::exception& e) {
-                    WriteLog("AddToWallet() : no smart time for %s: %s\n", ShortId(hash).c_str(), e.what());
+                    WriteLog("AddToWallet() : no smart time for %s: %s\n", ShortHash(hash, 10).c_str(), e.what());
                 }
             }
         }
@@ -117,7 +112,7 @@ bool CWallet::AddToWallet(const CWalletTx& wtxIn)
             fUpdated = true;
     }
 
-    WriteLog("AddToWallet %s  %s%s\n", ShortId(hash).c_str(), fNew ? "new" : "", fUpdated ? "update" : "");
+    WriteLog("AddToWallet %s  %s%s\n", ShortHash(hash, 10).c_str(), fNew ? "new" : "", fUpdated ? "update" : "");
 
     if ((fNew || fUpdated) && !wtx.SaveToWalletFile())
         return false;

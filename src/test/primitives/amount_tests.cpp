@@ -81,3 +81,36 @@ TEST(Amount, AmountTextRoundTrips)
         EXPECT_EQ(nBack, n);
     }
 }
+
+// Each step of a sum: the value and the new total within 0..MAX_MONEY, the
+// total untouched otherwise, and no overflow at the ends of int64.
+TEST(Amount, AddMoneyKeepsValueAndTotalInRange)
+{
+    const int64_t nMax = std::numeric_limits<int64_t>::max(), nMin = std::numeric_limits<int64_t>::min();
+    struct Case {
+        int64_t nTotal, nValue;
+        bool fAdded;
+    };
+    const Case cases[] = {
+        {0, 0, true},
+        {0, MAX_MONEY, true},
+        {MAX_MONEY - 1, 1, true},
+        {MAX_MONEY, 0, true},
+        {MAX_MONEY, 1, false},
+        {1, MAX_MONEY, false},
+        {0, MAX_MONEY + 1, false},
+        {0, -1, false},
+        {-1, 1, false},
+        {MAX_MONEY + 1, -1, false},
+        {MAX_MONEY, nMax, false},
+        {0, nMin, false},
+        {nMax, nMax, false},
+    };
+    for (const Case& c : cases) {
+        int64_t nTotal = c.nTotal;
+        EXPECT_EQ(AddMoney(nTotal, c.nValue), c.fAdded) << c.nTotal << " + " << c.nValue;
+        EXPECT_EQ(nTotal, c.fAdded ? c.nTotal + c.nValue : c.nTotal) << c.nTotal << " + " << c.nValue;
+    }
+    EXPECT_TRUE(MoneyRange(0) && MoneyRange(MAX_MONEY));
+    EXPECT_FALSE(MoneyRange(-1) || MoneyRange(MAX_MONEY + 1));
+}
