@@ -1,7 +1,6 @@
 #include "wallet/walletbackup.h"
 
 #include "common/datadir.h"
-#include "common/options.h"
 #include "support/clock.h"
 #include "support/log.h"
 #include "support/threads.h"
@@ -79,8 +78,6 @@ void FlushWalletThread(void* parg)
     // One flush thread per process, whichever wallet starts it first.
     static std::atomic<bool> fFlushThreadStarted{false};
     if (fFlushThreadStarted.exchange(true))
-        return;
-    if (!OptionBool("-flushwallet", true))
         return;
 
     uint32_t nLastSeen = walletWriteCount;

@@ -11,10 +11,10 @@
 
 class CWallet;
 
-// Thread body, started through NewThread by the first successful wallet
-// load with a heap copy of the wallet's file name (a std::string*), which
-// the thread owns and deletes. Only the first start of the process runs, and
-// only with "-flushwallet" on: every 500 ms it looks at walletWriteCount, and
+// Thread body, started through NewThread by a successful wallet load with
+// "-flushwallet" on, with a heap copy of the wallet's file name (a
+// std::string*), which the thread owns and deletes. Only the first start of
+// the process runs: every 500 ms it looks at walletWriteCount, and
 // once the count has stood still for 2 s and no handle is open on any file,
 // it detaches the wallet file. Returns when shutdown starts.
 void FlushWalletThread(void* parg);

@@ -384,8 +384,11 @@ WalletLoadResult CWallet::LoadFromFile(bool& fFirstRunRet)
         return result;
 
     fFirstRunRet = !vchDefaultPubKey.IsValid();
-    std::string* pstrFile = new std::string(strFileName);
-    if (!NewThread(FlushWalletThread, pstrFile))
-        delete pstrFile;
+    // Read here, not in the thread: the options are written on this thread.
+    if (OptionBool("-flushwallet", true)) {
+        std::string* pstrFile = new std::string(strFileName);
+        if (!NewThread(FlushWalletThread, pstrFile))
+            delete pstrFile;
+    }
     return WALLET_LOAD_OK;
 }
