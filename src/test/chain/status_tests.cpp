@@ -123,10 +123,13 @@ TEST(StatusDeathTest, WarningsForAnythingElseStop)
 
 TEST_F(StatusTest, PeerMedianHeight)
 {
-    // The window starts with one sample 0.
+    // The window starts with one sample 0; the process-wide window gets it
+    // back afterwards, so the test runs again in the same process.
+    const MedianWindow<int> windowSaved = peerHeightWindow;
     EXPECT_EQ(GetPeerMedianHeight(), Checkpoints::LastHardCheckpointHeight());
     peerHeightWindow.Add(100);
     EXPECT_EQ(GetPeerMedianHeight(), 50);
+    peerHeightWindow = windowSaved;
 }
 
 TEST_F(StatusTest, BlockTreeDump)
