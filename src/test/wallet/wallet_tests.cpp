@@ -451,6 +451,18 @@ protected:
     std::string strFile = FreshWalletFile();
     void SetUp() override { CWalletDB(strFile, "cr+"); }
     HexRecords Records() { CWalletDB db(strFile); return ReadHexRecords(db); }
+
+    // A one-output transaction in the wallet and its "tx" record in the file.
+    uint256 StoreTransaction(CWallet& wallet)
+    {
+        CTransaction tx;
+        tx.vout.push_back(CTxOut(1, CScript()));
+        const uint256 hash = tx.GetHash();
+        wallet.mapWallet[hash] = CWalletTx(&wallet, tx);
+        CWalletDB db(strFile);
+        EXPECT_TRUE(db.WriteTx(hash, wallet.mapWallet[hash]));
+        return hash;
+    }
 };
 
 const std::string MARKER_KEY = "0773657474696e67" "0c61646472496e636f6d696e67";
@@ -495,14 +507,7 @@ TEST_F(WalletFileTest, OrderPositionsLocatorAndErasure)
     wallet.StoreBestBlockLocator(locator);
     EXPECT_EQ(Records()["0962657374626c6f636b"], "40420f00" "01" + Hex(std::string(32, '\x01')));
 
-    CTransaction tx;
-    tx.vout.push_back(CTxOut(1, CScript()));
-    const uint256 hash = tx.GetHash();
-    wallet.mapWallet[hash] = CWalletTx(&wallet, tx);
-    {
-        CWalletDB db(strFile);
-        ASSERT_TRUE(db.WriteTx(hash, wallet.mapWallet[hash]));
-    }
+    const uint256 hash = StoreTransaction(wallet);
     const std::string strTxKey = "027478" + Hex(std::string(hash.begin(), hash.end()));
     EXPECT_EQ(Records().count(strTxKey), 1u);
     EXPECT_TRUE(wallet.EraseTransaction(hash));
@@ -523,14 +528,7 @@ TEST_F(WalletFileTest, OrderPositionsLocatorAndErasure)
 TEST_F(WalletFileTest, RefusedWritesAreLoggedAndARefusedErasureFails)
 {
     CWallet wallet(strFile);
-    CTransaction tx;
-    tx.vout.push_back(CTxOut(1, CScript()));
-    const uint256 hash = tx.GetHash();
-    wallet.mapWallet[hash] = CWalletTx(&wallet, tx);
-    {
-        CWalletDB db(strFile);
-        ASSERT_TRUE(db.WriteTx(hash, wallet.mapWallet[hash]));
-    }
+    const uint256 hash = StoreTransaction(wallet);
     const HexRecords mapBefore = Records();
 
     CRefusedWrites refused(strFile);
