@@ -115,7 +115,7 @@ bool LoadChainIndex()
             if (item.first.ToHex().compare(0, strPrefix.size(), strPrefix) != 0)
                 continue;
             CBlock block;
-            ReadFromDisk(block, item.second, true);
+            (void)ReadFromDisk(block, item.second, true);  // printed whatever the read gives
             block.BuildMerkleTree();
             block.print();
             WriteLog("\n");
@@ -181,8 +181,9 @@ bool LoadMainWallet(StartupContext& ctx)
         CPublicKey pubKeyDefault;
         if (!mainWallet->TakeKeyFromPool(pubKeyDefault, false))
             CollectError(ctx, "Cannot initialize keypool");
-        mainWallet->StoreDefaultKey(pubKeyDefault);
-        if (!mainWallet->SetAddressLabel(mainWallet->vchDefaultPubKey.ComputeKeyId(), ""))
+        // A default key that was not stored has no address to label.
+        if (!mainWallet->StoreDefaultKey(pubKeyDefault) ||
+            !mainWallet->SetAddressLabel(mainWallet->vchDefaultPubKey.ComputeKeyId(), ""))
             CollectError(ctx, "Cannot write default address");
     }
 
