@@ -75,15 +75,26 @@ TEST(WalletFlushThread, DetachesTheFileAfterTwoIdleSeconds)
 // Each in a process of its own: only the first flush thread of a process
 // runs.
 
-// With "-flushwallet" 0 the thread returns at once and never detaches the
-// file.
+// With "-flushwallet" 0 a wallet load starts no flush thread. The load
+// reads the option, not the thread: the start-up writes options on its own
+// thread while the flush thread runs.
 TEST(WalletFlushThread, OffWithTheOption)
 {
     EXPECT_IN_FRESH_PROCESS([] {
         const std::string strFile = MakeWalletFile();
         mapOptions["-flushwallet"] = "0";
-        std::thread thread(FlushWalletThread, static_cast<void*>(new std::string(strFile)));
-        thread.join();
+        // A flush thread, once started, runs until shutdown.
+        auto ThreadCount = [] {
+            int nThreads = 0;
+            for (boost::filesystem::directory_iterator it("/proc/self/task"), end; it != end; ++it)
+                nThreads++;
+            return nThreads;
+        };
+        const int nThreadsBefore = ThreadCount();
+        CWallet wallet(strFile);
+        bool fFirstRun = false;
+        CHILD_CHECK(wallet.LoadFromFile(fFirstRun) == WALLET_LOAD_OK);
+        CHILD_CHECK(ThreadCount() == nThreadsBefore);
         CHILD_CHECK(IsAttached(strFile));
         return true;
     });
