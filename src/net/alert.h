@@ -55,6 +55,13 @@ public:
     }
 };
 
+class CPeer;
+
+// The alert public key: the 65-byte octet form of a secp256k1 public key as
+// 130 hex digits. Only alerts signed with its private key are accepted; the
+// private key is kept outside the tree.
+extern std::string strAlertPubKey;
+
 // The content with the bytes it was signed as and the signature; only the
 // two byte vectors travel.
 class CAlert : public CAlertContent
@@ -76,6 +83,29 @@ public:
     bool AppliesToVersion(int nVersionIn, const std::string& strSubVerIn) const;
     // AppliesToVersion with this node's protocol version and sub-version.
     bool AppliesToMe() const;
+    // Active, and the other's id is at most nCancel or in setCancel.
+    bool CancelsAlert(const CAlert& alert) const;
+
+    // Verifies vchSig over the hash of vchMsg with the alert key, then reads
+    // the content from vchMsg (bytes after it are ignored; too few throw the
+    // stream's "end of data"). False, with the reason logged, for a key or
+    // signature that does not verify.
+    bool CheckSignature();
+    // Accepts a received or made alert: false for a bad signature, an alert
+    // no longer active, a reserved "key compromised" alert (id 2147483647)
+    // with any other field than its fixed ones, and one that an alert in
+    // force cancels. Otherwise the alerts it cancels and the expired ones
+    // leave mapAlerts (AlertChanged CT_DELETED each), it enters, and when it
+    // applies to this node AlertChanged CT_NEW is sent and "-alertnotify"
+    // runs (on a thread of its own with fThread) with every "%s" replaced by
+    // the status text in single quotes, kept to letters, digits and
+    // " .,;_/:?@". Takes cs_mapAlerts.
+    bool ProcessReceived(bool fThread);
+    // Sends the alert as "alert" to the peer, once per peer: while it is
+    // active, to peers it applies to, always when it applies to this node,
+    // and to every peer before nRelayUntil. Whether it was sent. The caller
+    // holds cs_main or cs_vNodes (the peer's known alerts).
+    bool RelayToPeer(CPeer& peer) const;
 
     template <typename Stream, typename Fields>
     void SerializeFields(Stream&, Fields& field)

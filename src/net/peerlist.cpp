@@ -2,9 +2,12 @@
 
 #include "net/peeraddresstable.h"
 
+#include <netinet/in.h>
+
 std::vector<CPeer*> vNodes;
 CReentrantMutex cs_vNodes;
 MedianWindow<int> peerHeightWindow(5, 0);
+CPeerAddress addressSeenByPeer(CService(in_addr{INADDR_ANY}, 0));
 
 void RelayInventoryToAll(const CInv& inv)
 {

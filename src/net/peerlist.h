@@ -21,6 +21,10 @@ extern std::vector<CPeer*> vNodes GUARDED_BY(cs_vNodes);
 // sample 0 at start. Filled by the message handler.
 extern MedianWindow<int> peerHeightWindow;
 
+// Our address as a publicly routable peer last reported it in its
+// "version"; 0.0.0.0 until one does. Under cs_main.
+extern CPeerAddress addressSeenByPeer;
+
 // Queues the item for every connected peer that does not know it.
 void RelayInventoryToAll(const CInv& inv);
 

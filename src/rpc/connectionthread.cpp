@@ -9,6 +9,7 @@
 #include "support/log.h"
 #include "support/threads.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -89,6 +90,8 @@ void ServeRpcConnection(AcceptedConnection* conn)
         CRpcRequest request;
         try {
             const std::string strReply = ProcessRpcBody(strBody, request);
+            // The body may carry a passphrase: it goes before the reply.
+            std::fill(strBody.begin(), strBody.end(), '\0');
             stream << MakeHttpReply(200, strReply, fKeepAlive) << std::flush;
         } catch (const CJsonValue& objError) {
             SendRpcErrorReply(stream, objError, request.id);

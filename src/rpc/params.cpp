@@ -19,6 +19,12 @@ int64_t AmountFromJson(const CJsonValue& value)
     return int64_t(dCoins * double(UNITS_PER_COIN) + 0.5);
 }
 
+int32_t LowWordAsInt32(uint64_t n)
+{
+    const uint32_t nLow = uint32_t(n);
+    return nLow <= uint32_t(INT32_MAX) ? int32_t(nLow) : -int32_t(~nLow) - 1;
+}
+
 std::string CompactBitsToHex(uint32_t nBits)
 {
     const unsigned char vch[4] = {(unsigned char)(nBits >> 24), (unsigned char)(nBits >> 16),

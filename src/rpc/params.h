@@ -25,6 +25,10 @@ CJsonValue AmountToJson(int64_t nAmount);
 // of value throws the getter's runtime error ("... expected real").
 int64_t AmountFromJson(const CJsonValue& value);
 
+// The low 32 bits of the number read as a signed 32-bit value, as results
+// that show a wider number in 32 bits give it.
+int32_t LowWordAsInt32(uint64_t n);
+
 // Exactly 8 lower-case hex digits, most significant byte first.
 std::string CompactBitsToHex(uint32_t nBits);
 

@@ -1,8 +1,14 @@
 // RegisterRpcCommands (rpc/commandtable.h): every command family's handlers
 // into the node's table, one line per family.
 #include "rpc/addressvalidation.h"
+#include "rpc/blockchain.h"
 #include "rpc/commandtable.h"
+#include "rpc/mininginfo.h"
+#include "rpc/netcommands.h"
 #include "rpc/rawtransactions.h"
+#include "rpc/walletaddresses.h"
+#include "rpc/walletinfo.h"
+#include "rpc/walletlocking.h"
 #include "rpc/work.h"
 
 void RegisterRpcCommands()
@@ -12,6 +18,12 @@ void RegisterRpcCommands()
         {"stop", RpcStop},
     });
     rpcMethodTable.SetHandlers(AddressValidationRpcHandlers());
+    rpcMethodTable.SetHandlers(BlockChainRpcHandlers());
+    rpcMethodTable.SetHandlers(MiningInfoRpcHandlers());
+    rpcMethodTable.SetHandlers(NetworkRpcHandlers());
     rpcMethodTable.SetHandlers(RawTransactionRpcHandlers());
+    rpcMethodTable.SetHandlers(WalletInfoRpcHandlers());
+    rpcMethodTable.SetHandlers(WalletLockingRpcHandlers());
+    rpcMethodTable.SetHandlers(WalletAddressRpcHandlers());
     rpcMethodTable.SetHandlers(WorkRpcHandlers());
 }

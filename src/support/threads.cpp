@@ -41,20 +41,30 @@ void RunCommandThread(void* parg)
 
 }  // namespace
 
-void RunNotifyCommand(const std::string& strCommand, const uint256& hash)
+void RunCommandOnThread(const std::string& strCommand)
 {
-    const std::string strHash = hash.ToHex();
-    std::string* pstrCommand = new std::string;
-    for (size_t i = 0; i < strCommand.size(); i++) {
-        if (strCommand.compare(i, 2, "%s") == 0) {
-            *pstrCommand += strHash;
-            i++;
-        } else {
-            *pstrCommand += strCommand[i];
-        }
-    }
+    std::string* pstrCommand = new std::string(strCommand);
     if (!NewThread(RunCommandThread, pstrCommand))
         delete pstrCommand;
+}
+
+std::string ReplacePlaceholders(const std::string& strCommand, const std::string& strText)
+{
+    std::string strResult;
+    for (size_t i = 0; i < strCommand.size(); i++) {
+        if (strCommand.compare(i, 2, "%s") == 0) {
+            strResult += strText;
+            i++;
+        } else {
+            strResult += strCommand[i];
+        }
+    }
+    return strResult;
+}
+
+void RunNotifyCommand(const std::string& strCommand, const uint256& hash)
+{
+    RunCommandOnThread(ReplacePlaceholders(strCommand, hash.ToHex()));
 }
 
 void NameThread(const char*) {}

@@ -17,6 +17,12 @@ bool NewThread(void (*pfn)(void*), void* parg);
 // is logged.
 void runCommand(const std::string& strCommand);
 
+// runCommand on a new detached thread.
+void RunCommandOnThread(const std::string& strCommand);
+
+// The command with every "%s" replaced by the text.
+std::string ReplacePlaceholders(const std::string& strCommand, const std::string& strText);
+
 // The user's notification commands ("-blocknotify", "-walletnotify"): every
 // "%s" of the command replaced by the hash in hex, run with runCommand on a
 // new detached thread. Only hex digits enter the command.

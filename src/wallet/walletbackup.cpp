@@ -16,9 +16,58 @@
 #include <memory>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace fs = boost::filesystem;
 
 namespace {
+
+// Copies the file into a new file that only its owner may read or write
+// (whatever the umask and the source's mode), committed to disk; false, with
+// errno set, on any failure.
+bool CopyToNewOwnerOnlyFile(const fs::path& pathSrc, const fs::path& pathDest)
+{
+    const int fdSrc = open(pathSrc.string().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fdSrc < 0)
+        return false;
+    const int fdDest = open(pathDest.string().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fdDest < 0) {
+        const int nError = errno;
+        close(fdSrc);
+        errno = nError;
+        return false;
+    }
+    bool fOk = fchmod(fdDest, 0600) == 0;
+    char buffer[65536];
+    while (fOk) {
+        const ssize_t nRead = read(fdSrc, buffer, sizeof(buffer));
+        if (nRead < 0 && errno == EINTR)
+            continue;
+        if (nRead <= 0) {
+            fOk = nRead == 0;
+            break;
+        }
+        for (ssize_t nDone = 0; fOk && nDone < nRead;) {
+            const ssize_t nWritten = write(fdDest, buffer + nDone, size_t(nRead - nDone));
+            if (nWritten < 0 && errno == EINTR)
+                continue;
+            fOk = nWritten > 0;
+            nDone += nWritten > 0 ? nWritten : 0;
+        }
+    }
+    fOk = fOk && fsync(fdDest) == 0;
+    const int nError = errno;
+    close(fdSrc);
+    fOk = close(fdDest) == 0 && fOk;
+    if (!fOk) {
+        boost::system::error_code ecRemove;
+        fs::remove(pathDest, ecRemove);
+        errno = nError != 0 ? nError : EIO;
+    }
+    return fOk;
+}
 
 // Copies the detached wallet file at pathSrc to strDest (into it, under
 // strFile, when it is a directory). The copy goes to a new file beside the
@@ -46,16 +95,11 @@ bool CopyDetachedFile(const fs::path& pathSrc, const std::string& strDest, const
 
     const fs::path pathTemp =
         pathDest.parent_path() / fs::unique_path(pathDest.filename().string() + ".%%%%-%%%%.tmp");
-    fs::copy_file(pathSrc, pathTemp, ec);
-    if (!ec) {
-        FILE* file = std::fopen(pathTemp.string().c_str(), "r+b");
-        if (file != nullptr) {
-            CommitFile(file);
-            std::fclose(file);
-        }
-        if (!ReplaceFile(pathTemp, pathDest))
-            ec.assign(errno, boost::system::generic_category());
-    }
+    ec.clear();  // the tests above leave theirs
+    if (!CopyToNewOwnerOnlyFile(pathSrc, pathTemp))
+        ec.assign(errno, boost::system::generic_category());
+    else if (!ReplaceFile(pathTemp, pathDest))
+        ec.assign(errno, boost::system::generic_category());
     if (ec) {
         boost::system::error_code ecRemove;
         fs::remove(pathTemp, ecRemove);

@@ -21,7 +21,8 @@ void FlushWalletThread(void* parg);
 
 // Copies the wallet's file to strDest (into it, under the file's name, when
 // it is a directory), replacing what is there (through a link, the file it
-// points to): the copy is written beside it and renamed into place. Waits in
+// points to): the copy is written beside it, readable and writable by its
+// owner only, and renamed into place. Waits in
 // 100 ms steps while a handle is open on the file and holds cs_dbEnv through
 // the copy, so no handle opens meanwhile. False for a wallet without a file,
 // when shutdown starts first, for a destination that is the wallet file

@@ -1,13 +1,24 @@
 #include "net/alert.h"
 
+#include "common/options.h"
+#include "common/uisignals.h"
 #include "common/version.h"
 #include "crypto/hash.h"
 #include "support/clock.h"
+#include "net/peer.h"
 #include "support/util.h"
+#include "test/fixtures.h"
+#include "test/testlog.h"
+
+#include <boost/filesystem/operations.hpp>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -82,4 +93,161 @@ TEST_F(AlertTest, AppliesToVersionsAndSubVersions)
     SetFixedTime(1700000001);  // expired: applies to nobody
     EXPECT_FALSE(alert.IsActive());
     EXPECT_FALSE(alert.AppliesToMe());
+}
+
+namespace {
+
+// Alerts signed with a test key that stands in for the alert key; the
+// alerts in force, the option and the clock put back afterwards.
+class AlertProcessingTest : public ::testing::Test
+{
+protected:
+    const CKey keyAlert = KeyFromNumber(77, false);
+    const std::string strKeySaved = strAlertPubKey;
+    std::vector<std::pair<uint256, ChangeType>> vChanges;
+    boost::signals2::scoped_connection changed;
+
+    void SetUp() override
+    {
+        SetFixedTime(1700000000);
+        strAlertPubKey = BytesToHex(PubKeyBytes(keyAlert));
+        changed = uiSignals.AlertChanged.connect(
+            [this](const uint256& hash, ChangeType status) { vChanges.emplace_back(hash, status); });
+    }
+    void TearDown() override
+    {
+        strAlertPubKey = strKeySaved;
+        mapOptions.erase("-alertnotify");
+        LOCK(cs_mapAlerts);
+        mapAlerts.clear();
+        SetFixedTime(0);
+    }
+
+    // An alert for every version in force for a day, with the content's
+    // bytes signed by the key.
+    static CAlert Signed(const CKey& key, int nID, int nCancel = 0, const std::string& strStatusBar = "notice")
+    {
+        CAlert alert;
+        alert.nRelayUntil = 1700000000 + 3600;
+        alert.nExpiration = 1700000000 + 86400;
+        alert.nID = nID;
+        alert.nCancel = nCancel;
+        alert.nMaxVer = INT32_MAX;
+        alert.nPriority = 10;
+        alert.strStatusBar = strStatusBar;
+        return Resigned(key, alert);
+    }
+    static CAlert Resigned(const CKey& key, CAlert alert)
+    {
+        CDataStream ss(STREAM_NETWORK, PEER_PROTOCOL_NUMBER);
+        ss << static_cast<const CAlertContent&>(alert);
+        alert.vchMsg.assign(ss.begin(), ss.end());
+        EXPECT_TRUE(key.SignDer(alert.GetHash(), alert.vchSig));
+        return alert;
+    }
+    static std::set<int> StoredIds()
+    {
+        LOCK(cs_mapAlerts);
+        std::set<int> setIds;
+        for (const auto& item : mapAlerts)
+            setIds.insert(item.second.nID);
+        return setIds;
+    }
+};
+
+}  // namespace
+
+TEST_F(AlertProcessingTest, SignatureActivityAndCancelling)
+{
+    // The content comes from the signed bytes, not from the fields sent.
+    CAlert alert = Signed(keyAlert, 1);
+    alert.strStatusBar = "tampered";
+    EXPECT_TRUE(alert.ProcessReceived(false));
+    EXPECT_EQ(alert.strStatusBar, "notice");
+    EXPECT_EQ(vChanges, (std::vector<std::pair<uint256, ChangeType>>{{alert.GetHash(), CT_NEW}}));
+
+    CAlert forged = Signed(KeyFromNumber(78, false), 2);
+    EXPECT_FALSE(forged.ProcessReceived(false));
+    CAlert badSig = Signed(keyAlert, 2);
+    badSig.vchSig.back() ^= 1;
+    EXPECT_FALSE(badSig.ProcessReceived(false));
+    CAlert expired = Signed(keyAlert, 2);
+    expired.nExpiration = 1700000000;
+    EXPECT_FALSE(Resigned(keyAlert, expired).ProcessReceived(false));
+    EXPECT_EQ(StoredIds(), (std::set<int>{1}));
+
+    for (int nID : {2, 3, 6})
+        ASSERT_TRUE(Signed(keyAlert, nID).ProcessReceived(false));
+    // Cancelling up to 5 removes 1, 2 and 3, each reported.
+    vChanges.clear();
+    CAlert cancel = Signed(keyAlert, 7, 5);
+    ASSERT_TRUE(cancel.ProcessReceived(false));
+    EXPECT_EQ(StoredIds(), (std::set<int>{6, 7}));
+    EXPECT_EQ(std::count_if(vChanges.begin(), vChanges.end(), [](const auto& c) { return c.second == CT_DELETED; }), 3);
+    // An alert that one in force cancels is refused.
+    CLogTail log;
+    EXPECT_FALSE(Signed(keyAlert, 4).ProcessReceived(false));
+    EXPECT_NE(log.Text().find("alert already cancelled by 7\n"), std::string::npos);
+    // An expired alert leaves at the next acceptance.
+    SetFixedTime(1700000000 + 86400);
+    CAlert later = Signed(keyAlert, 8);
+    later.nExpiration += 86400;
+    ASSERT_TRUE(Resigned(keyAlert, later).ProcessReceived(false));
+    EXPECT_EQ(StoredIds(), (std::set<int>{8}));
+}
+
+TEST_F(AlertProcessingTest, TheReservedKeyCompromisedAlert)
+{
+    CAlert reserved = Signed(keyAlert, INT32_MAX, INT32_MAX - 1, "URGENT: Alert key compromised, upgrade required");
+    reserved.nExpiration = INT32_MAX;
+    reserved.nPriority = INT32_MAX;
+    reserved.nMaxVer = INT32_MAX;
+    CAlert wrongText = reserved;
+    wrongText.strStatusBar = "URGENT: something else";
+    EXPECT_FALSE(Resigned(keyAlert, wrongText).ProcessReceived(false));
+    CAlert wrongPriority = reserved;
+    wrongPriority.nPriority = 5;
+    EXPECT_FALSE(Resigned(keyAlert, wrongPriority).ProcessReceived(false));
+    EXPECT_TRUE(Resigned(keyAlert, reserved).ProcessReceived(false));
+}
+
+// The status text reaches the command in single quotes, with only the safe
+// characters; every "%s" is replaced.
+TEST_F(AlertProcessingTest, NotifyCommandQuoting)
+{
+    const boost::filesystem::path path =
+        boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("alertnotify-%%%%-%%%%");
+    mapOptions["-alertnotify"] = "echo %s %s > " + path.string();
+    ASSERT_TRUE(Signed(keyAlert, 1, 0, "it's \"bad\"; rm -rf /tmp/x $(id) `id` & ok?").ProcessReceived(false));
+    std::ifstream file(path.string());
+    std::string strLine;
+    std::getline(file, strLine);
+    boost::filesystem::remove(path);
+    EXPECT_EQ(strLine, "its bad; rm rf /tmp/x id id  ok? its bad; rm rf /tmp/x id id  ok?");
+}
+
+// Each peer gets an alert once: before nRelayUntil every peer, afterwards
+// the peers of the versions it concerns.
+TEST_F(AlertProcessingTest, RelayToPeers)
+{
+    CAlert alert = Signed(keyAlert, 1);
+    alert.nMinVer = 1;
+    alert.nMaxVer = 100;
+    alert = Resigned(keyAlert, alert);
+    CPeer peerNew("new"), peerOld("old"), peerLater("later");
+    peerNew.nVersion = PEER_PROTOCOL_NUMBER;
+    peerOld.nVersion = 50;
+    peerLater.nVersion = PEER_PROTOCOL_NUMBER;
+    const size_t nEmpty = peerNew.vSend.size();
+    EXPECT_TRUE(alert.RelayToPeer(peerNew));
+    EXPECT_GT(peerNew.vSend.size(), nEmpty);
+    EXPECT_FALSE(alert.RelayToPeer(peerNew));  // once
+    SetFixedTime(1700000000 + 3600);
+    EXPECT_TRUE(alert.RelayToPeer(peerOld));
+    EXPECT_FALSE(alert.RelayToPeer(peerLater));
+    EXPECT_EQ(peerLater.vSend.size(), nEmpty);
+    SetFixedTime(1700000000 + 86400);  // expired
+    CPeer peerLast("last");
+    peerLast.nVersion = 50;
+    EXPECT_FALSE(alert.RelayToPeer(peerLast));
 }

@@ -169,6 +169,13 @@ TEST(CommandTable, NodeTableHelpAndStop)
     EXPECT_NE(std::find(vLines.begin(), vLines.end(), "stop <detach>"), vLines.end()) << strHelp;
     EXPECT_NE(std::find(vLines.begin(), vLines.end(), "validateaddress <Vantimeraddress>"), vLines.end()) << strHelp;
     EXPECT_EQ(std::find(vLines.begin(), vLines.end(), ""), vLines.end()) << strHelp;
+    // The first is addmultisigaddress's; getblockbynumber's begins with
+    // "getblock". Without a wallet the commands of an encrypted one stay out.
+    EXPECT_EQ(strHelp.find("addmultisigaddress <nrequired> <'[\"key\",\"key\"]'> [account]\naddredeemscript "), 0u);
+    EXPECT_NE(strHelp.find("\ngetblock <hash> [txinfo]\ngetblock <number> [txinfo]\ngetblockcount\n"), std::string::npos);
+    EXPECT_NE(strHelp.find("\nencryptwallet <passphrase>\n"), std::string::npos);
+    for (const char* pszAbsent : {"\nwalletlock", "\nwalletpassphrase"})
+        EXPECT_EQ(strHelp.find(pszAbsent), std::string::npos) << pszAbsent;
     EXPECT_EQ(rpcMethodTable.Execute("help", {"stop"}).GetStr(),
               "stop <detach>\n<detach> is true or false to detach the database or not for this stop only\n"
               "Stop Quorvella server (and possibly override the detachdb config value).");

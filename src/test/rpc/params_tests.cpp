@@ -156,3 +156,21 @@ TEST(RpcParams, ObjectTypes)
     EXPECT_EQ(Thrown([&] { CheckRpcObjectTypes(obj, {{"absent", JSON_INT}, {"txid", JSON_BOOL}}, true); }),
               "{\"code\":-3,\"message\":\"Expected type bool for txid, got str\"}");
 }
+
+TEST(RpcParams, LowWordAsInt32)
+{
+    const struct {
+        uint64_t n;
+        int32_t nLow;
+    } cases[] = {
+        {0, 0},
+        {16, 16},
+        {2147483647, 2147483647},
+        {2147483648u, -2147483647 - 1},
+        {4294967295u, -1},
+        {4294967296u + 16, 16},
+        {UINT64_MAX, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LowWordAsInt32(c.n), c.nLow) << c.n;
+}

@@ -54,6 +54,28 @@ private:
     std::vector<CRpcNamedHandler> vSaved;
 };
 
+// What the node's table gives for the command: the result's compact text,
+// or "error " and the error object's.
+inline std::string RpcResultText(const std::string& strName, const CJsonArray& params = {})
+{
+    try {
+        return WriteJson(rpcMethodTable.Execute(strName, params));
+    } catch (const CJsonValue& objError) {
+        return "error " + WriteJson(objError);
+    }
+}
+
+// The result of the command, which must succeed.
+inline CJsonValue RpcResult(const std::string& strName, const CJsonArray& params = {})
+{
+    try {
+        return rpcMethodTable.Execute(strName, params);
+    } catch (const CJsonValue& objError) {
+        ADD_FAILURE() << strName << ": " << WriteJson(objError);
+        return CJsonValue();
+    }
+}
+
 // A connection whose input is a given text and whose output is kept; the
 // connection thread deletes it, so what it wrote stays in a shared place.
 struct CStringConnectionRecord {
