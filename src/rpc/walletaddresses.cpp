@@ -43,7 +43,8 @@ CPublicKey NewLabelledKey(const std::string& strAccount)
     CPublicKey pubKey;
     if (!wallet.TakeKeyFromPool(pubKey, false))
         throw MakeRpcError(RPC_KEYPOOL_EMPTY, "Error: Keypool ran out, please call keypoolrefill first");
-    wallet.SetAddressLabel(pubKey.ComputeKeyId(), strAccount);
+    if (!wallet.SetAddressLabel(pubKey.ComputeKeyId(), strAccount))
+        throw MakeRpcError(RPC_WALLET_FAILURE, "Error: the wallet file could not be written");
     return pubKey;
 }
 
@@ -88,7 +89,8 @@ CJsonValue SetAccount(const CJsonArray& params, bool fHelp)
         if (GetAccountReceiveAddress(strOldAccount, false) == address)
             GetAccountReceiveAddress(strOldAccount, true);
     }
-    wallet.SetAddressLabel(address.Destination(), strAccount);
+    if (!wallet.SetAddressLabel(address.Destination(), strAccount))
+        throw MakeRpcError(RPC_WALLET_FAILURE, "Error: the wallet file could not be written");
     return CJsonValue();
 }
 
@@ -111,8 +113,10 @@ std::string AddLabelledRedeemScript(const CScript& script, const std::string& st
 {
     CWallet& wallet = MainWallet();
     const CScriptID scriptId(Hash160(script.begin(), script.end()));
-    wallet.AddRedeemScript(script);
-    wallet.SetAddressLabel(scriptId, strAccount);
+    if (!wallet.AddRedeemScript(script))
+        throw MakeRpcError(RPC_WALLET_FAILURE, "Error: the wallet file could not be written");
+    if (!wallet.SetAddressLabel(scriptId, strAccount))
+        throw MakeRpcError(RPC_WALLET_FAILURE, "Error: the wallet file could not be written");
     return CBase58Address(scriptId).ToText();
 }
 

@@ -110,8 +110,10 @@ CBase58Address GetAccountReceiveAddress(const std::string& strAccount, bool fFor
     if (!account.vchPubKey.IsValid() || fForceNew || fKeyUsed) {
         if (!wallet.TakeKeyFromPool(account.vchPubKey, false))
             throw MakeRpcError(RPC_KEYPOOL_EMPTY, "Error: Keypool ran out, please call keypoolrefill first");
-        wallet.SetAddressLabel(account.vchPubKey.ComputeKeyId(), strAccount);
-        walletdb.WriteAccount(strAccount, account);
+        if (!wallet.SetAddressLabel(account.vchPubKey.ComputeKeyId(), strAccount))
+            throw MakeRpcError(RPC_WALLET_FAILURE, "Error: the wallet file could not be written");
+        if (!walletdb.WriteAccount(strAccount, account))
+            throw MakeRpcError(RPC_WALLET_FAILURE, "Error: the wallet file could not be written");
     }
     return CBase58Address(account.vchPubKey.ComputeKeyId());
 }
