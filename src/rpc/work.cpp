@@ -37,7 +37,8 @@
 
 namespace {
 
-const char* const BIP22_LINE = "See https://en.bitcoin.it/wiki/BIP_0022 for full specification.";
+// The last help line of the two template commands: where the template protocol is described.
+const char* const TEMPLATE_PROTOCOL_LINE = "See BIP 22 (https://en.bitcoin.it/wiki/BIP_0022) for the whole template protocol.";
 
 // One command's work: the block built last on pWorkPrevEntry and, for
 // getwork and getworkex, every block built since the best block changed and
@@ -264,7 +265,7 @@ CJsonValue RpcGetBlockTemplate(const CJsonArray& params, bool fHelp)
                         "  \"sizelimit\" : limit of block size\n"
                         "  \"bits\" : compressed target of next block\n"
                         "  \"height\" : height of the next block\n") +
-            BIP22_LINE);
+            TEMPLATE_PROTOCOL_LINE);
     AssertLockHeld(cs_main);
     std::string strMode = "template";
     if (!params.empty()) {
@@ -336,7 +337,7 @@ CJsonValue RpcSubmitBlock(const CJsonArray& params, bool fHelp)
         throw std::runtime_error(std::string("submitblock <hex data> [optional-params-obj]\n"
                                              "[optional-params-obj] parameter is currently ignored.\n"
                                              "Attempts to submit new block to network.\n") +
-                                 BIP22_LINE);
+                                 TEMPLATE_PROTOCOL_LINE);
     AssertLockHeld(cs_main);
     CBlock block = ReadRawHex<CBlock>(params[0].GetStr(), "Block decode failed");
     if (!ProcessBlock(nullptr, &block))

@@ -92,9 +92,9 @@ TEST_F(CoinSelectionTest, OneTierPrefersExactThenLowestLargerThenTheClosestSubse
         mapAnchored.clear();
         ClearMemPool();
         std::vector<CSpendableOutput> vCoins;
-        for (const CoinRow& spec : c.vCoins) {
-            const CWalletTx& wtx = Coin(spec.nValue, spec.nDepth, spec.fOwn, spec.fLate ? 6000 : 0);
-            vCoins.push_back(CSpendableOutput{&wtx, 0, spec.nDepth});
+        for (const CoinRow& row : c.vCoins) {
+            const CWalletTx& wtx = Coin(row.nValue, row.nDepth, row.fOwn, row.fLate ? 6000 : 0);
+            vCoins.push_back(CSpendableOutput{&wtx, 0, row.nDepth});
         }
         for (uint32_t nSeed = 1; nSeed <= 10; nSeed++) {
             random.Seed(nSeed);
