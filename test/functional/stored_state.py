@@ -54,6 +54,8 @@ def run(scenario):
     node.start()
     check(best_block_line(node).startswith("LoadBlockIndex(): hashBestChain=%s  height=2999" % FIXTURE_TIP_HASH[:20]),
           "the fixture's tip after the import")
+    check_equal(node.rpc("getblockcount"), 2999, "the imported chain served: its height")
+    check_equal(node.rpc("getbestblockhash"), FIXTURE_TIP_HASH, "the imported chain served: its tip")
     check_equal(node.stop(), 0, "stop after the import")
 
     # "bootstrap.dat" is imported at the start-up and moved aside.
