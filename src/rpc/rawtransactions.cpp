@@ -4,11 +4,13 @@
 #include "chain/mempool.h"
 #include "chain/txdb-leveldb.h"
 #include "common/base58.h"
+#include "crypto/hash.h"
 #include "net/relaycache.h"
 #include "node/nodestate.h"
 #include "primitives/script.h"
 #include "rpc/jsonrpc.h"
 #include "rpc/params.h"
+#include "rpc/txjson.h"
 #include "script/destination.h"
 #include "support/clock.h"
 #include "support/serialize.h"
@@ -88,6 +90,60 @@ CJsonValue RpcCreateRawTransaction(const CJsonArray& params, bool fHelp)
     return TxToRawHex(tx);
 }
 
+CJsonValue RpcDecodeRawTransaction(const CJsonArray& params, bool fHelp)
+{
+    if (fHelp || params.size() != 1)
+        throw std::runtime_error("decoderawtransaction <hex string>\n"
+                                 "Return a JSON object representing the serialized, hex-encoded transaction.");
+    AssertLockHeld(cs_main);
+    CheckRpcParamTypes(params, {JSON_STR});
+    CJsonObject obj;
+    TxToJson(TxFromRawHex(params[0].GetStr()), uint256(), obj);
+    return obj;
+}
+
+CJsonValue RpcDecodeScript(const CJsonArray& params, bool fHelp)
+{
+    if (fHelp || params.size() != 1)
+        throw std::runtime_error("decodescript <hex string>\n"
+                                 "Decode a hex-encoded script.");
+    CheckRpcParamTypes(params, {JSON_STR});
+    CScript script;
+    if (!params[0].GetStr().empty()) {
+        const std::vector<unsigned char> vchScript = ParseHexParam(params[0], "argument");
+        script = CScript(vchScript.begin(), vchScript.end());
+    }
+    CJsonObject obj;
+    ScriptPubKeyToJson(script, obj, false);
+    obj.emplace_back("p2sh", CBase58Address(CScriptID(Hash160(script.begin(), script.end()))).ToText());
+    return obj;
+}
+
+CJsonValue RpcGetRawTransaction(const CJsonArray& params, bool fHelp)
+{
+    if (fHelp || params.empty() || params.size() > 2)
+        throw std::runtime_error("getrawtransaction <txid> [verbose=0]\n"
+                                 "If verbose=0, returns a string that is\n"
+                                 "serialized, hex-encoded data for <txid>.\n"
+                                 "If verbose is non-zero, returns an Object\n"
+                                 "with information about <txid>.");
+    AssertLockHeld(cs_main);
+    // Text that is not hex names a hash that is simply not found.
+    const uint256 hashTx(params[0].GetStr());
+    const bool fVerbose = params.size() > 1 && params[1].GetInt() != 0;
+
+    CTransaction tx;
+    uint256 hashBlock;
+    if (!LookupTransaction(hashTx, tx, hashBlock))
+        throw MakeRpcError(RPC_INVALID_ITEM, "No information available about transaction");
+    const std::string strHex = TxToRawHex(tx);
+    if (!fVerbose)
+        return strHex;
+    CJsonObject obj{{"hex", strHex}};
+    TxToJson(tx, hashBlock, obj);
+    return obj;
+}
+
 CJsonValue RpcSendRawTransaction(const CJsonArray& params, bool fHelp)
 {
     if (fHelp || params.size() != 1)
@@ -164,6 +220,9 @@ std::vector<CRpcNamedHandler> RawTransactionRpcHandlers()
 {
     return {
         {"createrawtransaction", RpcCreateRawTransaction},
+        {"decoderawtransaction", RpcDecodeRawTransaction},
+        {"decodescript", RpcDecodeScript},
+        {"getrawtransaction", RpcGetRawTransaction},
         {"sendrawtransaction", RpcSendRawTransaction},
         {"listunspent", RpcListUnspent},
     };

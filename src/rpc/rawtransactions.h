@@ -48,6 +48,9 @@ inline CTransaction TxFromRawHex(const std::string& strHex)
 }
 
 CJsonValue RpcCreateRawTransaction(const CJsonArray& params, bool fHelp);
+CJsonValue RpcDecodeRawTransaction(const CJsonArray& params, bool fHelp);
+CJsonValue RpcDecodeScript(const CJsonArray& params, bool fHelp);
+CJsonValue RpcGetRawTransaction(const CJsonArray& params, bool fHelp);
 CJsonValue RpcSendRawTransaction(const CJsonArray& params, bool fHelp);
 CJsonValue RpcListUnspent(const CJsonArray& params, bool fHelp);
 

@@ -50,13 +50,16 @@ protected:
 
 };
 
-// The transaction of a hex string result.
-CTransaction FromResult(const std::string& strResult)
+// The text of a string result.
+std::string FromJsonText(const std::string& strResult)
 {
     CJsonValue value;
     EXPECT_TRUE(ReadJson(strResult, value)) << strResult;
-    return TxFromRawHex(value.GetStr());
+    return value.Type() == JSON_STR ? value.GetStr() : "";
 }
+
+// The transaction of a hex string result.
+CTransaction FromResult(const std::string& strResult) { return TxFromRawHex(FromJsonText(strResult)); }
 
 }  // namespace
 
@@ -192,4 +195,128 @@ TEST_F(RawTransactionTest, SendAndListUnspent)
     EXPECT_EQ(Find(txForged.GetHash()), nullptr);
     EXPECT_EQ(Call("sendrawtransaction", {strPay.substr(0, strPay.size() - 2)}), Error(-22, "TX decode failed"));
     EXPECT_EQ(Call("sendrawtransaction", {5}), Error(-3, "Expected type str, got int"));
+}
+
+// decoderawtransaction and decodescript on good and damaged hex.
+TEST(RawTransactions, Decoding)
+{
+    CRpcHandlersRestorer handlers;
+    RegisterRpcCommands();
+    SetFixedTime(1700000000);
+    const CKey key = KeyFromNumber(21, true);
+    const std::string strAddress = Address(KeyIdOf(key));
+    const std::string strCreated =
+        FromJsonText(Call("createrawtransaction", {CJsonArray{CJsonObject{{"txid", FilledHash(0xab).ToHex()}, {"vout", 3}}},
+                                                  CJsonObject{{strAddress, 1.5}}}));
+    SetFixedTime(0);
+    const CScript script = PayTo(KeyIdOf(key));
+    const std::string strDecoded =
+        "{\"txid\":\"" + TxFromRawHex(strCreated).GetHash().ToHex() +
+        "\",\"version\":1,\"time\":1700000000,\"locktime\":0,\"vin\":[{\"txid\":\"" + FilledHash(0xab).ToHex() +
+        "\",\"vout\":3,\"scriptSig\":{\"asm\":\"\",\"hex\":\"\"},\"sequence\":4294967295}],\"vout\":[{\"value\":"
+        "1.50000000,\"n\":0,\"scriptPubKey\":{\"asm\":\"" + script.ToString() +
+        "\",\"reqSigs\":1,\"type\":\"pubkeyhash\",\"addresses\":[\"" + strAddress + "\"]}}]}";
+    std::string strSpaced;
+    for (size_t i = 0; i < strCreated.size(); i += 2)
+        strSpaced += strCreated.substr(i, 2) + " \n";
+    std::string strUpper = strCreated;
+    for (char& c : strUpper)
+        c = char(toupper(c));
+    const std::string strDecodeFailed = Error(-22, "TX decode failed");
+    const struct {
+        const char* pszName;
+        CJsonValue param;
+        std::string strReply;
+    } transactions[] = {
+        {"as created", strCreated, strDecoded},
+        {"bytes after it", strCreated + "00ff", strDecoded},
+        {"text after it", strCreated + "zz", strDecoded},
+        {"white space between pairs", strSpaced, strDecoded},
+        {"upper case", strUpper, strDecoded},
+        {"the last byte missing", strCreated.substr(0, strCreated.size() - 2), strDecodeFailed},
+        {"half a byte missing", strCreated.substr(0, strCreated.size() - 1), strDecodeFailed},
+        {"a pair broken in the middle", strCreated.substr(0, 20) + "z" + strCreated.substr(21), strDecodeFailed},
+        {"empty", "", strDecodeFailed},
+        {"not hex", "transaction", strDecodeFailed},
+        // Version, time, then an input count of 2^30, beyond the reader's limit.
+        {"a count beyond the limit", "01000000" "00f15365" "fe00000040", strDecodeFailed},
+        {"inputs that are not there", "01000000" "00f15365" "fdff00", strDecodeFailed},
+        {"a number", 5, Error(-3, "Expected type str, got int")},
+    };
+    for (const auto& c : transactions)
+        EXPECT_EQ(Call("decoderawtransaction", {c.param}), c.strReply) << c.pszName;
+
+    const CKey keyOther = KeyFromNumber(22, false);
+    const CScript multisig = MultisigScript(1, {key, keyOther});
+    auto P2sh = [](const CScript& scriptDecoded) {
+        return "\"p2sh\":\"" + Address(IdOfScript(scriptDecoded)) + "\"}";
+    };
+    const struct {
+        const char* pszName;
+        CJsonValue param;
+        std::string strReply;
+    } scripts[] = {
+        {"empty", "", "{\"asm\":\"\",\"type\":\"nonstandard\"," + P2sh(CScript())},
+        {"pay to key hash", BytesToHex(script.begin(), script.end()),
+         "{\"asm\":\"" + script.ToString() + "\",\"reqSigs\":1,\"type\":\"pubkeyhash\",\"addresses\":[\"" +
+             strAddress + "\"]," + P2sh(script)},
+        {"multisig", BytesToHex(multisig.begin(), multisig.end()),
+         "{\"asm\":\"" + multisig.ToString() + "\",\"reqSigs\":1,\"type\":\"multisig\",\"addresses\":[\"" +
+             strAddress + "\",\"" + Address(KeyIdOf(keyOther)) + "\"]," + P2sh(multisig)},
+        {"OP_TRUE", "51", "{\"asm\":\"1\",\"type\":\"nonstandard\"," + P2sh(ScriptFromHex("51"))},
+        {"a push cut short", "4c05ab",
+         "{\"asm\":\"" + ScriptFromHex("4c05ab").ToString() + "\",\"type\":\"nonstandard\"," +
+             P2sh(ScriptFromHex("4c05ab"))},
+        {"odd length", "abc", Error(-8, "argument must be hexadecimal string (not 'abc')")},
+        {"not hex", "zz", Error(-8, "argument must be hexadecimal string (not 'zz')")},
+        {"with white space", "51 51", Error(-8, "argument must be hexadecimal string (not '51 51')")},
+        {"a number", 51, Error(-3, "Expected type str, got int")},
+    };
+    for (const auto& c : scripts)
+        EXPECT_EQ(Call("decodescript", {c.param}), c.strReply) << c.pszName;
+    EXPECT_EQ(Call("decodescript", {}).find("error {\"code\":-1,\"message\":\"decodescript <hex string>\\n"), 0u);
+    EXPECT_EQ(Call("decoderawtransaction", {"00", "00"}).find("error {\"code\":-1,\"message\":\"decoderawtransaction"),
+              0u);
+}
+
+// getrawtransaction of a pooled transaction, then of the same once in a
+// block: the hex alone, or "hex" first and the block's members once it has
+// one; what the node does not hold is -5.
+TEST_F(RawTransactionTest, GetRawTransaction)
+{
+    const CTransaction txPay = PayWallet(vBlocks[1].vtx[0], 0, 5 * nCoin);
+    ASSERT_TRUE(Admit(txPay));
+    const std::string strId = txPay.GetHash().ToHex();
+    const std::string strHex = "\"" + TxToRawHex(txPay) + "\"";
+    auto Keys = [](const std::string& strReply) {
+        CJsonValue value;
+        EXPECT_TRUE(ReadJson(strReply, value)) << strReply;
+        std::string strKeys;
+        for (const CJsonMember& member : value.GetObj())
+            strKeys += member.first + " ";
+        return strKeys;
+    };
+    const std::string strTxKeys = "txid version time locktime vin vout ";
+    EXPECT_EQ(Call("getrawtransaction", {strId}), strHex);
+    EXPECT_EQ(Call("getrawtransaction", {strId, 0}), strHex);
+    const std::string strPooled = Call("getrawtransaction", {strId, 1});
+    EXPECT_EQ(Keys(strPooled), "hex " + strTxKeys);
+    EXPECT_EQ(strPooled.find("{\"hex\":" + strHex + ",\"txid\":\"" + strId + "\""), 0u) << strPooled;
+
+    const CBlock block = Confirm({txPay});
+    Confirm({});
+    EXPECT_EQ(Call("getrawtransaction", {strId}), strHex);
+    const std::string strConfirmed = Call("getrawtransaction", {strId, -1});
+    EXPECT_EQ(Keys(strConfirmed), "hex " + strTxKeys + "blockhash confirmations time blocktime ");
+    EXPECT_NE(strConfirmed.find(",\"blockhash\":\"" + block.GetHash().ToHex() + "\",\"confirmations\":2,\"time\":" +
+                                std::to_string(block.nTime) + ",\"blocktime\":" + std::to_string(block.nTime) + "}"),
+              std::string::npos)
+        << strConfirmed;
+
+    const std::string strUnknown = Error(-5, "No information available about transaction");
+    EXPECT_EQ(Call("getrawtransaction", {FilledHash(0x5a).ToHex()}), strUnknown);
+    EXPECT_EQ(Call("getrawtransaction", {"not a hash"}), strUnknown);
+    EXPECT_EQ(Call("getrawtransaction", {strId, "1"}), Error(-1, "value is type str, expected int"));
+    EXPECT_EQ(Call("getrawtransaction", {5}), Error(-1, "value is type int, expected str"));
+    EXPECT_EQ(Call("getrawtransaction", {}).find("error {\"code\":-1,\"message\":\"getrawtransaction <txid>"), 0u);
 }
