@@ -6,60 +6,17 @@ genesis block's size from its own fields, the hash-rate estimate from the
 fixture's block times, the checkpoint's time from its block)."""
 
 import decimal
-import json
 import os
 import shutil
-import subprocess
 import time
 
+from cli import Cli, keys, value
 from framework import FIXTURE_CHAIN, FIXTURE_TIP_HASH, FIXTURE_TIP_HEIGHT, Scenario, check, check_equal
 
 GENESIS_HASH = "0000c897722040fc5dec4e1386f9fa12e7875f52c0e0aadf9762924350f0b89a"
 GENESIS_TIME = 1470831818
 SPACING = 120  # the fixture chain's blocks: the genesis time plus 120 s per height
 DIFFICULTY = decimal.Decimal("0.00001526")  # the test network's work limit, 1/65536, as written
-
-
-class Cli:
-    """quorvella-cli of the build folder, pointed at one node."""
-
-    def __init__(self, scenario, node):
-        self.program = os.path.join(scenario.build_dir, "quorvella-cli")
-        self.node = node
-
-    def call(self, *words):
-        """(exit code, stdout, stderr) of one command."""
-        args = [self.program, "-datadir=" + self.node.datadir, "-testnet", "-rpcport=%d" % self.node.rpc_port,
-                "-rpcuser=" + self.node.rpc_user, "-rpcpassword=" + self.node.rpc_password]
-        result = subprocess.run(args + [str(w) for w in words], capture_output=True, text=True, timeout=120)
-        return result.returncode, result.stdout.rstrip("\n"), result.stderr.rstrip("\n")
-
-    def text(self, *words):
-        code, out, err = self.call(*words)
-        check(code == 0, "%s failed with %d: %s" % (" ".join(map(str, words)), code, err))
-        return out
-
-    def pairs(self, *words):
-        """The reply as JSON with every object a list of (key, value) pairs,
-        so that order and repeated keys show."""
-        return json.loads(self.text(*words), parse_float=decimal.Decimal, object_pairs_hook=list)
-
-    def error(self, *words):
-        """(exit code, error object) of a command that must fail."""
-        code, out, err = self.call(*words)
-        check(code != 0, "%s succeeded: %s" % (" ".join(map(str, words)), out))
-        check(err.startswith("error: "), "an error reply: " + err)
-        return code, json.loads(err[len("error: "):])
-
-
-def keys(pairs):
-    return [k for k, _ in pairs]
-
-
-def value(pairs, key):
-    found = [v for k, v in pairs if k == key]
-    check(found, "no %r in %r" % (key, keys(pairs)))
-    return found[0]
 
 
 def expected_mega_hashes():
