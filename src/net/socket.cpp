@@ -105,6 +105,11 @@ ssize_t SocketRecv(SOCKET hSocket, void* pBuffer, size_t nLen)
     return recv(hSocket, pBuffer, nLen, 0);
 }
 
+ssize_t SocketPeek(SOCKET hSocket, void* pBuffer, size_t nLen)
+{
+    return recv(hSocket, pBuffer, nLen, MSG_PEEK);
+}
+
 SocketWaitResult WaitForSocket(SOCKET hSocket, int nEvents, int64_t nTimeoutMs)
 {
     const short nPollEvents = static_cast<short>(((nEvents & SOCKET_WAIT_READ) ? POLLIN : 0) |

@@ -53,6 +53,8 @@ bool IsTransientSocketError(int nErr);
 // bytes moved, 0 from SocketRecv when the peer has closed, -1 on failure.
 ssize_t SocketSend(SOCKET hSocket, const void* pData, size_t nLen);
 ssize_t SocketRecv(SOCKET hSocket, void* pBuffer, size_t nLen);
+// SocketRecv that leaves the bytes in the socket, for the next receive.
+ssize_t SocketPeek(SOCKET hSocket, void* pBuffer, size_t nLen);
 
 enum SocketWaitResult {
     SOCKET_READY,

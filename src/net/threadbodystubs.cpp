@@ -10,5 +10,3 @@ void ThreadDumpAddressBody() {}
 void ThreadMapPortBody() {}
 void ThreadDNSAddressSeedBody() {}
 void StartPortMapping() {}
-void ThreadIRCSeed(void*) {}
-void ThreadExternalIP(void*) {}
