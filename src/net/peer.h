@@ -162,6 +162,10 @@ public:
     CRecentInvSet setKnownInventory GUARDED_BY(cs_inventory);
     std::vector<CInv> vInventoryQueue GUARDED_BY(cs_inventory);  // to announce in the next "inv"
     CGetDataSchedule mapGetDataSchedule GUARDED_BY(cs_main);  // items to request from it
+    // Items of its "getdata" requests not served yet, oldest first: serving
+    // stops when the send stream reaches its limit and goes on from here on
+    // a later pass.
+    std::deque<CInv> vGetDataBacklog GUARDED_BY(cs_main);
 
     // The peer at the address on the socket (INVALID_SOCKET for a record
     // without one), named strName or, when that is empty, "ip:port". The

@@ -70,6 +70,9 @@ const char* CInv::GetCommand() const
 
 std::string CInv::ToString() const
 {
+    // Peers send items of any type, and their log lines must not throw.
+    if (!IsKnownType())
+        return FormatText("type=%d %s", type, ShortHash(hash).c_str());
     return FormatText("%s %s", GetCommand(), ShortHash(hash).c_str());
 }
 

@@ -86,7 +86,8 @@ public:
     // "tx" or "block"; throws std::out_of_range
     // "CInv::GetCommand() : type=<n> unknown type" for any other type.
     const char* GetCommand() const;
-    // "<command> <first 20 hex digits of the hash>".
+    // "<command> <first 20 hex digits of the hash>"; for an unknown type
+    // "type=<n> <hash digits>" (never throws).
     std::string ToString() const;
 
     // By type as a signed number, then by hash.

@@ -59,7 +59,9 @@ TEST(Inventory, NamesOrderAndText)
     CInv unknown(3, uint256());
     EXPECT_FALSE(unknown.IsKnownType());
     EXPECT_THROW(unknown.GetCommand(), std::out_of_range);
-    EXPECT_THROW(unknown.ToString(), std::out_of_range);
+    // The log form of a peer's unknown item names the type instead of throwing.
+    EXPECT_EQ(unknown.ToString(), "type=3 00000000000000000000");
+    EXPECT_EQ(CInv(-7, FilledHash(0xab)).ToString(), "type=-7 abababababababababab");
 
     CDataStream ss(STREAM_NETWORK, 209);
     ss << block;
