@@ -6,15 +6,17 @@
 #include "net/netresolve.h"
 #include "net/socket.h"
 #include "net/threadbodies.h"
-#include "support/clock.h"
 #include "support/log.h"
 #include "support/threads.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
+// No service is named until the operators choose theirs: a service
+// without an address or a host name is skipped.
 CEchoServiceEndpoint echoServiceEndpoints[2] = {
-    {"", "checkip.dyndns.org", 80},
+    {"", "", 80},
     {"", "", 80},
 };
 
@@ -35,10 +37,13 @@ std::string EchoRequest(const CEchoService& service, const CEchoServiceEndpoint&
            "User-Agent: Quorvella\r\n" + "Connection: close\r\n" + "\r\n";
 }
 
+typedef std::chrono::steady_clock Clock;
+
 // The next line, within what is left of the reply's time.
-bool ReceiveReplyLine(SOCKET hSocket, std::string& strLine, int64_t nDeadline)
+bool ReceiveReplyLine(SOCKET hSocket, std::string& strLine, Clock::time_point deadline)
 {
-    return ReceiveLine(hSocket, strLine, std::max<int64_t>(nDeadline - CurrentTimeMillis(), 0));
+    const int64_t nLeft = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return ReceiveLine(hSocket, strLine, std::max<int64_t>(nLeft, 0));
 }
 
 }  // namespace
@@ -49,19 +54,19 @@ bool GetMyExternalIP(const CService& addrConnect, const std::string& strRequest,
     SOCKET hSocket;
     if (!ConnectToService(addrConnect, hSocket, connectTimeoutMs))
         return LogError("GetMyExternalIP() : connection to %s failed", addrConnect.ToString().c_str());
-    const int64_t nDeadline = CurrentTimeMillis() + ECHO_REPLY_TIMEOUT_MS;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ECHO_REPLY_TIMEOUT_MS);
     (void)SendAllBytes(hSocket, strRequest.data(), strRequest.size(), ECHO_REPLY_TIMEOUT_MS);
 
     std::string strLine;
     do {
-        if (!ReceiveReplyLine(hSocket, strLine, nDeadline)) {
+        if (!ReceiveReplyLine(hSocket, strLine, deadline)) {
             CloseSocket(hSocket);
             return LogError("GetMyExternalIP() : connection closed");
         }
     } while (!strLine.empty());
 
     for (;;) {
-        if (!ReceiveReplyLine(hSocket, strLine, nDeadline)) {
+        if (!ReceiveReplyLine(hSocket, strLine, deadline)) {
             CloseSocket(hSocket);
             return false;
         }

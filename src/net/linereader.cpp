@@ -1,11 +1,11 @@
 #include "net/linereader.h"
 
 #include "common/shutdown.h"
-#include "support/clock.h"
 #include "support/log.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 namespace {
 
@@ -14,17 +14,26 @@ constexpr int64_t SHUTDOWN_POLL_MS = 500;
 // How much is looked at in one step.
 constexpr size_t PEEK_BYTES = 4096;
 
+// The time-out runs on the steady clock: a step of the wall clock neither
+// cuts a line short nor stretches the wait.
+typedef std::chrono::steady_clock Clock;
+
+int64_t MillisecondsUntil(Clock::time_point deadline)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+}
+
 }  // namespace
 
 bool ReceiveLine(SOCKET hSocket, std::string& strLine, int64_t nTimeoutMs)
 {
     strLine.clear();
-    const int64_t nDeadline = CurrentTimeMillis() + nTimeoutMs;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(nTimeoutMs);
     char buf[PEEK_BYTES];
     for (;;) {
         int nErr = 0;
         bool fClosed = false;
-        const int64_t nLeft = nDeadline - CurrentTimeMillis();
+        const int64_t nLeft = MillisecondsUntil(deadline);
         if (nLeft <= 0) {
             nErr = ETIMEDOUT;
         } else {

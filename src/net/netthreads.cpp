@@ -20,7 +20,7 @@
 
 std::atomic<CCountingSemaphore*> outboundSemaphore(nullptr);
 std::vector<SOCKET> listenSockets;
-bool upnpEnabled = false;
+std::atomic<bool> upnpEnabled(false);
 
 namespace {
 

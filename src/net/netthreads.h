@@ -28,7 +28,7 @@ int OutboundSlotCount();
 // The bound listening sockets, written only during the start-up.
 extern std::vector<SOCKET> listenSockets;
 // "-upnp", set by the start-up.
-extern bool upnpEnabled;
+extern std::atomic<bool> upnpEnabled;
 
 // One network thread's entry.
 struct CNetThreadEntry {

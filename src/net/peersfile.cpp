@@ -1,19 +1,32 @@
 #include "net/peersfile.h"
 
 #include "common/datadir.h"
+#include "common/shutdown.h"
 #include "common/netparams.h"
 #include "crypto/hash.h"
 #include "crypto/random.h"
+#include "net/threadbodies.h"
+#include "net/threadcounts.h"
 #include "support/autofile.h"
 #include "support/clock.h"
 #include "support/log.h"
 
 #include <boost/filesystem/operations.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <thread>
 #include <vector>
+
+namespace {
+
+constexpr int64_t ADDRESS_DUMP_INTERVAL_SECONDS = 600;
+// How often the dump thread looks at the clock and the shutdown flag.
+constexpr int DUMP_CLOCK_POLL_MS = 100;
+
+}  // namespace
 
 CAddrman::CAddrman() : pathAddr(DataDirectory(true) / "peers.dat") {}
 
@@ -95,4 +108,21 @@ void SavePeersFile()
     (void)addrman.Write(peerAddressTable);
     WriteLog("Flushed %d addresses to peers.dat  %lldms\n", peerAddressTable.Size(),
              static_cast<long long>(CurrentTimeMillis() - nStart));
+}
+
+void ThreadDumpAddressBody()
+{
+    for (;;) {
+        runningThreadCounts[ROLE_ADDRESS_DUMP]++;
+        if (fShuttingDown)
+            break;
+        SavePeersFile();
+        runningThreadCounts[ROLE_ADDRESS_DUMP]--;
+        // Ten minutes of the node's clock, so that a test's fixed clock
+        // decides when the next write comes.
+        const int64_t nNext = CurrentTime() + ADDRESS_DUMP_INTERVAL_SECONDS;
+        while (!fShuttingDown && CurrentTime() < nNext)
+            std::this_thread::sleep_for(std::chrono::milliseconds(DUMP_CLOCK_POLL_MS));
+    }
+    runningThreadCounts[ROLE_ADDRESS_DUMP]--;
 }

@@ -6,7 +6,3 @@ void ThreadSocketHandlerBody() {}
 void ThreadOpenConnectionsBody() {}
 void ThreadOpenAddedConnectionsBody() {}
 void ThreadMessageHandlerBody() {}
-void ThreadDumpAddressBody() {}
-void ThreadMapPortBody() {}
-void ThreadDNSAddressSeedBody() {}
-void StartPortMapping() {}

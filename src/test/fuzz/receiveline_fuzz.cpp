@@ -53,7 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::vector<std::string> vLines;
     std::string strLine;
-    while (ReceiveLine(hReader, strLine, 10000)) {
+    // Every byte is there already: only a process starved of the processor
+    // for this long would see the time-out.
+    while (ReceiveLine(hReader, strLine, 600000)) {
         FUZZ_CHECK(strLine.size() <= MAX_RECEIVED_LINE_LENGTH);
         FUZZ_CHECK(strLine.find_first_of("\r\n") == std::string::npos);
         vLines.push_back(strLine);

@@ -7,7 +7,7 @@
 #include "net/localaddress.h"
 #include "net/peeraddresstable.h"
 #include "test/net/loopback.h"
-#include "support/serialize.h"
+#include "test/net/nodetables.h"
 #include "test/testlog.h"
 
 #include <gtest/gtest.h>
@@ -146,19 +146,8 @@ protected:
         pfnIrcSleepMs = savedSleep;
         fShuttingDown = false;
         mapOptions.clear();
-        {
-            LOCK(cs_mapLocalHost);
-            mapLocalHost.clear();
-            for (int n = 0; n < NET_MAX; n++)
-                networkLimited[n] = networkReachable[n] = false;
-        }
-        listeningDisabled = false;
-        discoveryEnabled = false;
-        // An empty table in place of what the test added.
-        CPeerAddressTable empty;
-        CDataStream ss(STREAM_DISK, CLIENT_NUMBER);
-        ss << empty;
-        ss >> peerAddressTable;
+        ResetLocalAddresses();
+        ResetPeerAddressTable();
     }
 
     CIrcServerEndpoint savedEndpoint;
@@ -318,11 +307,7 @@ TEST_F(IrcSeedTest, SessionRegistersLearnsItsAddressAndTakesNamesFromTheChannel)
                                                   "USERHOST " + strRandom, "NICK " + strLearnedName,
                                                   "JOIN #Quorvella00", "WHO #Quorvella00", "PONG :irc.test",
                                                   "PONG :sync"}));
-    {
-        LOCK(cs_mapLocalHost);
-        ASSERT_EQ(mapLocalHost.count(CNetAddr("198.51.100.30")), 1u);
-        EXPECT_EQ(mapLocalHost[CNetAddr("198.51.100.30")].nScore, SCORE_IRC);
-    }
+    EXPECT_EQ(LocalScoreOf(CNetAddr("198.51.100.30")), SCORE_IRC);
 
     EXPECT_EQ(CountOf(strLog, "IRC got who\n"), 1u);
     EXPECT_EQ(CountOf(strLog, "IRC got join\n"), 3u);

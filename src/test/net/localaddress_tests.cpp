@@ -4,6 +4,7 @@
 #include "net/peer.h"
 #include "net/peerlist.h"
 #include "support/clock.h"
+#include "test/net/nodetables.h"
 #include "test/net/privatenet.h"
 #include "test/testlog.h"
 
@@ -21,13 +22,6 @@ const CNetAddr addrPublic4("198.51.100.10");
 const CNetAddr addrPublic4b("198.51.100.20");
 const CNetAddr addrPublic6("2a01:4f8::10");
 
-int ScoreOf(const CNetAddr& addr)
-{
-    LOCK(cs_mapLocalHost);
-    auto it = mapLocalHost.find(addr);
-    return it == mapLocalHost.end() ? -1 : it->second.nScore;
-}
-
 bool Reachable(NetworkClass net)
 {
     LOCK(cs_mapLocalHost);
@@ -44,12 +38,7 @@ protected:
             LOCK(cs_vNodes);
             vNodes.clear();
         }
-        LOCK(cs_mapLocalHost);
-        mapLocalHost.clear();
-        for (int n = 0; n < NET_MAX; n++)
-            networkLimited[n] = networkReachable[n] = false;
-        listeningDisabled = false;
-        discoveryEnabled = false;
+        ResetLocalAddresses();
         SetFixedTime(0);
     }
 
@@ -95,7 +84,7 @@ TEST_F(LocalAddressTest, ScoresOfRecordedAddresses)
         discoveryEnabled = step.fDiscovery;
         CLogTail log;
         EXPECT_EQ(AddLocal(step.addr, step.nScore), step.fAdded);
-        EXPECT_EQ(ScoreOf(step.addr), step.nStored);
+        EXPECT_EQ(LocalScoreOf(step.addr), step.nStored);
         EXPECT_EQ(log.Text(), step.pszLog);
     }
     // The port of the last accepted score is the one announced.
@@ -109,14 +98,14 @@ TEST_F(LocalAddressTest, ScoresOfRecordedAddresses)
 
     // A peer that saw us at a recorded address raises it by exactly one.
     EXPECT_TRUE(MarkLocalAddressSeen(CService(addrPublic4b, 1)));
-    EXPECT_EQ(ScoreOf(addrPublic4b), 6);
+    EXPECT_EQ(LocalScoreOf(addrPublic4b), 6);
     EXPECT_FALSE(MarkLocalAddressSeen(CService("198.51.100.99", 3530)));
-    EXPECT_EQ(ScoreOf(CNetAddr("198.51.100.99")), -1);
+    EXPECT_EQ(LocalScoreOf(CNetAddr("198.51.100.99")), -1);
 
     // A limited class records nothing.
     SetNetworkLimited(NET_IPV6);
     EXPECT_FALSE(AddLocal(CService(addrPublic6, 3530), 6));
-    EXPECT_EQ(ScoreOf(addrPublic6), -1);
+    EXPECT_EQ(LocalScoreOf(addrPublic6), -1);
 }
 
 TEST_F(LocalAddressTest, LimitedAndReachableNetworks)

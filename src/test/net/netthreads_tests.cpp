@@ -187,6 +187,8 @@ TEST_F(NetThreadsTest, StartRunsEveryThreadInOrderAndHonoursTheSwitches)
     {
         CLogTail log;
         StartNetworkThreads(nullptr);
+        // The address dump runs until the shutdown.
+        fShuttingDown = true;
         EXPECT_EQ(nMinterStarts, 1);
         const char* exitLines[] = {"ThreadDNSAddressSeed exited\n", "ThreadSocketHandler exited\n",
                                    "ThreadOpenAddedConnections exited\n", "ThreadOpenConnections exited\n",
@@ -212,8 +214,10 @@ TEST_F(NetThreadsTest, StartRunsEveryThreadInOrderAndHonoursTheSwitches)
     mapOptions["-dnsseed"] = "0";
     mapOptions["-staking"] = "0";
     mapOptions["-maxconnections"] = "9";
+    fShuttingDown = false;
     CLogTail log;
     StartNetworkThreads(nullptr);
+    fShuttingDown = true;
     const std::string strLog = WaitForLogLine(log, "ThreadDumpAddress exited\n");
     EXPECT_NE(strLog.find("DNS seeding disabled\n"), std::string::npos);
     EXPECT_NE(strLog.find("Staking disabled\n"), std::string::npos);

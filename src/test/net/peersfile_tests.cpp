@@ -2,7 +2,11 @@
 
 #include "common/datadir.h"
 #include "common/netparams.h"
+#include "common/shutdown.h"
 #include "crypto/hash.h"
+#include "net/threadbodies.h"
+#include "net/threadcounts.h"
+#include "support/clock.h"
 #include "test/net/addresstablefixture.h"
 #include "test/testlog.h"
 
@@ -10,11 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <limits>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -380,4 +386,32 @@ TEST_F(PeersFileTest, KilledWriterLeavesOldOrNewFile)
         const std::string strRead = StoredBytes(table);
         EXPECT_TRUE(strRead == strA || strRead == strB) << "round " << nRound;
     }
+}
+
+TEST_F(PeersFileTest, DumpThreadWritesAtStartAndEveryTenMinutesOfTheClock)
+{
+    SetFixedTime(nNow);
+    CLogTail log;
+    std::thread dump(ThreadDumpAddressBody);
+    // Waits up to 10 s for the file to be written n times.
+    const auto waitForWrites = [&log](size_t n) {
+        for (int i = 0; i < 1000 && CountOf(log.Text(), "Flushed ") < n; i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return CountOf(log.Text(), "Flushed ");
+    };
+    EXPECT_EQ(waitForWrites(1), 1u);
+    EXPECT_TRUE(fs::exists(pathFile));
+    fs::remove(pathFile);
+    SetFixedTime(nNow + 600);
+    EXPECT_EQ(waitForWrites(2), 2u);
+    EXPECT_TRUE(fs::exists(pathFile));
+    SetFixedTime(nNow + 1200);
+    EXPECT_EQ(waitForWrites(3), 3u);
+
+    fShuttingDown = true;
+    dump.join();
+    EXPECT_EQ(runningThreadCounts[ROLE_ADDRESS_DUMP], 0);
+    EXPECT_NE(log.Text().find("Flushed 0 addresses to peers.dat  "), std::string::npos);
+    fShuttingDown = false;
+    SetFixedTime(0);
 }
