@@ -6,9 +6,12 @@
 #include "rpc/mininginfo.h"
 #include "rpc/netcommands.h"
 #include "rpc/rawtransactions.h"
+#include "rpc/walletaccounts.h"
 #include "rpc/walletaddresses.h"
 #include "rpc/walletinfo.h"
+#include "rpc/walletlistings.h"
 #include "rpc/walletlocking.h"
+#include "rpc/walletsend.h"
 #include "rpc/work.h"
 
 void RegisterRpcCommands()
@@ -24,6 +27,9 @@ void RegisterRpcCommands()
     rpcMethodTable.SetHandlers(RawTransactionRpcHandlers());
     rpcMethodTable.SetHandlers(WalletInfoRpcHandlers());
     rpcMethodTable.SetHandlers(WalletLockingRpcHandlers());
+    rpcMethodTable.SetHandlers(WalletSendRpcHandlers());
+    rpcMethodTable.SetHandlers(WalletListingRpcHandlers());
+    rpcMethodTable.SetHandlers(WalletAccountRpcHandlers());
     rpcMethodTable.SetHandlers(WalletAddressRpcHandlers());
     rpcMethodTable.SetHandlers(WorkRpcHandlers());
 }

@@ -199,16 +199,8 @@ CJsonValue GetReceivedByAddress(const CJsonArray& params, bool fHelp)
     if (!IsMine(wallet, scriptPubKey))
         return 0.0;
     const int nMinDepth = params.size() > 1 ? params[1].GetInt() : 1;
-    int64_t nAmount = 0;
-    for (const auto& item : wallet.mapWallet) {
-        const CWalletTx& wtx = item.second;
-        if (wtx.IsCoinBase() || wtx.IsCoinStake() || !wtx.IsFinal())
-            continue;
-        for (const CTxOut& txout : wtx.vout) {
-            if (txout.scriptPubKey == scriptPubKey && wtx.ChainDepth() >= nMinDepth)
-                nAmount += txout.nValue;
-        }
-    }
+    const int64_t nAmount =
+        SumReceived(nMinDepth, [&](const CTxOut& txout) { return txout.scriptPubKey == scriptPubKey; });
     return AmountToJson(nAmount);
 }
 

@@ -86,6 +86,21 @@ int64_t GetAccountBalance(const std::string& strAccount, int nMinDepth)
     return GetAccountBalance(walletdb, strAccount, nMinDepth);
 }
 
+int64_t SumReceived(int nMinDepth, const std::function<bool(const CTxOut&)>& fIncludes)
+{
+    int64_t nAmount = 0;
+    for (const auto& item : MainWallet().mapWallet) {
+        const CWalletTx& wtx = item.second;
+        if (wtx.IsCoinBase() || wtx.IsCoinStake() || !wtx.IsFinal() || wtx.ChainDepth() < nMinDepth)
+            continue;
+        for (const CTxOut& txout : wtx.vout) {
+            if (fIncludes(txout))
+                nAmount += txout.nValue;
+        }
+    }
+    return nAmount;
+}
+
 CBase58Address GetAccountReceiveAddress(const std::string& strAccount, bool fForceNew)
 {
     CWallet& wallet = MainWallet();

@@ -12,8 +12,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
+class CTxOut;
 class CWallet;
 class CWalletDB;
 
@@ -40,6 +42,11 @@ std::string AccountFromJson(const CJsonValue& value);
 // accounting entries. The second form opens the wallet file for the call.
 int64_t GetAccountBalance(CWalletDB& walletdb, const std::string& strAccount, int nMinDepth) REQUIRES(cs_main);
 int64_t GetAccountBalance(const std::string& strAccount, int nMinDepth) REQUIRES(cs_main);
+
+// The sum of the outputs that fIncludes picks among the wallet's final
+// transactions at least nMinDepth deep, coin generations and coinstakes
+// left out (getreceivedbyaddress, getreceivedbyaccount).
+int64_t SumReceived(int nMinDepth, const std::function<bool(const CTxOut&)>& fIncludes) REQUIRES(cs_main);
 
 // The account's current receiving address: its stored key unless that is
 // absent, already paid to by a wallet output, or fForceNew; then a new pool

@@ -81,6 +81,9 @@ def run(scenario):
         (["walletpassphrasechange", "wrong words", NEW_PASSPHRASE], -14, WRONG_PASSPHRASE),
         (["signmessage", address, "a message"], -13, LOCKED),
         (["keypoolrefill"], -13, LOCKED),
+        (["sendtoaddress", address, "1"], -13, LOCKED),
+        (["sendfrom", "", address, "1"], -13, LOCKED),
+        (["sendmany", "", '{"%s": 1}' % address], -13, LOCKED),
     ])
 
     # Locked, the pool cannot be topped up: new addresses use it up.
@@ -123,6 +126,8 @@ def run(scenario):
     check_errors(cli, "unlocked for staking only", [
         (["signmessage", address, "a message"], -13, STAKING_ONLY),
         (["keypoolrefill"], -13, STAKING_ONLY),
+        (["sendfrom", "", address, "1"], -13, STAKING_ONLY),
+        (["sendmany", "", '{"%s": 1}' % address], -13, STAKING_ONLY),
         (["walletpassphrase", PASSPHRASE, 600], -17, ALREADY_UNLOCKED),
     ])
     check_equal(cli.text("walletlock"), "", "walletlock after staking")
