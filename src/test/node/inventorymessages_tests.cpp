@@ -613,6 +613,19 @@ TEST_F(InventoryMessagesTest, ParentArrivingLaterReleasesItsOrphanChainInOrder)
               std::string::npos);
 }
 
+// The pool of parked orphans stays at its limit: the one that overflows it
+// makes a random one go, with a log line.
+TEST_F(InventoryMessagesTest, OrphanBeyondTheLimitDropsOne)
+{
+    LOCK(cs_main);
+    for (uint32_t n = 0; n < ORPHAN_TX_LIMIT; n++)
+        ASSERT_TRUE(StoreOrphanTx(TestTx({COutPoint(uint256(uint64_t(n) + 9000000), 0)}, {COIN})));
+    CLogTail log;
+    ASSERT_TRUE(Receive(PeerA(), "tx", Spend(COutPoint(FilledHash(0x91), 0), COIN)));
+    EXPECT_EQ(mapOrphanTxPool.size(), size_t(ORPHAN_TX_LIMIT));
+    EXPECT_NE(log.Text().find("mapOrphan overflow, removed 1 tx"), std::string::npos);
+}
+
 TEST_F(InventoryMessagesTest, RefusedTransactionCostsItsPenalty)
 {
     LOCK(cs_main);
