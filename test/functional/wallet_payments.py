@@ -3,8 +3,8 @@
 the fixture chain and its key's coins, with the accounts commands on: each
 payment's id in the listings, in gettransaction and in listsinceblock; the
 recipients of sendmany in their given order and a repeated one refused;
-balances moved between accounts. Payments stay in the memory pool: one node
-makes no blocks."""
+balances moved between accounts. Payments stay in the memory pool (one node
+makes no blocks), and getrawmempool lists them."""
 
 import decimal
 import os
@@ -61,6 +61,7 @@ def run(scenario):
     check_equal(value(since, "lastblock"), FIXTURE_TIP_HASH, "lastblock")
     check_equal({value(e, "txid") for e in value(since, "transactions")}, {paid, many, fromed},
                 "the pooled payments since the tip")
+    check_equal(set(cli.pairs("getrawmempool")), {paid, many, fromed}, "the memory pool holds the three payments")
 
     received = {value(e, "address"): value(e, "amount") for e in cli.pairs("listreceivedbyaddress", "0")}
     check_equal((received[own], received[first], received[second]), (10, 2, 2), "received by address")
