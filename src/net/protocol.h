@@ -14,6 +14,7 @@
 #include "support/serialize.h"
 #include "support/uint256.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -154,13 +155,18 @@ protected:
     }
 };
 
+// The longest sub-version kept from a peer's "version".
+constexpr size_t MAX_SUBVERSION_LENGTH = 256;
+
 // The payload of "version". Its two addresses always take their 26-byte form
 // (services and service, no time), whatever the stream's version. Reading
 // starts from the defaults and takes the fields from the sender's address on
 // only while bytes remain, in three groups: the sender's address with the
 // nonce, the sub-version, the best height; a group not sent keeps its default
 // (nonce 1, no sub-version, height -1). A group cut short fails as any short
-// read does.
+// read does. Of a sub-version longer than MAX_SUBVERSION_LENGTH the first
+// MAX_SUBVERSION_LENGTH bytes are kept and the rest skipped; nothing is
+// allocated for a length whose bytes are not there.
 struct CVersionPayload {
     int32_t nVersion = 0;
     uint64_t nServices = 0;
@@ -184,13 +190,28 @@ struct CVersionPayload {
             ShortAddressFields(s, field, addrMe);
             field(nNonce);
         }
-        if (GroupPresent<Fields>(s))
-            field(strSubVer);
+        if (GroupPresent<Fields>(s)) {
+            if constexpr (Fields::fReading)
+                ReadSubVersion(s);
+            else
+                field(strSubVer);
+        }
         if (GroupPresent<Fields>(s))
             field(nStartingHeight);
     }
 
 private:
+    template <typename Stream>
+    void ReadSubVersion(Stream& s)
+    {
+        uint64_t nLength = ReadCompactSize(s);
+        if (nLength > s.size())
+            s.ignore(nLength);  // fails: the text is cut short
+        strSubVer.resize(static_cast<size_t>(std::min<uint64_t>(nLength, MAX_SUBVERSION_LENGTH)));
+        if (!strSubVer.empty())
+            s.read(&strSubVer[0], strSubVer.size());
+        s.ignore(static_cast<size_t>(nLength - strSubVer.size()));
+    }
     template <typename Fields, typename Stream>
     static bool GroupPresent(Stream& s)
     {

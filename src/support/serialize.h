@@ -547,6 +547,14 @@ public:
         vch.insert(it, first, last);
     }
 
+    // Drops the bytes already read, so that a stream read a little at a
+    // time does not keep them.
+    void Compact()
+    {
+        vch.erase(vch.begin(), vch.begin() + nReadPos);
+        nReadPos = 0;
+    }
+
     void write(const char* pch, size_t n) { vch.insert(vch.end(), pch, pch + n); }
 
     void read(char* pch, size_t n)
