@@ -2,7 +2,10 @@
 
 #include "chain/main.h"
 #include "net/nethooks.h"
+#include "net/peer.h"
+#include "node/messageframing.h"
 #include "node/nodestate.h"
+#include "node/peersending.h"
 #include "support/sync.h"
 #include "support/threads.h"
 #include "wallet/stakeminer.h"
@@ -19,5 +22,7 @@ void InstallNetworkHooks()
         nTxUpdateCounter++;
     };
     hooks.StartStakeMinter = [] { return NewThread(ThreadStakeMiner, mainWallet); };
+    hooks.ProcessMessages = [](CPeer* pfrom) { return ProcessMessages(pfrom); };
+    hooks.SendMessages = [](CPeer* pto, bool fSendTrickle) { return SendPeerMessages(pto, fSendTrickle); };
     SetNetworkHooks(std::move(hooks));
 }

@@ -1,8 +1,9 @@
 // Fills the peer network's hooks (net/nethooks.h) with what the node has
 // of the chain and the wallet: the best height, the memory pool's change
-// counter and the stake minter's start (with mainWallet). The message
-// processing hooks stay empty until the node's message handling fills them.
-// Called once before the start-up, by the program's main().
+// counter, the stake minter's start (with mainWallet), and the message
+// handling: ProcessMessages (node/messageframing.h) and SendPeerMessages
+// (node/peersending.h). Called once before the start-up, by the program's
+// main().
 #ifndef QUORVELLA_NODE_NETWORKHOOKS_H
 #define QUORVELLA_NODE_NETWORKHOOKS_H
 

@@ -1,0 +1,31 @@
+// Message framing: the bytes the socket loop appended to a peer's receive
+// stream, cut into whole, checked messages, each handed to ProcessMessage
+// (node/messagedispatch.h) in a payload stream of its own, so that a message
+// read past its end fails alone instead of reading into the next one.
+//
+// A message is the 24-byte header (net/protocol.h) and its payload. Bytes
+// before the start bytes are skipped; a header that is not valid, and a
+// payload whose checksum does not match, are dropped with a log line (the
+// bytes behind the header are then searched again); a message not yet whole
+// waits in the stream for the rest. None of these cost the peer points:
+// the handlers give those.
+#ifndef QUORVELLA_NODE_MESSAGEFRAMING_H
+#define QUORVELLA_NODE_MESSAGEFRAMING_H
+
+#include <cstddef>
+
+class CPeer;
+
+// The size of a peer's send stream at which no more of its messages are
+// read until the socket loop has sent some: 1000 * "-maxsendbuffer"
+// (default 1000) bytes, read each time.
+size_t SendBufferLimit();
+
+// Handles the whole messages waiting in the peer's vRecv, each under
+// cs_main; the caller holds the peer's cs_vRecv. Stops at the send-buffer
+// limit, when the peer is to be disconnected, and at shutdown. What a
+// handler throws is logged here, and the message counts as failed. Always
+// true.
+bool ProcessMessages(CPeer* pfrom);
+
+#endif  // QUORVELLA_NODE_MESSAGEFRAMING_H

@@ -1,0 +1,399 @@
+#include "node/messagedispatch.h"
+
+#include "chain/main.h"
+#include "net/peeraddresstable.h"
+#include "test/fixtures.h"
+#include "test/node/fakepeer.h"
+#include "test/testlog.h"
+#include "wallet/wallettx.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+typedef std::vector<std::string> Commands;
+
+// The "version" payload's bytes, to cut short.
+std::vector<char> VersionBytes(const CVersionPayload& version)
+{
+    CDataStream ss = Payload(MIN_PEER_PROTOCOL_NUMBER, version);
+    return std::vector<char>(ss.begin(), ss.end());
+}
+
+CDataStream BytesPayload(const std::vector<char>& vBytes)
+{
+    return CDataStream(vBytes.begin(), vBytes.end(), STREAM_NETWORK, MIN_PEER_PROTOCOL_NUMBER);
+}
+
+// n distinct publicly routable addresses seen at nTime (at most 1200).
+std::vector<CPeerAddress> Addresses(int n, uint32_t nTime, int nFirst = 0)
+{
+    std::vector<CPeerAddress> vAddr;
+    for (int i = nFirst; i < nFirst + n; i++) {
+        // Each in a /16 group of its own.
+        CPeerAddress addr(CService(std::to_string(1 + i / 200) + "." + std::to_string(i % 200) + ".0.1", 3530));
+        addr.nTime = nTime;
+        vAddr.push_back(addr);
+    }
+    return vAddr;
+}
+
+class MessageDispatchTest : public MessageHandlingTest
+{
+protected:
+    void SetUp() override
+    {
+        MessageHandlingTest::SetUp();
+        MakeChain(3);  // best height 2
+    }
+};
+
+}  // namespace
+
+TEST_F(MessageDispatchTest, InboundHandshake)
+{
+    CFakePeer fake("203.0.113.7", true);
+    CLogTail log;
+    fake.Receive("version", VersionFrom(PEER_PROTOCOL_NUMBER, 77, 5));
+    fake.Process();
+    // An inbound peer hears our "version" only now; its height is above
+    // ours, so the blocks are asked for.
+    EXPECT_EQ(fake.TakeSentCommands(), (Commands{"version", "verack", "getblocks"}));
+    EXPECT_EQ(fake.peer.nVersion, PEER_PROTOCOL_NUMBER);
+    EXPECT_EQ(fake.peer.nStartingHeight, 5);
+    EXPECT_EQ(fake.peer.strSubVer, "/Quorvella:1.0/");
+    EXPECT_FALSE(fake.peer.fClientPeer);
+    EXPECT_TRUE(fake.peer.fHandshakeDone);
+    EXPECT_EQ(fake.SendVersion(), PEER_PROTOCOL_NUMBER);
+    // It told its own address truly: kept as good.
+    EXPECT_EQ(peerAddressTable.Size(), 1);
+    EXPECT_NE(log.Text().find("receive version message: version 60013, blocks=5, us=198.51.100.1:3530, "
+                              "them=203.0.113.7:3530, peer=203.0.113.7:3530"),
+              std::string::npos);
+    // Its "verack" switches what we read from it.
+    EXPECT_EQ(fake.RecvVersion(), MIN_PEER_PROTOCOL_NUMBER);
+    fake.Receive("verack");
+    fake.Process();
+    EXPECT_EQ(fake.RecvVersion(), PEER_PROTOCOL_NUMBER);
+    EXPECT_TRUE(fake.TakeSentCommands().empty());
+}
+
+TEST_F(MessageDispatchTest, OutboundHandshake)
+{
+    const struct {
+        int nVersion;
+        int nHeight;
+        Commands vExpected;
+    } cases[] = {
+        // Addresses are asked of a peer that sends their times, blocks of a
+        // peer not far below us.
+        {PEER_PROTOCOL_NUMBER, 0, {"verack", "getaddr", "getblocks"}},
+        // A small table asks any peer; 144 blocks below us asks no blocks.
+        {31401, 2 - 144, {"verack", "getaddr"}},
+        // Versions 60002 to 60005 are never asked for blocks at once.
+        {60003, 10, {"verack", "getaddr"}},
+    };
+    for (const auto& c : cases) {
+        CFakePeer fake("203.0.113.8", false);
+        fake.peer.SendVersion();
+        EXPECT_EQ(fake.TakeSentCommands(), Commands{"version"});
+        fake.Receive("version", VersionFrom(c.nVersion, 77, c.nHeight));
+        fake.Process();
+        EXPECT_EQ(fake.TakeSentCommands(), c.vExpected) << c.nVersion;
+        EXPECT_TRUE(fake.peer.fAwaitingAddrReply);
+        EXPECT_TRUE(fake.peer.fHandshakeDone);
+        EXPECT_EQ(fake.SendVersion(), c.nVersion);
+    }
+}
+
+TEST_F(MessageDispatchTest, HandshakeOrderCostsOnePoint)
+{
+    CLogTail log;
+    // Anything before "version".
+    for (const char* pszCommand : {"verack", "addr", "getaddr", "ping", "inv", "mempool", "checkorder", "other"}) {
+        CFakePeer fake("203.0.113.7", true);
+        fake.Receive(pszCommand);
+        fake.Process();
+        EXPECT_EQ(fake.peer.nBanScore, 1) << pszCommand;
+        EXPECT_EQ(fake.peer.nVersion, 0) << pszCommand;
+        EXPECT_TRUE(fake.TakeSent().empty()) << pszCommand;
+        EXPECT_NE(log.Text().find(std::string("ProcessMessage(") + pszCommand + ", 0 bytes) FAILED"),
+                  std::string::npos)
+            << pszCommand;
+    }
+    // A second "version" is refused and changes nothing.
+    CFakePeer fake("203.0.113.7", true);
+    fake.CompleteHandshake();
+    fake.Receive("version", VersionFrom(209));
+    fake.Process();
+    EXPECT_EQ(fake.peer.nBanScore, 1);
+    EXPECT_EQ(fake.peer.nVersion, PEER_PROTOCOL_NUMBER);
+    EXPECT_TRUE(fake.TakeSent().empty());
+}
+
+TEST_F(MessageDispatchTest, LowestVersionsAndTheOldNumbering)
+{
+    const struct {
+        int nSent;
+        int nKept;  // 0: refused and disconnected
+    } cases[] = {
+        {208, 0}, {-1, 0}, {209, 209}, {10300, 300}, {31402, 31402},
+    };
+    for (const auto& c : cases) {
+        CFakePeer fake("203.0.113.7", true);
+        CLogTail log;
+        fake.Receive("version", VersionFrom(c.nSent));
+        fake.Receive("ping");
+        fake.Process();
+        EXPECT_EQ(fake.peer.nVersion, c.nKept) << c.nSent;
+        EXPECT_EQ(fake.peer.fDisconnectRequested, c.nKept == 0) << c.nSent;
+        if (c.nKept == 0) {
+            // Nothing more is read of a peer to drop: its "ping" costs nothing.
+            EXPECT_TRUE(fake.TakeSent().empty());
+            EXPECT_EQ(fake.peer.nBanScore, 0);
+            EXPECT_NE(log.Text().find("using obsolete version " + std::to_string(c.nSent) + "; disconnecting"),
+                      std::string::npos);
+        } else {
+            EXPECT_TRUE(fake.peer.fHandshakeDone) << c.nSent;
+        }
+    }
+}
+
+TEST_F(MessageDispatchTest, VersionCutShortKeepsNothing)
+{
+    const std::vector<char> vWhole = VersionBytes(VersionFrom(PEER_PROTOCOL_NUMBER));
+    const std::vector<char> vOld = VersionBytes(VersionFrom(208));
+    const size_t nToAddrMe = 4 + 8 + 8 + 26;
+    const struct {
+        const char* pszName;
+        std::vector<char> vBytes;
+    } cases[] = {
+        {"the version only", std::vector<char>(vWhole.begin(), vWhole.begin() + 4)},
+        {"208, the version only", std::vector<char>(vOld.begin(), vOld.begin() + 4)},
+        {"inside the sender's address", std::vector<char>(vWhole.begin(), vWhole.begin() + nToAddrMe + 10)},
+        {"inside the nonce", std::vector<char>(vWhole.begin(), vWhole.begin() + nToAddrMe + 26 + 4)},
+        {"inside the sub-version", std::vector<char>(vWhole.begin(), vWhole.begin() + nToAddrMe + 26 + 8 + 3)},
+        {"inside the height", std::vector<char>(vWhole.begin(), vWhole.end() - 2)},
+    };
+    for (const auto& c : cases) {
+        CFakePeer fake("203.0.113.7", true);
+        fake.Receive("version", BytesPayload(c.vBytes));
+        fake.Receive("ping");
+        fake.Process();
+        EXPECT_EQ(fake.peer.nVersion, 0) << c.pszName;
+        EXPECT_EQ(fake.peer.nStartingHeight, -1) << c.pszName;
+        EXPECT_FALSE(fake.peer.fHandshakeDone) << c.pszName;
+        EXPECT_TRUE(fake.peer.fDisconnectRequested) << c.pszName;
+        EXPECT_EQ(fake.peer.nBanScore, 0) << c.pszName;
+        EXPECT_TRUE(fake.TakeSent().empty()) << c.pszName;
+    }
+
+    // Ending right after a whole group is no fault: the rest keeps defaults.
+    CFakePeer fake("203.0.113.7", true);
+    fake.Receive("version", BytesPayload(std::vector<char>(vWhole.begin(), vWhole.begin() + nToAddrMe)));
+    fake.Process();
+    EXPECT_EQ(fake.peer.nVersion, PEER_PROTOCOL_NUMBER);
+    EXPECT_EQ(fake.peer.nStartingHeight, -1);
+    EXPECT_FALSE(fake.peer.fDisconnectRequested);
+}
+
+TEST_F(MessageDispatchTest, SelfConnectionByNonce)
+{
+    CFakePeer fake("203.0.113.8", false);
+    fake.peer.SendVersion();
+    fake.TakeSent();
+    CLogTail log;
+    fake.Receive("version", VersionFrom(PEER_PROTOCOL_NUMBER, localVersionNonce));
+    fake.Process();
+    EXPECT_TRUE(fake.peer.fDisconnectRequested);
+    EXPECT_TRUE(fake.TakeSent().empty());
+    EXPECT_NE(log.Text().find("connected to self at 203.0.113.8:3530, disconnecting"), std::string::npos);
+
+    // Nonce 1 is what a "version" without one reads as: never ourselves.
+    localVersionNonce = 1;
+    CFakePeer other("203.0.113.9", true);
+    other.Receive("version", VersionFrom(PEER_PROTOCOL_NUMBER, 1));
+    other.Process();
+    EXPECT_FALSE(other.peer.fDisconnectRequested);
+    EXPECT_TRUE(other.peer.fHandshakeDone);
+}
+
+TEST_F(MessageDispatchTest, SubVersionCapped)
+{
+    CVersionPayload version = VersionFrom(PEER_PROTOCOL_NUMBER, 77, 42);
+    version.strSubVer = std::string(MAX_SUBVERSION_LENGTH, 'a') + std::string(1000, 'b');
+    CFakePeer fake("203.0.113.7", true);
+    fake.Receive("version", version);
+    fake.Process();
+    EXPECT_EQ(fake.peer.strSubVer, std::string(MAX_SUBVERSION_LENGTH, 'a'));
+    EXPECT_EQ(fake.peer.nStartingHeight, 42);  // read behind the skipped rest
+
+    // A length of 16 MiB announced by a message of a few bytes fails
+    // without taking that memory.
+    std::vector<char> vBytes = VersionBytes(VersionFrom(PEER_PROTOCOL_NUMBER));
+    const size_t nToSubVer = 4 + 8 + 8 + 26 + 26 + 8;
+    vBytes.resize(nToSubVer);
+    for (int c : {0xfe, 0x00, 0x00, 0x00, 0x01, int('a'), int('b')})
+        vBytes.push_back(static_cast<char>(c));
+    CFakePeer other("203.0.113.9", true);
+    other.Receive("version", BytesPayload(vBytes));
+    other.Process();
+    EXPECT_EQ(other.peer.nVersion, 0);
+    EXPECT_TRUE(other.peer.strSubVer.empty());
+    EXPECT_TRUE(other.peer.fDisconnectRequested);
+}
+
+TEST_F(MessageDispatchTest, AddrOfAThousandAndOne)
+{
+    const uint32_t nNow = static_cast<uint32_t>(NetworkTime());
+    const struct {
+        int nCount;
+        bool fOk;
+        bool fAwaitingAfter;  // the whole answer may not have come yet
+    } cases[] = {
+        {999, true, false},
+        {1000, true, true},
+        {1001, false, true},
+    };
+    for (const auto& c : cases) {
+        CFakePeer fake("203.0.113.7", true);
+        fake.CompleteHandshake();
+        EmptyAddressTable();
+        fake.peer.fAwaitingAddrReply = true;
+        CLogTail log;
+        fake.Receive("addr", Addresses(c.nCount, nNow));
+        fake.Process();
+        EXPECT_EQ(fake.peer.nBanScore, c.fOk ? 0 : 20) << c.nCount;
+        EXPECT_EQ(fake.peer.fAwaitingAddrReply, c.fAwaitingAfter) << c.nCount;
+        EXPECT_EQ(fake.peer.setKnownAddresses.size(), c.fOk ? size_t(c.nCount) : 0u) << c.nCount;
+        EXPECT_EQ(peerAddressTable.Size() > 0, c.fOk) << c.nCount;
+        if (!c.fOk) {
+            EXPECT_NE(log.Text().find("ERROR: message addr size() = 1001"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(MessageDispatchTest, FewFreshAddressesRelayedToTwoPeers)
+{
+    CFakePeer a("203.0.113.10", true), b("203.0.113.11", true), c("203.0.113.12", true);
+    for (CFakePeer* p : {&a, &b, &c})
+        p->CompleteHandshake();
+    // The sender is not in vNodes, so every pick is one of the three.
+    CFakePeer sender("203.0.113.7", true, false);
+    sender.CompleteHandshake();
+    const uint32_t nNow = static_cast<uint32_t>(NetworkTime());
+
+    const struct {
+        const char* pszName;
+        std::vector<CPeerAddress> vAddr;
+        size_t nQueuedEach;  // in how many queues each address lands
+    } cases[] = {
+        {"ten fresh", Addresses(10, nNow, 0), 2},
+        {"eleven fresh", Addresses(11, nNow, 100), 0},
+        {"ten older than ten minutes", Addresses(10, nNow - 601, 200), 0},
+        {"ten without a time", Addresses(10, 0, 300), 0},
+    };
+    for (const auto& cs : cases) {
+        sender.Receive("addr", cs.vAddr);
+        sender.Process();
+        for (const CPeerAddress& addr : cs.vAddr) {
+            size_t nQueued = 0;
+            for (CFakePeer* p : {&a, &b, &c})
+                nQueued += std::count(p->peer.vAddressQueue.begin(), p->peer.vAddressQueue.end(), addr);
+            EXPECT_EQ(nQueued, cs.nQueuedEach) << cs.pszName << " " << addr.ToString();
+        }
+    }
+    // The same address goes to the same peers all day.
+    std::vector<size_t> vBefore;
+    for (CFakePeer* p : {&a, &b, &c}) {
+        vBefore.push_back(p->peer.vAddressQueue.size());
+        p->peer.vAddressQueue.clear();
+    }
+    sender.peer.setKnownAddresses.clear();
+    sender.Receive("addr", Addresses(10, nNow, 0));
+    sender.Process();
+    for (size_t i = 0; i < 3; i++) {
+        CFakePeer* p = std::vector<CFakePeer*>{&a, &b, &c}[i];
+        EXPECT_EQ(p->peer.vAddressQueue.size(), vBefore[i]);
+    }
+}
+
+TEST_F(MessageDispatchTest, PingAnsweredFromVersionsAbove60000)
+{
+    for (int nVersion : {60000, 60001}) {
+        CFakePeer fake("203.0.113.7", true);
+        fake.CompleteHandshake(nVersion);
+        fake.Receive("ping", uint64_t(0xfeedface));
+        fake.Receive("pong", uint64_t(1));  // ignored
+        fake.Process();
+        std::vector<CSentMessage> vSent = fake.TakeSent();
+        if (nVersion == 60000) {
+            EXPECT_TRUE(vSent.empty());
+            continue;
+        }
+        ASSERT_EQ(vSent.size(), 1u);
+        EXPECT_EQ(vSent[0].strCommand, "pong");
+        uint64_t nNonce = 0;
+        vSent[0].payload >> nNonce;
+        EXPECT_EQ(nNonce, 0xfeedfaceu);
+        EXPECT_EQ(fake.peer.nBanScore, 0);
+    }
+}
+
+TEST_F(MessageDispatchTest, CheckOrderWithoutAKeyAnswersCodeTwo)
+{
+    const uint256 hashReply = FilledHash(0x42);
+    // With "-allowreceivebyip" off the order is not read; with it on and no
+    // wallet to take a key from, the answer is the same.
+    for (const char* pszAllow : {"0", "1"}) {
+        mapOptions["-allowreceivebyip"] = pszAllow;
+        CFakePeer fake("203.0.113.7", true);
+        fake.CompleteHandshake();
+        fake.Receive("checkorder", hashReply, CWalletTx());
+        fake.Process();
+        std::vector<CSentMessage> vSent = fake.TakeSent();
+        ASSERT_EQ(vSent.size(), 1u) << pszAllow;
+        EXPECT_EQ(vSent[0].strCommand, "reply");
+        uint256 hashGot;
+        int32_t nCode = -1;
+        std::string strRest = "x";
+        vSent[0].payload >> hashGot >> nCode >> strRest;
+        EXPECT_EQ(hashGot, hashReply);
+        EXPECT_EQ(nCode, 2);
+        EXPECT_EQ(strRest, "");
+        EXPECT_TRUE(vSent[0].payload.empty());
+    }
+}
+
+TEST_F(MessageDispatchTest, ReplyCallsItsTrackerWithTheRest)
+{
+    CFakePeer fake("203.0.113.7", true);
+    fake.CompleteHandshake();
+    static std::string strGot;
+    strGot.clear();
+    CRequestTracker tracker;
+    tracker.fn = [](void* param, CDataStream& ss) {
+        strGot = *static_cast<std::string*>(param);
+        std::string strRest;
+        ss >> strRest;
+        strGot += strRest;
+    };
+    std::string strParam = "param:";
+    tracker.param1 = &strParam;
+    {
+        LOCK(fake.peer.cs_mapRequests);
+        fake.peer.mapRequests[FilledHash(1)] = tracker;
+    }
+    fake.Receive("reply", FilledHash(2), std::string("not mine"));
+    fake.Receive("reply", FilledHash(1), std::string("rest"));
+    fake.Receive("reply", FilledHash(1), std::string("again"));
+    fake.Process();
+    EXPECT_EQ(strGot, "param:rest");
+    EXPECT_TRUE([&] {
+        LOCK(fake.peer.cs_mapRequests);
+        return fake.peer.mapRequests.empty();
+    }());
+}

@@ -1,0 +1,200 @@
+#include "node/peersending.h"
+
+#include "chain/blockindex.h"
+#include "chain/main.h"
+#include "chain/txdb-leveldb.h"
+#include "net/getdataschedule.h"
+#include "test/chain/fixturechain.h"
+#include "test/fixtures.h"
+#include "test/node/fakepeer.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The entries of each message of the command, in order.
+template <typename T>
+std::vector<std::vector<T>> Batches(std::vector<CSentMessage> vSent, const std::string& strCommand)
+{
+    std::vector<std::vector<T>> vBatches;
+    for (CSentMessage& msg : vSent) {
+        EXPECT_EQ(msg.strCommand, strCommand);
+        std::vector<T> v;
+        msg.payload >> v;
+        vBatches.push_back(v);
+    }
+    return vBatches;
+}
+
+std::vector<size_t> Sizes(const std::vector<std::vector<CInv>>& vBatches)
+{
+    std::vector<size_t> v;
+    for (const auto& batch : vBatches)
+        v.push_back(batch.size());
+    return v;
+}
+
+class PeerSendingTest : public MessageHandlingTest
+{
+};
+
+}  // namespace
+
+TEST_F(PeerSendingTest, NothingBeforeTheVersion)
+{
+    CFakePeer fake("203.0.113.7", true);
+    fake.peer.nLastSendTime = CurrentTime() - 4000;
+    fake.peer.QueueAddress(CPeerAddress(CService("1.2.3.4", 3530)));
+    fake.peer.QueueInventory(CInv(MSG_BLOCK, FilledHash(1)));
+    fake.SendDue(true);
+    EXPECT_TRUE(fake.TakeSent().empty());
+    EXPECT_EQ(fake.peer.vAddressQueue.size(), 1u);
+}
+
+TEST_F(PeerSendingTest, KeepAlivePingAfterHalfAnHour)
+{
+    const struct {
+        int nVersion;
+        int64_t nSilence;  // seconds since the last send; -1: nothing sent yet
+        bool fSendPending;
+        std::vector<size_t> vPingSizes;  // the payload sizes of the pings sent
+    } cases[] = {
+        {PEER_PROTOCOL_NUMBER, 1800, false, {}},
+        {PEER_PROTOCOL_NUMBER, 1801, false, {8}},
+        {60000, 1801, false, {0}},
+        {PEER_PROTOCOL_NUMBER, -1, false, {}},
+        {PEER_PROTOCOL_NUMBER, 4000, true, {}},
+    };
+    for (const auto& c : cases) {
+        CFakePeer fake("203.0.113.7", true);
+        fake.CompleteHandshake(c.nVersion);
+        fake.peer.nLastSendTime = c.nSilence < 0 ? 0 : CurrentTime() - c.nSilence;
+        if (c.fSendPending)
+            fake.peer.SendMessage("verack");
+        fake.SendDue(false);
+        std::vector<size_t> vPingSizes;
+        for (const CSentMessage& msg : fake.TakeSent())
+            if (msg.strCommand == "ping")
+                vPingSizes.push_back(msg.payload.size());
+        EXPECT_EQ(vPingSizes, c.vPingSizes) << c.nVersion << " " << c.nSilence;
+    }
+}
+
+TEST_F(PeerSendingTest, AddressesInBatchesOnTheTricklePass)
+{
+    CFakePeer fake("203.0.113.7", true);
+    fake.CompleteHandshake();
+    std::vector<CPeerAddress> vAddr;
+    for (int i = 0; i < 2500; i++)
+        vAddr.push_back(CPeerAddress(CService("1." + std::to_string(i / 250) + ".0." + std::to_string(1 + i % 250), 3530)));
+    for (const CPeerAddress& addr : vAddr)
+        fake.peer.QueueAddress(addr);
+    fake.peer.vAddressQueue.push_back(vAddr[7]);  // a repeat goes once
+
+    fake.SendDue(false);
+    EXPECT_TRUE(fake.TakeSent().empty());
+    fake.SendDue(true);
+    std::vector<std::vector<CPeerAddress>> vBatches = Batches<CPeerAddress>(fake.TakeSent(), "addr");
+    ASSERT_EQ(vBatches.size(), 3u);
+    EXPECT_EQ(vBatches[0].size(), 1000u);
+    EXPECT_EQ(vBatches[1].size(), 1000u);
+    EXPECT_EQ(vBatches[2].size(), 500u);
+    EXPECT_EQ(vBatches[0][0], vAddr[0]);
+    EXPECT_EQ(vBatches[2].back(), vAddr.back());
+    EXPECT_TRUE(fake.peer.vAddressQueue.empty());
+
+    // Known now: queued again, nothing goes.
+    fake.peer.vAddressQueue.push_back(vAddr[0]);
+    fake.SendDue(true);
+    EXPECT_TRUE(fake.TakeSent().empty());
+}
+
+TEST_F(PeerSendingTest, BlocksAnnouncedAtOnceInBatches)
+{
+    CFakePeer fake("203.0.113.7", true);
+    fake.CompleteHandshake();
+    fake.peer.AddKnownInventory(CInv(MSG_BLOCK, uint256(1)));
+    for (uint64_t n = 1; n <= 2501; n++) {
+        fake.peer.QueueInventory(CInv(MSG_BLOCK, uint256(n)));
+        if (n == 10)
+            fake.peer.QueueInventory(CInv(MSG_BLOCK, uint256(2)));  // queued twice
+    }
+    fake.SendDue(false);
+    std::vector<std::vector<CInv>> vBatches = Batches<CInv>(fake.TakeSent(), "inv");
+    EXPECT_EQ(Sizes(vBatches), (std::vector<size_t>{1000, 1000, 500}));
+    EXPECT_EQ(vBatches[0][0], CInv(MSG_BLOCK, uint256(2)));
+    EXPECT_EQ(vBatches[2].back(), CInv(MSG_BLOCK, uint256(2501)));
+    LOCK(fake.peer.cs_inventory);
+    EXPECT_TRUE(fake.peer.vInventoryQueue.empty());
+}
+
+TEST_F(PeerSendingTest, TransactionsTrickle)
+{
+    CFakePeer fake("203.0.113.7", true);
+    fake.CompleteHandshake();
+    std::set<CInv> setQueued;
+    for (uint64_t n = 1; n <= 200; n++) {
+        fake.peer.QueueInventory(CInv(MSG_TX, uint256(n)));
+        setQueued.insert(CInv(MSG_TX, uint256(n)));
+    }
+    // About a quarter go at once (all 200 waiting, or none, has odds below
+    // 1e-24), the rest on the trickle pass; each once.
+    fake.SendDue(false);
+    std::vector<std::vector<CInv>> vFirst = Batches<CInv>(fake.TakeSent(), "inv");
+    ASSERT_EQ(vFirst.size(), 1u);
+    EXPECT_GT(vFirst[0].size(), 0u);
+    EXPECT_LT(vFirst[0].size(), 200u);
+    fake.SendDue(false);
+    EXPECT_TRUE(fake.TakeSent().empty());  // the rest still wait
+    fake.SendDue(true);
+    std::vector<std::vector<CInv>> vSecond = Batches<CInv>(fake.TakeSent(), "inv");
+    ASSERT_EQ(vSecond.size(), 1u);
+    std::multiset<CInv> setSent(vFirst[0].begin(), vFirst[0].end());
+    setSent.insert(vSecond[0].begin(), vSecond[0].end());
+    EXPECT_EQ(setSent, std::multiset<CInv>(setQueued.begin(), setQueued.end()));
+}
+
+TEST_F(PeerSendingTest, GetDataOfDueItemsNotHeld)
+{
+    { CTxDB txdb("cr+"); }
+    MakeChain(3);
+    CFakePeer fake("203.0.113.7", true);
+    fake.CompleteHandshake();
+    const CInv invHeld(MSG_BLOCK, pBestEntry->GetBlockHash());
+    std::vector<CInv> vWanted;
+    {
+        LOCK(cs_main);
+        fake.peer.ScheduleGetData(invHeld);
+        for (uint64_t n = 1; n <= 1001; n++) {
+            vWanted.push_back(CInv(MSG_BLOCK, uint256(100000 + n)));  // not in the chain
+            fake.peer.ScheduleGetData(vWanted.back());
+        }
+    }
+    fake.SendDue(false);
+    std::vector<std::vector<CInv>> vBatches = Batches<CInv>(fake.TakeSent(), "getdata");
+    ASSERT_EQ(Sizes(vBatches), (std::vector<size_t>{1000, 1}));
+    EXPECT_EQ(vBatches[0][0], vWanted[0]);
+    EXPECT_EQ(vBatches[1][0], vWanted.back());
+    {
+        LOCK(cs_main);
+        EXPECT_TRUE(fake.peer.mapGetDataSchedule.empty());
+        EXPECT_EQ(lastAskedForTime.Get(vWanted[5]), CurrentTime() * 1000000);
+    }
+
+    // Asked again at once: not due for two minutes.
+    {
+        LOCK(cs_main);
+        fake.peer.ScheduleGetData(vWanted[0]);
+    }
+    fake.SendDue(false);
+    EXPECT_TRUE(fake.TakeSent().empty());
+    SetFixedTime(CurrentTime() + 121);
+    fake.SendDue(false);
+    EXPECT_EQ(Sizes(Batches<CInv>(fake.TakeSent(), "getdata")), std::vector<size_t>{1});
+    RemoveIndexAndBlockFiles();
+}
