@@ -123,7 +123,7 @@ void CPeer::SendMessage(const char* pszCommand, const CDataStream& ssPayload)
 
 void CPeer::QueueAddress(const CPeerAddress& addrIn)
 {
-    if (addrIn.IsValid() && !setKnownAddresses.count(addrIn))
+    if (addrIn.IsValid() && !setKnownAddresses.count(addrIn) && vAddressQueue.size() < MAX_KNOWN_ADDRESSES)
         vAddressQueue.push_back(addrIn);
 }
 

@@ -110,7 +110,8 @@ extern std::atomic<uint64_t> localVersionNonce;
 class CPeer
 {
 public:
-    // The known addresses kept: the addresses of two full "getaddr" answers.
+    // The known addresses kept, and the most queued: the addresses of two
+    // full "getaddr" answers.
     static constexpr size_t MAX_KNOWN_ADDRESSES = 5000;
 
     uint64_t nServices;  // service bits from the peer's "version"
@@ -239,7 +240,8 @@ public:
     // One message whose payload is the stream's unread bytes as they are.
     void SendMessage(const char* pszCommand, const CDataStream& ssPayload);
 
-    // Queues a valid address for the next "addr" unless the peer knows it.
+    // Queues a valid address for the next "addr" unless the peer knows it or
+    // MAX_KNOWN_ADDRESSES are queued already.
     void QueueAddress(const CPeerAddress& addrIn);
     // Queues the item for the next "inv" unless the peer knows it.
     void QueueInventory(const CInv& inv);

@@ -7,6 +7,7 @@
 #include "crypto/hash.h"
 #include "net/peer.h"
 #include "net/protocol.h"
+#include "node/inventorymessages.h"
 #include "node/messagedispatch.h"
 #include "support/log.h"
 #include "support/sync.h"
@@ -66,8 +67,6 @@ bool ProcessMessages(CPeer* pfrom)
 {
     AssertLockHeld(pfrom->cs_vRecv);
     CDataStream& vRecv = pfrom->vRecv;
-    if (vRecv.empty())
-        return true;
 
     const size_t nHeaderSize = CMessageHeader::HEADER_SIZE;
     for (;;) {
@@ -76,6 +75,14 @@ bool ProcessMessages(CPeer* pfrom)
             break;
         // Back-pressure: the replies wait until the socket loop sends them.
         if (UnlockedSendSize(pfrom) >= SendBufferLimit())
+            break;
+        // What an earlier "getdata" asked for goes out before anything new is read.
+        {
+            LOCK(cs_main);
+            if (!ServeGetDataBacklog(pfrom))
+                break;
+        }
+        if (vRecv.empty())
             break;
 
         CDataStream::iterator itStart =

@@ -22,10 +22,12 @@ class CPeer;
 size_t SendBufferLimit();
 
 // Handles the whole messages waiting in the peer's vRecv, each under
-// cs_main; the caller holds the peer's cs_vRecv. Stops at the send-buffer
-// limit, when the peer is to be disconnected, and at shutdown. What a
-// handler throws is logged here, and the message counts as failed. Always
-// true.
+// cs_main; the caller holds the peer's cs_vRecv. Before each message the
+// rest of an earlier "getdata" is served (ServeGetDataBacklog,
+// node/inventorymessages.h), and no message is read while some of it waits.
+// Stops at the send-buffer limit, when the peer is to be disconnected, and
+// at shutdown. What a handler throws is logged here, and the message counts
+// as failed. Always true.
 bool ProcessMessages(CPeer* pfrom);
 
 #endif  // QUORVELLA_NODE_MESSAGEFRAMING_H

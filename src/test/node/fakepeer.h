@@ -89,11 +89,11 @@ class CFakePeer
 public:
     CPeer peer;
 
-    // A peer at the address (port 3530), inbound or not, in vNodes unless
+    // A peer at the address and port, inbound or not, in vNodes unless
     // fListed is false. No socket: nothing leaves the process, and an
     // outbound one is not sent our "version" until SendVersion.
-    CFakePeer(const std::string& strAddress, bool fInbound, bool fListed = true)
-        : peer(INVALID_SOCKET, CPeerAddress(CService(strAddress, 3530)), "", fInbound), fInVNodes(fListed)
+    CFakePeer(const std::string& strAddress, bool fInbound, bool fListed = true, int nPort = 3530)
+        : peer(INVALID_SOCKET, CPeerAddress(CService(strAddress, nPort)), "", fInbound), fInVNodes(fListed)
     {
         if (fInVNodes) {
             LOCK(cs_vNodes);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -396,4 +397,58 @@ TEST_F(MessageDispatchTest, ReplyCallsItsTrackerWithTheRest)
         LOCK(fake.peer.cs_mapRequests);
         return fake.peer.mapRequests.empty();
     }());
+}
+
+TEST_F(MessageDispatchTest, MemoryBoundedUnderAThousandHostileMessages)
+{
+    mapOptions["-allowreceivebyip"] = "1";  // the order is read too
+    const uint32_t nNow = static_cast<uint32_t>(NetworkTime());
+    // Message i of each kind; "addr" carries ten fresh addresses each time.
+    const struct {
+        const char* pszName;
+        std::function<void(CFakePeer&, int)> receive;
+    } kinds[] = {
+        {"version", [](CFakePeer& f, int i) { f.Receive("version", VersionFrom(PEER_PROTOCOL_NUMBER, 100 + i)); }},
+        {"verack", [](CFakePeer& f, int) { f.Receive("verack"); }},
+        {"addr", [nNow](CFakePeer& f, int i) {
+             std::vector<CPeerAddress> vAddr;
+             for (int k = 10 * i; k < 10 * i + 10; k++) {
+                 CPeerAddress addr(CService(std::to_string(1 + k % 200) + "." + std::to_string(k / 200) + ".0.1", 3530));
+                 addr.nTime = nNow;
+                 vAddr.push_back(addr);
+             }
+             f.Receive("addr", vAddr);
+         }},
+        {"getaddr", [](CFakePeer& f, int) { f.Receive("getaddr"); }},
+        {"ping", [](CFakePeer& f, int i) { f.Receive("ping", uint64_t(i)); }},
+        {"checkorder", [](CFakePeer& f, int i) { f.Receive("checkorder", uint256(uint64_t(i)), CWalletTx()); }},
+        {"reply", [](CFakePeer& f, int i) { f.Receive("reply", uint256(uint64_t(i)), std::string(100, 'r')); }},
+        {"unknown", [](CFakePeer& f, int) { f.Receive("hostile", std::string(1000, 'x')); }},
+    };
+    for (const auto& kind : kinds) {
+        CFakePeer a("203.0.113.10", true), b("203.0.113.11", true), hostile("203.0.113.66", true);
+        for (CFakePeer* p : {&a, &b, &hostile})
+            p->CompleteHandshake();
+        for (int i = 0; i < 1000; i++) {
+            kind.receive(hostile, i);
+            hostile.Process();
+            hostile.TakeSent();  // sent by the socket loop
+            // Passes that are never the others' trickle pass.
+            a.SendDue(false);
+            b.SendDue(false);
+        }
+        for (CFakePeer* p : {&a, &b, &hostile}) {
+            EXPECT_LE(p->peer.vAddressQueue.size(), CPeer::MAX_KNOWN_ADDRESSES) << kind.pszName;
+            EXPECT_LE(p->peer.setKnownAddresses.size(), CPeer::MAX_KNOWN_ADDRESSES) << kind.pszName;
+            LOCK(p->peer.cs_mapRequests);
+            EXPECT_TRUE(p->peer.mapRequests.empty()) << kind.pszName;
+        }
+        EXPECT_EQ(hostile.peer.strSubVer, "/Quorvella:1.0/") << kind.pszName;
+        // What is still unread waits only behind a disconnection.
+        EXPECT_TRUE(hostile.RecvSize() == 0 || hostile.peer.fDisconnectRequested) << kind.pszName;
+        EXPECT_LE(peerAddressTable.Size(), CPeerAddressTable::NEW_BUCKET_COUNT * CPeerAddressTable::NEW_BUCKET_SIZE +
+                                               CPeerAddressTable::TRIED_BUCKET_COUNT * CPeerAddressTable::TRIED_BUCKET_SIZE)
+            << kind.pszName;
+        EmptyAddressTable();
+    }
 }
