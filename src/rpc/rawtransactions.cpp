@@ -1,8 +1,10 @@
 #include "rpc/rawtransactions.h"
 
 #include "chain/anchoredtx.h"
+#include "chain/fetchedinputs.h"
 #include "chain/mempool.h"
 #include "chain/txdb-leveldb.h"
+#include "chain/txinputs.h"
 #include "common/base58.h"
 #include "crypto/hash.h"
 #include "net/relaycache.h"
@@ -11,15 +13,21 @@
 #include "rpc/jsonrpc.h"
 #include "rpc/params.h"
 #include "rpc/txjson.h"
+#include "rpc/walletdump.h"
+#include "rpc/wallethelpers.h"
 #include "script/destination.h"
+#include "script/interpreter.h"
+#include "script/sign.h"
 #include "support/clock.h"
 #include "support/serialize.h"
 #include "support/sync.h"
 #include "support/uint256.h"
 #include "support/util.h"
 #include "wallet/attachedwallets.h"
+#include "wallet/keystore.h"
 #include "wallet/wallet.h"
 
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -216,6 +224,159 @@ CJsonValue RpcListUnspent(const CJsonArray& params, bool fHelp)
     return vResults;
 }
 
+namespace {
+
+// The signature-hash type of its name, else -8 "Invalid sighash param".
+int SigHashTypeFromName(const std::string& strName)
+{
+    static const std::map<std::string, int> mapSigHashTypes = {
+        {"ALL", HASHTYPE_ALL},
+        {"NONE", HASHTYPE_NONE},
+        {"SINGLE", HASHTYPE_SINGLE},
+        {"ALL|ANYONECANPAY", HASHTYPE_ALL | HASHTYPE_ANYONECANPAY},
+        {"NONE|ANYONECANPAY", HASHTYPE_NONE | HASHTYPE_ANYONECANPAY},
+        {"SINGLE|ANYONECANPAY", HASHTYPE_SINGLE | HASHTYPE_ANYONECANPAY},
+    };
+    auto mi = mapSigHashTypes.find(strName);
+    if (mi == mapSigHashTypes.end())
+        throw MakeRpcError(RPC_INVALID_PARAMETER, "Invalid sighash param");
+    return mi->second;
+}
+
+// Adds to mapPrevOut the output script of each input of tx that the index
+// or the memory pool knows; an unknown one is left out.
+void FetchPreviousOutputs(const CTransaction& tx, std::map<COutPoint, CScript>& mapPrevOut) REQUIRES(cs_main)
+{
+    CTxDB txdb("r");
+    for (const CTxIn& txin : tx.vin) {
+        CTransaction txOne;
+        txOne.vin.push_back(txin);
+        FetchedInputs inputs;
+        bool fMalformed;
+        (void)FetchInputs(txOne, txdb, PendingIndexMap(), false, false, inputs, fMalformed);
+        auto mi = inputs.find(txin.prevout.hash);
+        if (mi != inputs.end() && txin.prevout.n < mi->second.second.vout.size())
+            mapPrevOut[txin.prevout] = mi->second.second.vout[txin.prevout.n].scriptPubKey;
+    }
+}
+
+// Adds the caller's previous outputs; one that repeats an out-point with
+// another script is refused.
+void AddGivenPreviousOutputs(const CJsonArray& vPrevOuts, std::map<COutPoint, CScript>& mapPrevOut)
+{
+    for (const CJsonValue& prevOut : vPrevOuts) {
+        if (prevOut.Type() != JSON_OBJ)
+            throw MakeRpcError(RPC_DECODE_FAILURE, "expected object with {\"txid'\",\"vout\",\"scriptPubKey\"}");
+        const CJsonObject& obj = prevOut.GetObj();
+        CheckRpcObjectTypes(obj, {{"txid", JSON_STR}, {"vout", JSON_INT}, {"scriptPubKey", JSON_STR}});
+        const std::string strTxid = FindJsonMember(obj, "txid").GetStr();
+        if (!IsHexText(strTxid))
+            throw MakeRpcError(RPC_DECODE_FAILURE, "txid must be hexadecimal");
+        const int nOutput = FindJsonMember(obj, "vout").GetInt();
+        if (nOutput < 0)
+            throw MakeRpcError(RPC_DECODE_FAILURE, "vout must be positive");
+        const std::string strScript = FindJsonMember(obj, "scriptPubKey").GetStr();
+        if (!IsHexText(strScript))
+            throw MakeRpcError(RPC_DECODE_FAILURE, "scriptPubKey must be hexadecimal");
+        const std::vector<unsigned char> vchScript = HexToBytes(strScript);
+        const CScript scriptPubKey(vchScript.begin(), vchScript.end());
+
+        const COutPoint outpoint(uint256(strTxid), static_cast<uint32_t>(nOutput));
+        auto mi = mapPrevOut.find(outpoint);
+        if (mi == mapPrevOut.end())
+            mapPrevOut[outpoint] = scriptPubKey;
+        else if (mi->second != scriptPubKey)
+            throw MakeRpcError(RPC_DECODE_FAILURE, "Previous output scriptPubKey mismatch:\n" + mi->second.ToString() +
+                                                       "\nvs:\n" + scriptPubKey.ToString());
+    }
+}
+
+}  // namespace
+
+CJsonValue RpcSignRawTransaction(const CJsonArray& params, bool fHelp)
+{
+    if (fHelp || params.empty() || params.size() > 4)
+        throw std::runtime_error(
+            "signrawtransaction <hex string> [{\"txid\":txid,\"vout\":n,\"scriptPubKey\":hex},...] "
+            "[<privatekey1>,...] [sighashtype=\"ALL\"]\n"
+            "Sign inputs for raw transaction (serialized, hex-encoded).\n"
+            "Second optional argument (may be null) is an array of previous transaction outputs that\n"
+            "this transaction depends on but may not yet be in the blockchain.\n"
+            "Third optional argument (may be null) is an array of base58-encoded private\n"
+            "keys that, if given, will be the only keys used to sign the transaction.\n"
+            "Fourth optional argument is a string that is one of six values; ALL, NONE, SINGLE or\n"
+            "ALL|ANYONECANPAY, NONE|ANYONECANPAY, SINGLE|ANYONECANPAY.\n"
+            "Returns json object with keys:\n"
+            "  hex : raw transaction with signature(s) (hex-encoded string)\n"
+            "  complete : 1 if transaction has a complete set of signature (0 if not)" +
+            HelpRequiringPassphrase());
+    AssertLockHeld(cs_main);
+    CheckRpcParamTypes(params, {JSON_STR, JSON_ARRAY, JSON_ARRAY, JSON_STR}, true);
+
+    // Every copy of the transaction, one after another.
+    const std::vector<unsigned char> vchData = HexToBytes(params[0].GetStr());
+    CDataStream ssData(vchData.begin(), vchData.end(), STREAM_NETWORK, PEER_PROTOCOL_NUMBER);
+    std::vector<CTransaction> vCopies;
+    while (!ssData.empty()) {
+        CTransaction tx;
+        try {
+            ssData >> tx;
+        } catch (const std::exception&) {
+            throw MakeRpcError(RPC_DECODE_FAILURE, "TX decode failed");
+        }
+        vCopies.push_back(tx);
+    }
+    if (vCopies.empty())
+        throw MakeRpcError(RPC_DECODE_FAILURE, "Missing transaction");
+    CTransaction txMerged = vCopies[0];
+
+    std::map<COutPoint, CScript> mapPrevOut;
+    FetchPreviousOutputs(txMerged, mapPrevOut);
+    if (params.size() > 1 && !params[1].IsNull())
+        AddGivenPreviousOutputs(params[1].GetArray(), mapPrevOut);
+
+    // With keys given, they are the only ones used.
+    CBasicKeyStore givenKeys;
+    const CKeyStore* pKeyStore = &givenKeys;
+    if (params.size() > 2 && !params[2].IsNull()) {
+        for (const CJsonValue& secret : params[2].GetArray()) {
+            CKey key;
+            if (!KeyFromSecretText(secret.GetStr(), key))
+                throw MakeRpcError(RPC_INVALID_ITEM, "Invalid private key");
+            givenKeys.AddKey(key);
+        }
+    } else {
+        EnsureWalletUnlocked();
+        pKeyStore = &MainWallet();
+    }
+
+    const int nHashType =
+        params.size() > 3 && !params[3].IsNull() ? SigHashTypeFromName(params[3].GetStr()) : HASHTYPE_ALL;
+    const bool fSingle = (nHashType & ~HASHTYPE_ANYONECANPAY) == HASHTYPE_SINGLE;
+
+    bool fComplete = true;
+    for (unsigned int i = 0; i < txMerged.vin.size(); i++) {
+        CTxIn& txin = txMerged.vin[i];
+        auto mi = mapPrevOut.find(txin.prevout);
+        if (mi == mapPrevOut.end()) {
+            fComplete = false;
+            continue;
+        }
+        const CScript& scriptPrevOut = mi->second;
+        txin.scriptSig.clear();
+        if (!fSingle || i < txMerged.vout.size())
+            (void)SignInputScript(*pKeyStore, scriptPrevOut, txMerged, i, nHashType);
+        // A copy without this input has nothing to add to it.
+        for (const CTransaction& txCopy : vCopies) {
+            if (i < txCopy.vin.size())
+                txin.scriptSig = MergeScriptSigs(scriptPrevOut, txMerged, i, txin.scriptSig, txCopy.vin[i].scriptSig);
+        }
+        if (!VerifyScriptPair(txin.scriptSig, scriptPrevOut, txMerged, i, 0))
+            fComplete = false;
+    }
+    return CJsonObject{{"hex", TxToRawHex(txMerged)}, {"complete", fComplete}};
+}
+
 std::vector<CRpcNamedHandler> RawTransactionRpcHandlers()
 {
     return {
@@ -223,6 +384,7 @@ std::vector<CRpcNamedHandler> RawTransactionRpcHandlers()
         {"decoderawtransaction", RpcDecodeRawTransaction},
         {"decodescript", RpcDecodeScript},
         {"getrawtransaction", RpcGetRawTransaction},
+        {"signrawtransaction", RpcSignRawTransaction},
         {"sendrawtransaction", RpcSendRawTransaction},
         {"listunspent", RpcListUnspent},
     };

@@ -2,6 +2,7 @@
 // the wallet's own payments: createrawtransaction builds an unsigned one,
 // decoderawtransaction and decodescript show what hex holds,
 // getrawtransaction fetches any transaction the node knows,
+// signrawtransaction signs one and merges the signatures of its copies,
 // sendrawtransaction puts one into the memory pool and announces it, and
 // listunspent lists the wallet's spendable outputs (the usual inputs).
 //
@@ -51,6 +52,7 @@ CJsonValue RpcCreateRawTransaction(const CJsonArray& params, bool fHelp);
 CJsonValue RpcDecodeRawTransaction(const CJsonArray& params, bool fHelp);
 CJsonValue RpcDecodeScript(const CJsonArray& params, bool fHelp);
 CJsonValue RpcGetRawTransaction(const CJsonArray& params, bool fHelp);
+CJsonValue RpcSignRawTransaction(const CJsonArray& params, bool fHelp);
 CJsonValue RpcSendRawTransaction(const CJsonArray& params, bool fHelp);
 CJsonValue RpcListUnspent(const CJsonArray& params, bool fHelp);
 

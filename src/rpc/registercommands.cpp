@@ -8,6 +8,7 @@
 #include "rpc/rawtransactions.h"
 #include "rpc/walletaccounts.h"
 #include "rpc/walletaddresses.h"
+#include "rpc/walletdump.h"
 #include "rpc/walletinfo.h"
 #include "rpc/walletlistings.h"
 #include "rpc/walletlocking.h"
@@ -31,5 +32,6 @@ void RegisterRpcCommands()
     rpcMethodTable.SetHandlers(WalletListingRpcHandlers());
     rpcMethodTable.SetHandlers(WalletAccountRpcHandlers());
     rpcMethodTable.SetHandlers(WalletAddressRpcHandlers());
+    rpcMethodTable.SetHandlers(WalletDumpRpcHandlers());
     rpcMethodTable.SetHandlers(WorkRpcHandlers());
 }

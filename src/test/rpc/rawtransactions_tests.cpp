@@ -4,6 +4,8 @@
 #include "chain/mempool.h"
 #include "common/base58.h"
 #include "node/nodestate.h"
+#include "primitives/script.h"
+#include "wallet/payment.h"
 #include "rpc/jsonrpc.h"
 #include "test/rpc/rpcfixtures.h"
 #include "test/wallet/walletchain.h"
@@ -11,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -35,6 +39,7 @@ class RawTransactionTest : public WalletChainTest
 protected:
     CWallet* pSavedWallet = mainWallet;
     CRpcHandlersRestorer handlers;
+    const bool fStakingOnlySaved = fUnlockedForStakingOnly;
 
     void SetUp() override
     {
@@ -45,6 +50,7 @@ protected:
     void TearDown() override
     {
         mainWallet = pSavedWallet;
+        fUnlockedForStakingOnly = fStakingOnlySaved;
         WalletChainTest::TearDown();
     }
 
@@ -319,4 +325,212 @@ TEST_F(RawTransactionTest, GetRawTransaction)
     EXPECT_EQ(Call("getrawtransaction", {strId, "1"}), Error(-1, "value is type str, expected int"));
     EXPECT_EQ(Call("getrawtransaction", {5}), Error(-1, "value is type int, expected str"));
     EXPECT_EQ(Call("getrawtransaction", {}).find("error {\"code\":-1,\"message\":\"getrawtransaction <txid>"), 0u);
+}
+
+namespace {
+
+// The raw hex of a transaction with an input per out-point and one output
+// of 1 coin to the script.
+std::string SpendingHex(const std::vector<COutPoint>& vPrevOuts, const CScript& scriptTo, uint32_t nTime)
+{
+    CTransaction tx;
+    tx.nTime = nTime;
+    for (const COutPoint& prevout : vPrevOuts)
+        tx.vin.push_back(CTxIn(prevout.hash, prevout.n));
+    tx.vout.push_back(CTxOut(100000000, scriptTo));
+    return TxToRawHex(tx);
+}
+
+// The secret key text of the key, on this network or the main one.
+std::string SecretOf(const CKey& key)
+{
+    bool fCompressed;
+    const CSecretBytes vchSecret = key.GetSecret(fCompressed);
+    return CBase58Secret(vchSecret, fCompressed).ToText();
+}
+std::string MainNetSecretOf(const CKey& key)
+{
+    SetNetParamsOverride(&MainNetParams());
+    const std::string strSecret = SecretOf(key);
+    SetNetParamsOverride(nullptr);
+    return strSecret;
+}
+
+// A previous output as signrawtransaction takes it.
+CJsonObject PrevOut(const COutPoint& prevout, const CScript& scriptPubKey)
+{
+    return CJsonObject{{"txid", prevout.hash.ToHex()},
+                       {"vout", int64_t(prevout.n)},
+                       {"scriptPubKey", BytesToHex(scriptPubKey.begin(), scriptPubKey.end())}};
+}
+
+// The "hex" and "complete" of a reply.
+std::pair<std::string, bool> Signed(const std::string& strReply)
+{
+    CJsonValue value;
+    EXPECT_TRUE(ReadJson(strReply, value)) << strReply;
+    if (value.Type() != JSON_OBJ || value.GetObj().size() != 2 || value.GetObj()[0].first != "hex" ||
+        value.GetObj()[1].first != "complete") {
+        ADD_FAILURE() << strReply;
+        return {"", false};
+    }
+    return {FindJsonMember(value.GetObj(), "hex").GetStr(), FindJsonMember(value.GetObj(), "complete").GetBool()};
+}
+
+// The pushes of a signature script.
+std::vector<std::vector<unsigned char>> Pushes(const CScript& script)
+{
+    std::vector<std::vector<unsigned char>> vPushes;
+    CScript::const_iterator pc = script.begin();
+    Opcode opcode;
+    std::vector<unsigned char> vch;
+    while (script.ReadOp(pc, opcode, vch))
+        vPushes.push_back(vch);
+    return vPushes;
+}
+
+}  // namespace
+
+// Signing with the wallet's keys or given ones, against outputs from the
+// chain or given; the result spends for real when complete.
+TEST_F(RawTransactionTest, SignWithWalletOrGivenKeys)
+{
+    const CTransaction txPay = PayWallet(vBlocks[1].vtx[0], 0, 5 * nCoin);
+    Confirm({txPay});
+    const COutPoint coin(txPay.GetHash(), 0);
+    const CScript scriptBuilder = KeyScript(builder->key);
+    const std::string strUnsigned = SpendingHex({coin}, scriptBuilder, txPay.nTime);
+
+    const auto walletSigned = Signed(Call("signrawtransaction", {strUnsigned}));
+    EXPECT_TRUE(walletSigned.second);
+    EXPECT_EQ(Signed(Call("signrawtransaction", {strUnsigned, CJsonValue(), CJsonValue(), "ALL"})), walletSigned);
+    // Given keys are the only ones: the wallet's own key among them signs the
+    // same (signatures are deterministic), another key nothing; a wallet
+    // unlocked for staking only is no obstacle then.
+    EXPECT_EQ(Signed(Call("signrawtransaction", {strUnsigned, CJsonArray(), CJsonArray{SecretOf(keyWallet)}})),
+              walletSigned);
+    fUnlockedForStakingOnly = true;
+    EXPECT_EQ(Signed(Call("signrawtransaction", {strUnsigned, CJsonValue(), CJsonArray{SecretOf(builder->key)}})),
+              std::make_pair(strUnsigned, false));
+    EXPECT_EQ(Call("signrawtransaction", {strUnsigned}), Error(-13, "Error: Wallet is unlocked for staking only."));
+    fUnlockedForStakingOnly = false;
+    EXPECT_EQ(Call("sendrawtransaction", {walletSigned.first}),
+              "\"" + TxFromRawHex(walletSigned.first).GetHash().ToHex() + "\"");
+
+    // An input the node does not know keeps its signature script unless its
+    // output is given; a given output of a known coin must agree with it.
+    const COutPoint unknown(FilledHash(0x77), 1);
+    CTransaction txTwo = TxFromRawHex(SpendingHex({coin, unknown}, scriptBuilder, txPay.nTime));
+    txTwo.vin[1].scriptSig = ScriptFromHex("51");
+    const auto partly = Signed(Call("signrawtransaction", {TxToRawHex(txTwo)}));
+    EXPECT_FALSE(partly.second);
+    const CTransaction txPartly = TxFromRawHex(partly.first);
+    EXPECT_EQ(txPartly.vin[1].scriptSig, ScriptFromHex("51"));
+    EXPECT_FALSE(txPartly.vin[0].scriptSig.empty());
+    const CScript scriptWallet = KeyScript(keyWallet);
+    const CJsonArray vPrevOuts{PrevOut(unknown, scriptWallet), PrevOut(coin, scriptWallet)};
+    const auto both = Signed(Call("signrawtransaction", {TxToRawHex(txTwo), vPrevOuts}));
+    EXPECT_TRUE(both.second);
+    EXPECT_EQ(TxFromRawHex(both.first).vin[0].scriptSig, txPartly.vin[0].scriptSig);
+    EXPECT_EQ(Call("signrawtransaction", {TxToRawHex(txTwo), CJsonArray{PrevOut(coin, ScriptFromHex("51"))}}),
+              Error(-22, "Previous output scriptPubKey mismatch:\n" + scriptWallet.ToString() + "\nvs:\n1"));
+
+    // SINGLE signs only the inputs that have an output of their place; the
+    // others keep the signatures the copies hold.
+    const CScript scriptSigSecond = TxFromRawHex(both.first).vin[1].scriptSig;
+    const auto single = Signed(Call("signrawtransaction", {TxToRawHex(txTwo), vPrevOuts, CJsonValue(), "SINGLE"}));
+    EXPECT_FALSE(single.second);
+    EXPECT_NE(TxFromRawHex(single.first).vin[1].scriptSig, scriptSigSecond);
+    const auto singleOverBoth = Signed(Call("signrawtransaction", {both.first, vPrevOuts, CJsonValue(), "SINGLE"}));
+    EXPECT_TRUE(singleOverBoth.second);
+    EXPECT_EQ(TxFromRawHex(singleOverBoth.first).vin[1].scriptSig, scriptSigSecond);
+    // Each name's hash type ends the signature.
+    const struct {
+        const char* pszName;
+        unsigned char nType;
+    } types[] = {
+        {"ALL", 0x01}, {"NONE", 0x02}, {"SINGLE", 0x03},
+        {"ALL|ANYONECANPAY", 0x81}, {"NONE|ANYONECANPAY", 0x82}, {"SINGLE|ANYONECANPAY", 0x83},
+    };
+    for (const auto& c : types) {
+        const auto reply = Signed(Call("signrawtransaction", {strUnsigned, CJsonValue(), CJsonValue(), c.pszName}));
+        EXPECT_TRUE(reply.second) << c.pszName;
+        const auto vPushes = Pushes(TxFromRawHex(reply.first).vin[0].scriptSig);
+        ASSERT_EQ(vPushes.size(), 1u) << c.pszName;
+        EXPECT_EQ(vPushes[0].back(), c.nType) << c.pszName;
+    }
+
+    const std::string strPartial = strUnsigned + strUnsigned.substr(0, 20);
+    const struct {
+        const char* pszName;
+        CJsonArray params;
+        std::string strReply;
+    } refusals[] = {
+        {"empty", {""}, Error(-22, "Missing transaction")},
+        {"not hex", {"zz"}, Error(-22, "Missing transaction")},
+        {"a second one cut short", {strPartial}, Error(-22, "TX decode failed")},
+        {"not a string", {5}, Error(-3, "Expected type str, got int")},
+        {"outputs an object", {strUnsigned, CJsonObject()}, Error(-3, "Expected type array, got obj")},
+        {"an output not an object", {strUnsigned, CJsonArray{5}},
+         Error(-22, "expected object with {\"txid'\",\"vout\",\"scriptPubKey\"}")},
+        {"no vout", {strUnsigned, CJsonArray{CJsonObject{{"txid", "00"}, {"scriptPubKey", "51"}}}},
+         Error(-3, "Missing vout")},
+        {"txid not hex", {strUnsigned, CJsonArray{CJsonObject{{"txid", "zz"}, {"vout", 0}, {"scriptPubKey", "51"}}}},
+         Error(-22, "txid must be hexadecimal")},
+        {"negative vout", {strUnsigned, CJsonArray{CJsonObject{{"txid", "00"}, {"vout", -1}, {"scriptPubKey", "51"}}}},
+         Error(-22, "vout must be positive")},
+        {"script not hex", {strUnsigned, CJsonArray{CJsonObject{{"txid", "00"}, {"vout", 0}, {"scriptPubKey", "5"}}}},
+         Error(-22, "scriptPubKey must be hexadecimal")},
+        {"a bad key", {strUnsigned, CJsonValue(), CJsonArray{"nonsense"}}, Error(-5, "Invalid private key")},
+        {"a key of the other network", {strUnsigned, CJsonValue(), CJsonArray{MainNetSecretOf(keyWallet)}},
+         Error(-5, "Invalid private key")},
+        {"lower case", {strUnsigned, CJsonValue(), CJsonValue(), "all"}, Error(-8, "Invalid sighash param")},
+    };
+    for (const auto& c : refusals)
+        EXPECT_EQ(Call("signrawtransaction", c.params), c.strReply) << c.pszName;
+    EXPECT_EQ(Call("signrawtransaction", {}).find("error {\"code\":-1,\"message\":\"signrawtransaction <hex string>"),
+              0u);
+    EXPECT_EQ(
+        Call("signrawtransaction", {strUnsigned, CJsonValue(), CJsonValue(), "ALL", 1}).find("error {\"code\":-1,"),
+        0u);
+}
+
+// Two halves of a 2-of-2 spend, each signed by one signer, merge into a
+// complete one; a later copy with fewer inputs is not read past its end.
+TEST_F(RawTransactionTest, SignMergesCopies)
+{
+    const CKey keyA = KeyFromNumber(50, true);
+    const CKey keyB = KeyFromNumber(51, true);
+    const CScript scriptMultisig = MultisigScript(2, {keyA, keyB});
+    const COutPoint first(FilledHash(0x88), 0);
+    const COutPoint second(FilledHash(0x88), 1);
+    const CJsonArray vPrevOuts{PrevOut(first, scriptMultisig), PrevOut(second, scriptMultisig)};
+    const std::string strUnsigned = SpendingHex({first, second}, PayTo(KeyIdOf(keyA)), 1700000000);
+
+    const auto halfA = Signed(Call("signrawtransaction", {strUnsigned, vPrevOuts, CJsonArray{SecretOf(keyA)}}));
+    const auto halfB = Signed(Call("signrawtransaction", {strUnsigned, vPrevOuts, CJsonArray{SecretOf(keyB)}}));
+    EXPECT_FALSE(halfA.second);
+    EXPECT_FALSE(halfB.second);
+    const auto merged = Signed(Call("signrawtransaction", {halfA.first + halfB.first, vPrevOuts, CJsonArray()}));
+    EXPECT_TRUE(merged.second);
+    const CTransaction txMerged = TxFromRawHex(merged.first);
+    for (const CTxIn& txin : txMerged.vin)
+        EXPECT_EQ(Pushes(txin.scriptSig).size(), 3u);  // OP_0 and two signatures
+    EXPECT_EQ(Signed(Call("signrawtransaction", {halfB.first + halfA.first, vPrevOuts, CJsonArray()})), merged);
+
+    // A copy without inputs adds nothing; B's half of the first input alone,
+    // as a copy of one input, completes only that one.
+    CTransaction txNoInputs = TxFromRawHex(halfB.first);
+    txNoInputs.vin.clear();
+    EXPECT_EQ(Signed(Call("signrawtransaction", {halfA.first + TxToRawHex(txNoInputs), vPrevOuts, CJsonArray()})),
+              halfA);
+    CTransaction txShort = TxFromRawHex(halfB.first);
+    txShort.vin.resize(1);
+    const auto withShort =
+        Signed(Call("signrawtransaction", {halfA.first + TxToRawHex(txShort), vPrevOuts, CJsonArray()}));
+    EXPECT_FALSE(withShort.second);
+    const CTransaction txWithShort = TxFromRawHex(withShort.first);
+    ASSERT_EQ(txWithShort.vin.size(), 2u);
+    EXPECT_EQ(txWithShort.vin[0].scriptSig, txMerged.vin[0].scriptSig);
+    EXPECT_EQ(txWithShort.vin[1].scriptSig, TxFromRawHex(halfA.first).vin[1].scriptSig);
 }
