@@ -14,7 +14,7 @@ mode=${1:-run}
 build=${BUILD_DIR:-build}
 jobs=$(nproc)
 # The layers whose tests also run under ThreadSanitizer: those that run threads.
-tsan_layers=(chain wallet)
+tsan_layers=(chain wallet net)
 export CCACHE_DIR=${CCACHE_DIR:-$PWD/.ccache}
 
 # Configures and builds one build folder: build_in FOLDER [cmake arguments...]

@@ -11,6 +11,15 @@
 #include <climits>
 #include <cstring>
 
+uint32_t BufferOptionBytes(const char* pszOption, int64_t nDefault)
+{
+    const int64_t nValue = OptionInt64(pszOption, nDefault);
+    const uint32_t nBytes = 1000u * static_cast<uint32_t>(nValue);
+    if (nValue < 0 || nValue > int64_t(UINT32_MAX / 1000u))
+        WriteLog("%s=%lld wraps to %u bytes\n", pszOption, static_cast<long long>(nValue), nBytes);
+    return nBytes;
+}
+
 CPeer::CPeer(SOCKET hSocketIn, const CPeerAddress& addrIn, const std::string& strName, bool fInboundIn)
     : nServices(0), hSocket(hSocketIn), vSend(STREAM_NETWORK, MIN_PEER_PROTOCOL_NUMBER),
       vRecv(STREAM_NETWORK, MIN_PEER_PROTOCOL_NUMBER), nLastSendTime(0), nLastRecvTime(0),
@@ -20,8 +29,7 @@ CPeer::CPeer(SOCKET hSocketIn, const CPeerAddress& addrIn, const std::string& st
       fDisconnectRequested(false), nBanScore(0), nStartingHeight(-1), setKnownAddresses(MAX_KNOWN_ADDRESSES),
       fAwaitingAddrReply(false), nRefCount(0)
 {
-    uint32_t nMaxSendBuffer = static_cast<uint32_t>(OptionInt64("-maxsendbuffer", 1000));
-    setKnownInventory.SetMaxSize((1000u * nMaxSendBuffer) / 1000u);
+    setKnownInventory.SetMaxSize(BufferOptionBytes("-maxsendbuffer", 1000) / 1000u);
     // An inbound peer gets our "version" once its own has come.
     if (hSocket != INVALID_SOCKET && !fInbound)
         SendVersion();

@@ -103,6 +103,12 @@ struct CPeerStats {
     int nMisbehavior;
 };
 
+// 1000 times the option's value (nDefault when not given) in unsigned 32-bit
+// arithmetic, as the buffer limits "-maxreceivebuffer" and "-maxsendbuffer"
+// have always been computed: a value whose product wraps is used as it
+// wraps, and logged.
+uint32_t BufferOptionBytes(const char* pszOption, int64_t nDefault);
+
 // The nonce of the last "version" we sent: a "version" that comes back with
 // it is our own, from a connection to ourselves.
 extern std::atomic<uint64_t> localVersionNonce;
@@ -140,7 +146,7 @@ public:
     bool fInbound;              // it connected to us
     bool fDialedOut;            // opened by the outbound connections
     bool fHandshakeDone;        // our side of the handshake completed
-    bool fDisconnectRequested;  // the socket loop is to close it
+    std::atomic<bool> fDisconnectRequested;  // the socket loop is to close it; set by any thread
     CSemaphoreHold outboundHold;  // the outbound slot it occupies; given back when the record ends
     int nBanScore;  // misbehaviour points
 

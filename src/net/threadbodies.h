@@ -3,9 +3,6 @@
 // what it throws. Each loop polls fShuttingDown after every sleep or blocking
 // call and returns once it is set, and lowers its role's counter
 // (net/threadcounts.h) while it sleeps or blocks for long.
-//
-// Until their loops exist, net/threadbodystubs.cpp has each of them return
-// at once: a loop's file that defines one takes its stub out.
 #ifndef QUORVELLA_NET_THREADBODIES_H
 #define QUORVELLA_NET_THREADBODIES_H
 

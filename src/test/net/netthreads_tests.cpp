@@ -7,6 +7,7 @@
 #include "net/localaddress.h"
 #include "net/nethooks.h"
 #include "net/peerlist.h"
+#include "net/sockethandler.h"
 #include "net/threadcounts.h"
 #include "support/clock.h"
 #include "support/log.h"
@@ -83,7 +84,17 @@ class NetThreadsTest : public ::testing::Test
 protected:
     void TearDown() override
     {
+        {
+            LOCK(cs_vNodes);
+            for (CPeer* ppeer : vNodes)
+                delete ppeer;
+            vNodes.clear();
+        }
+        for (SOCKET& hSocket : listenSockets)
+            CloseSocket(hSocket);
+        listenSockets.clear();
         mapOptions.clear();
+        mapMultiOptions.clear();
         fShuttingDown = false;
         for (auto& nCount : runningThreadCounts)
             nCount = 0;
@@ -174,51 +185,81 @@ TEST_F(NetThreadsTest, OutboundSlotsAndListenPortFromOptions)
     EXPECT_EQ(GetP2PListenPort(), 18444);
 }
 
-TEST_F(NetThreadsTest, StartRunsEveryThreadInOrderAndHonoursTheSwitches)
+TEST_F(NetThreadsTest, StartRunsEveryThreadAndStopEndsThemAll)
 {
     int nMinterStarts = 0;
+    std::atomic<int> nProcessed{0};
     CNetworkHooks hooks;
     hooks.StartStakeMinter = [&] {
         nMinterStarts++;
         return true;
     };
+    hooks.ProcessMessages = [&](CPeer*) {
+        nProcessed++;
+        return true;
+    };
     SetNetworkHooks(hooks);
     mapOptions["-maxconnections"] = "5";
+    // The outbound thread dials only this listener, and takes no slot for it.
+    CLoopbackListener target;
+    mapOptions["-connect"] = target.service.ToString();
+    mapMultiOptions["-connect"] = {target.service.ToString()};
+    std::string strError;
+    ASSERT_TRUE(BindListeningSocket(CService("127.0.0.1", 0), strError)) << strError;
+    const char* exitLines[] = {"ThreadDNSAddressSeed exited\n",        "ThreadSocketHandler exited\n",
+                               "ThreadOpenAddedConnections exited\n", "ThreadOpenConnections exited\n",
+                               "ThreadMessageHandler exited\n",       "ThreadDumpAddress exited\n"};
     {
         CLogTail log;
         StartNetworkThreads(nullptr);
-        // The address dump runs until the shutdown.
-        fShuttingDown = true;
         EXPECT_EQ(nMinterStarts, 1);
-        const char* exitLines[] = {"ThreadDNSAddressSeed exited\n", "ThreadSocketHandler exited\n",
-                                   "ThreadOpenAddedConnections exited\n", "ThreadOpenConnections exited\n",
-                                   "ThreadMessageHandler exited\n", "ThreadDumpAddress exited\n"};
+        // The loops run: the outbound connection is made and its peer handled.
+        SOCKET hDialed = target.Accept();
+        EXPECT_NE(hDialed, INVALID_SOCKET) << log.Text();
+        EXPECT_NE(WaitForLogLine(log, "ThreadMessageHandler started\n").find("ThreadMessageHandler started\n"),
+                  std::string::npos);
+        for (int i = 0; i < 1000 && nProcessed == 0; i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_GT(nProcessed, 0);
+
+        // The first start made the semaphore from "-maxconnections".
+        CCountingSemaphore* psem = outboundSemaphore;
+        ASSERT_NE(psem, nullptr);
+        int nSlots = 0;
+        while (psem->TryWait())
+            nSlots++;
+        for (int i = 0; i < nSlots; i++)
+            psem->Signal();
+        EXPECT_EQ(nSlots, 5);
+
+        EXPECT_TRUE(StopNode());
         for (const char* pszLine : exitLines)
             EXPECT_EQ(CountOf(WaitForLogLine(log, pszLine), pszLine), 1u) << pszLine;
+        for (const auto& nCount : runningThreadCounts)
+            EXPECT_EQ(nCount, 0);
         const std::string strLog = log.Text();
+        EXPECT_EQ(strLog.find("still running"), std::string::npos) << strLog;
         EXPECT_EQ(strLog.find("disabled"), std::string::npos);
         EXPECT_EQ(strLog.find("Error"), std::string::npos);
+        CloseSocket(hDialed);
     }
-    // The first start made the semaphore from "-maxconnections".
-    CCountingSemaphore* psem = outboundSemaphore;
-    ASSERT_NE(psem, nullptr);
-    int nSlots = 0;
-    while (psem->TryWait())
-        nSlots++;
-    for (int i = 0; i < nSlots; i++)
-        psem->Signal();
-    EXPECT_EQ(nSlots, 5);
 
     // A second start keeps the semaphore; the switches turn the DNS seed
-    // and the minter off.
+    // and the minter off. Shutting down already, its loops end at once.
+    CCountingSemaphore* psem = outboundSemaphore;
     mapOptions["-dnsseed"] = "0";
     mapOptions["-staking"] = "0";
     mapOptions["-maxconnections"] = "9";
-    fShuttingDown = false;
     CLogTail log;
     StartNetworkThreads(nullptr);
-    fShuttingDown = true;
-    const std::string strLog = WaitForLogLine(log, "ThreadDumpAddress exited\n");
+    for (const char* pszLine : exitLines)
+        if (std::string(pszLine) != "ThreadDNSAddressSeed exited\n")
+            WaitForLogLine(log, pszLine);
+    // Each counter was lowered before its exit line: what the threads read
+    // is done with.
+    for (const auto& nCount : runningThreadCounts)
+        EXPECT_EQ(nCount, 0);
+    const std::string strLog = log.Text();
     EXPECT_NE(strLog.find("DNS seeding disabled\n"), std::string::npos);
     EXPECT_NE(strLog.find("Staking disabled\n"), std::string::npos);
     EXPECT_EQ(strLog.find("ThreadDNSAddressSeed"), std::string::npos);

@@ -5,7 +5,10 @@
 #include "net/peeraddresstable.h"
 #include "net/peersfile.h"
 #include "net/proxy.h"
-#include "node/networkstandin.h"
+#include "net/sockethandler.h"
+#include "net/localaddress.h"
+#include "net/netthreads.h"
+#include "net/outbound.h"
 #include "test/net/loopback.h"
 #include "test/node/startupfixture.h"
 #include "test/testlog.h"
@@ -15,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -101,6 +105,72 @@ TEST_F(StartupNetwork, ProxiesFollowProxySocksAndTor)
         EXPECT_EQ(NameProxy(), c.pszNames);
         EXPECT_EQ(ProxyOf(NET_TOR), c.pszOnion);
     }
+}
+
+// "-bind" and "-onlynet" decide which listening sockets the start-up opens
+// and which failures it shows; "-seednode" values wait in the one-shot queue.
+TEST_F(StartupNetwork, BindAndOnlynetDecideTheListeningSockets)
+{
+    CLoopbackListener busy;
+    const std::string strBusy = busy.service.ToString();
+    const std::string strBusyShown =
+        "Unable to bind to " + strBusy + " on this computer. Quorvella is probably already running.\n";
+    const std::string strNoPort = "Failed to listen on any port. Use -listen=0 if you want this.\n";
+    const std::string strBindBusy = "-bind=" + strBusy;
+    // A port nothing listens on (a port of 0 in "-bind" means the default).
+    std::string strFree;
+    {
+        CLoopbackListener probe;
+        strFree = std::to_string(probe.service.GetPort());
+    }
+    const std::string strBindFree = "-bind=127.0.0.1:" + strFree;
+    const std::string strBindElsewhere = "-bind=192.0.2.1:" + strFree;
+    const std::string strNotHere = "Unable to bind to 192.0.2.1:" + strFree + " on this computer (bind returned error " +
+                                   std::to_string(EADDRNOTAVAIL) + ", " + SocketErrorText(EADDRNOTAVAIL) + ")\n";
+    struct Case {
+        std::vector<std::string> vArgs;
+        bool fOk;
+        size_t nSockets;
+        std::string strShown;
+    } cases[] = {
+        {{strBindFree}, true, 1, ""},
+        // The first failure is shown and the start-up goes on with the second.
+        {{strBindBusy, strBindFree}, true, 1, strBusyShown},
+        {{strBindBusy}, false, 0, strBusyShown + strNoPort},
+        {{"-bind=not an address"}, false, 0, "Cannot resolve -bind address: 'not an address'\n"},
+        // An address of a limited network is not tried, and not reported
+        // itself; one of this machine's networks is (192.0.2.1 is not an
+        // address of this machine).
+        {{"-onlynet=ipv6", strBindElsewhere}, false, 0, strNoPort},
+        {{"-onlynet=IPv4", strBindElsewhere}, false, 0, strNotHere + strNoPort},
+        // Loopback belongs to no network that can be limited.
+        {{"-onlynet=ipv6", strBindFree}, true, 1, ""},
+        {{"-onlynet=ipv5"}, false, 0, "Unknown network specified in -onlynet: 'ipv5'\n"},
+        {{"-listen=0", "-seednode=127.0.0.1:1", "-seednode=seed.example"}, true, 0, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> vArgs = {"quorvellad"};
+        std::string strArgs;
+        for (const std::string& str : c.vArgs) {
+            vArgs.push_back(str.c_str());
+            strArgs += str + " ";
+        }
+        SCOPED_TRACE(strArgs);
+        ParseCommandLineOptions(int(vArgs.size()), vArgs.data());
+        CShownMessages shown;
+        StartupContext ctx;
+        EXPECT_EQ(ConfigureNetwork(ctx), c.fOk);
+        EXPECT_EQ(shown.Texts(), c.strShown);
+        EXPECT_EQ(listenSockets.size(), c.nSockets);
+        for (SOCKET& hSocket : listenSockets)
+            CloseSocket(hSocket);
+        listenSockets.clear();
+        for (int net = 0; net < NET_MAX; net++)
+            SetNetworkLimited(NetworkClass(net), false);
+    }
+    LOCK(cs_oneShotAddresses);
+    EXPECT_EQ(oneShotAddresses, std::deque<std::string>({"127.0.0.1:1", "seed.example"}));
+    oneShotAddresses.clear();
 }
 
 // The start-up's read of "peers.dat": a missing or damaged file is logged

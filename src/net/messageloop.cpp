@@ -1,0 +1,73 @@
+// The message loop: about ten times a second, for every connected peer, the
+// received messages (NetworkHooks().ProcessMessages, under the peer's
+// cs_vRecv) and then what is due to be sent (SendMessages, under cs_vSend),
+// one randomly drawn peer of each pass being the trickle peer. A busy peer
+// lock leaves that side of the peer for the next pass. It never touches a
+// socket and never holds cs_vNodes while it holds a peer's lock.
+#include "net/threadbodies.h"
+
+#include "common/shutdown.h"
+#include "common/uisignals.h"
+#include "crypto/random.h"
+#include "net/nethooks.h"
+#include "net/peerlist.h"
+#include "net/threadcounts.h"
+#include "support/log.h"
+#include "support/threads.h"
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int PASS_PAUSE_MS = 100;
+
+}  // namespace
+
+void ThreadMessageHandlerBody()
+{
+    WriteLog("ThreadMessageHandler started\n");
+    SetThreadPriority(THREAD_PRIORITY_LOWEST);
+    const CNetworkHooks& hooks = NetworkHooks();
+    while (!fShuttingDown) {
+        std::vector<CPeer*> vNodesCopy;
+        {
+            LOCK(cs_vNodes);
+            vNodesCopy = vNodes;
+            for (CPeer* ppeer : vNodesCopy)
+                ppeer->AddRef();
+        }
+        CPeer* ppeerTrickle = nullptr;
+        if (!vNodesCopy.empty())
+            ppeerTrickle = vNodesCopy[RandomBelow(vNodesCopy.size())];
+
+        for (CPeer* ppeer : vNodesCopy) {
+            {
+                TRY_LOCK(ppeer->cs_vRecv, lockRecv);
+                if (lockRecv && hooks.ProcessMessages)
+                    hooks.ProcessMessages(ppeer);
+            }
+            if (fShuttingDown)
+                return;
+            {
+                TRY_LOCK(ppeer->cs_vSend, lockSend);
+                if (lockSend && hooks.SendMessages)
+                    hooks.SendMessages(ppeer, ppeer == ppeerTrickle);
+            }
+            if (fShuttingDown)
+                return;
+        }
+        {
+            LOCK(cs_vNodes);
+            for (CPeer* ppeer : vNodesCopy)
+                ppeer->Release();
+        }
+
+        runningThreadCounts[ROLE_MESSAGES]--;
+        std::this_thread::sleep_for(std::chrono::milliseconds(PASS_PAUSE_MS));
+        if (fShutdownAsked)
+            uiSignals.QuitRequested();
+        runningThreadCounts[ROLE_MESSAGES]++;
+    }
+}

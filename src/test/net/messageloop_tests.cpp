@@ -1,0 +1,162 @@
+#include "common/uisignals.h"
+#include "net/nethooks.h"
+#include "net/threadbodies.h"
+#include "test/net/peerloopfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the loop asked of the hooks, in order: "r<name>" for the receive
+// side, "s<name>" or "S<name>" (the trickle peer) for the send side.
+struct CHookRecord {
+    std::mutex mutex;
+    std::vector<std::string> vCalls;
+    std::vector<int> vRefCounts;  // each peer's references during its calls
+    int nPriority = 0;            // the loop thread's nice value
+
+    void Note(const std::string& strCall, const CPeer* ppeer)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        vCalls.push_back(strCall);
+        vRefCounts.push_back(ppeer->GetRefCount());
+        nPriority = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+    }
+};
+
+class MessageLoopTest : public PeerLoopTest
+{
+protected:
+    void TearDown() override
+    {
+        PeerLoopTest::TearDown();
+        SetNetworkHooks({});
+    }
+
+    // Hooks that record their calls and end the loop during the send side
+    // of the nPasses-th pass's last peer.
+    void InstallRecordingHooks(size_t nPeers, int nPasses)
+    {
+        CNetworkHooks hooks;
+        hooks.ProcessMessages = [this](CPeer* ppeer) {
+            AssertLockHeld(ppeer->cs_vRecv);
+            record.Note("r" + ppeer->addrName, ppeer);
+            return true;
+        };
+        hooks.SendMessages = [this, nPeers, nPasses](CPeer* ppeer, bool fTrickle) {
+            AssertLockHeld(ppeer->cs_vSend);
+            record.Note((fTrickle ? "S" : "s") + ppeer->addrName, ppeer);
+            if (++nSendCalls == nPeers * nPasses)
+                fShuttingDown = true;
+            return true;
+        };
+        SetNetworkHooks(hooks);
+    }
+
+    // Peers without sockets named a, b, c, ... in vNodes.
+    std::vector<CPeer*> AddPeers(size_t nPeers)
+    {
+        std::vector<CPeer*> vPeers;
+        for (size_t i = 0; i < nPeers; i++) {
+            vPeers.push_back(new CPeer(std::string(1, char('a' + i))));
+            AddToPeerList(vPeers.back());
+        }
+        return vPeers;
+    }
+
+    CHookRecord record;
+    std::atomic<size_t> nSendCalls{0};
+};
+
+}  // namespace
+
+TEST_F(MessageLoopTest, EveryPassReceivesThenSendsForEachPeerWithOneTricklePeer)
+{
+    const struct {
+        size_t nPeers;
+        int nPasses;
+    } cases[] = {{1, 2}, {3, 12}};
+    for (const auto& c : cases) {
+        const size_t nPeers = c.nPeers;
+        const int nPasses = c.nPasses;
+        SCOPED_TRACE(nPeers);
+        nSendCalls = 0;
+        record.vCalls.clear();
+        record.vRefCounts.clear();
+        AddPeers(nPeers);
+        InstallRecordingHooks(nPeers, nPasses);
+        StartLoop(ThreadMessageHandlerBody, "ThreadMessageHandler started\n");
+        thread.join();
+        fShuttingDown = false;
+
+        ASSERT_EQ(record.vCalls.size(), 2 * nPeers * nPasses);
+        std::vector<int> vTrickled(nPeers, 0);
+        for (int nPass = 0; nPass < nPasses; nPass++) {
+            int nTricklePeers = 0;
+            for (size_t i = 0; i < nPeers; i++) {
+                const std::string strName(1, char('a' + i));
+                const size_t nAt = 2 * (nPass * nPeers + i);
+                EXPECT_EQ(record.vCalls[nAt], "r" + strName);
+                EXPECT_EQ(record.vCalls[nAt + 1].substr(1), strName);
+                if (record.vCalls[nAt + 1][0] == 'S') {
+                    nTricklePeers++;
+                    vTrickled[i]++;
+                }
+            }
+            EXPECT_EQ(nTricklePeers, 1) << "pass " << nPass;
+        }
+        // The trickle peer is drawn anew each pass: over 12 passes of three
+        // peers, one peer drawn every time is a 1 in 3^11 chance.
+        if (nPeers == 3)
+            EXPECT_LT(*std::max_element(vTrickled.begin(), vTrickled.end()), nPasses);
+        // Each copied peer holds one reference of the pass while it is handled.
+        for (int nRefs : record.vRefCounts)
+            EXPECT_EQ(nRefs, 1);
+        EXPECT_GE(record.nPriority, 10) << "the loop runs below normal priority";
+        LOCK(cs_vNodes);
+        for (CPeer* ppeer : vNodes)
+            delete ppeer;
+        vNodes.clear();
+    }
+}
+
+TEST_F(MessageLoopTest, BusyReceiveLockSkipsOnlyThatPeersInput)
+{
+    std::vector<CPeer*> vPeers = AddPeers(2);
+    InstallRecordingHooks(2, 3);
+    {
+        // The socket loop is reading b's stream.
+        LOCK(vPeers[1]->cs_vRecv);
+        StartLoop(ThreadMessageHandlerBody, "ThreadMessageHandler started\n");
+        thread.join();
+    }
+    std::string strCalls;
+    for (const std::string& strCall : record.vCalls)
+        strCalls += std::string(1, strCall[0] == 'S' ? 's' : strCall[0]) + strCall.substr(1) + " ";
+    EXPECT_EQ(strCalls, "ra sa sb ra sa sb ra sa sb ");
+}
+
+TEST_F(MessageLoopTest, AskedShutdownIsPassedOnAfterEachSleepAndAnEmptyListOnlySleeps)
+{
+    InstallRecordingHooks(1, 1000);
+    fShutdownAsked = true;
+    std::atomic<int> nQuitRequests{0};
+    boost::signals2::scoped_connection connection = uiSignals.QuitRequested.connect([&] {
+        if (++nQuitRequests == 3)
+            fShuttingDown = true;
+    });
+    StartLoop(ThreadMessageHandlerBody, "ThreadMessageHandler started\n");
+    thread.join();
+    EXPECT_EQ(nQuitRequests, 3);
+    EXPECT_TRUE(record.vCalls.empty());
+}
