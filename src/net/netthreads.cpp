@@ -193,9 +193,10 @@ bool StopNode()
 
 void NetCleanupAtExit() NO_THREAD_SAFETY_ANALYSIS
 {
-    for (CPeer* ppeer : vNodes)
-        if (ppeer->hSocket != INVALID_SOCKET)
-            CloseSocket(ppeer->hSocket);
+    for (CPeer* ppeer : vNodes) {
+        SOCKET hSocket = ppeer->hSocket.exchange(INVALID_SOCKET);
+        CloseSocket(hSocket);
+    }
     for (SOCKET& hListenSocket : listenSockets)
         if (hListenSocket != INVALID_SOCKET && !CloseSocket(hListenSocket))
             WriteLog("closesocket(hListenSocket) failed with error %d\n", LastSocketError());

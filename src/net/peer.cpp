@@ -37,17 +37,19 @@ CPeer::CPeer(SOCKET hSocketIn, const CPeerAddress& addrIn, const std::string& st
 
 CPeer::~CPeer()
 {
-    if (hSocket != INVALID_SOCKET)
-        CloseSocket(hSocket);
+    SOCKET hSocketOpen = hSocket.exchange(INVALID_SOCKET);
+    CloseSocket(hSocketOpen);
 }
 
 void CPeer::DisconnectSocket()
 {
     fDisconnectRequested = true;
-    if (hSocket == INVALID_SOCKET)
+    // Taken first: of two threads disconnecting at once, one closes.
+    SOCKET hSocketOpen = hSocket.exchange(INVALID_SOCKET);
+    if (hSocketOpen == INVALID_SOCKET)
         return;
     WriteLog("disconnecting node %s\n", addrName.c_str());
-    CloseSocket(hSocket);
+    CloseSocket(hSocketOpen);
     TRY_LOCK(cs_vRecv, lockRecv);
     if (lockRecv)
         vRecv.erase(vRecv.begin(), vRecv.end());

@@ -121,15 +121,16 @@ public:
     static constexpr size_t MAX_KNOWN_ADDRESSES = 5000;
 
     uint64_t nServices;  // service bits from the peer's "version"
-    SOCKET hSocket;      // INVALID_SOCKET once closed
+    std::atomic<SOCKET> hSocket;  // INVALID_SOCKET once closed; closed by any thread, once
     CReentrantMutex cs_vSend;  // also held for the whole writing of one message
     CDataStream vSend GUARDED_BY(cs_vSend);  // bytes waiting to be sent
     CReentrantMutex cs_vRecv;
     CDataStream vRecv GUARDED_BY(cs_vRecv);  // received bytes not yet processed
 
-    // Seconds of CurrentTime.
-    int64_t nLastSendTime;       // last successful send; 0: nothing sent yet
-    int64_t nLastRecvTime;       // last receive; 0: nothing received yet
+    // Seconds of CurrentTime; the socket loop writes the first three, any
+    // thread may read them.
+    std::atomic<int64_t> nLastSendTime;  // last successful send; 0: nothing sent yet
+    std::atomic<int64_t> nLastRecvTime;  // last receive; 0: nothing received yet
     int64_t nLastSendEmptyTime;  // last time vSend was found empty
     int64_t nConnectedTime;      // when the record was made
 

@@ -104,7 +104,8 @@ bool WaitForReadySockets(CReadySockets& ready)
     {
         LOCK(cs_vNodes);
         for (CPeer* ppeer : vNodes) {
-            if (ppeer->hSocket == INVALID_SOCKET)
+            const SOCKET hSocket = ppeer->hSocket;
+            if (hSocket == INVALID_SOCKET)
                 continue;
             bool fWrite = false;
             {
@@ -112,7 +113,7 @@ bool WaitForReadySockets(CReadySockets& ready)
                 if (lockSend)
                     fWrite = !ppeer->vSend.empty();
             }
-            pollSet.Add(ppeer->hSocket, true, fWrite);
+            pollSet.Add(hSocket, true, fWrite);
         }
     }
 

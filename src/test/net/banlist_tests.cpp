@@ -33,7 +33,9 @@ protected:
 std::unique_ptr<CPeer> ConnectedPeer(const char* pszAddr, SOCKET& hOtherEnd)
 {
     auto ppeer = std::make_unique<CPeer>(INVALID_SOCKET, CPeerAddress(CService(pszAddr, 3530)), pszAddr);
-    ConnectedPair(ppeer->hSocket, hOtherEnd);
+    SOCKET hPeerEnd = INVALID_SOCKET;
+    ConnectedPair(hPeerEnd, hOtherEnd);
+    ppeer->hSocket = hPeerEnd;
     return ppeer;
 }
 

@@ -336,7 +336,9 @@ TEST_F(NetThreadsTest, CleanupAtExitClosesPeerAndListeningSockets)
     CPeer peer(INVALID_SOCKET, CPeerAddress(CService("198.51.100.7", 3530)));
     CPeer peerClosed(INVALID_SOCKET, CPeerAddress(CService("198.51.100.8", 3530)));
     SOCKET hOtherEnd = INVALID_SOCKET;
-    ConnectedPair(peer.hSocket, hOtherEnd);
+    SOCKET hPeerEnd = INVALID_SOCKET;
+    ConnectedPair(hPeerEnd, hOtherEnd);
+    peer.hSocket = hPeerEnd;
     CLoopbackListener listener;
     {
         LOCK(cs_vNodes);

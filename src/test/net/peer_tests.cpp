@@ -347,7 +347,9 @@ TEST_F(PeerTest, DisconnectDropsUnreadBytesOnlyUnderTheReceiveLock)
 
     // Nobody else reading: the socket closes and the bytes go.
     CPeer peer(INVALID_SOCKET, CPeerAddress(CService("198.51.100.7", 3530)));
-    ConnectedPair(peer.hSocket, hOtherEnd);
+    SOCKET hPeerEnd = INVALID_SOCKET;
+    ConnectedPair(hPeerEnd, hOtherEnd);
+    peer.hSocket = hPeerEnd;
     withBytes(peer);
     {
         CLogTail log;
@@ -367,7 +369,9 @@ TEST_F(PeerTest, DisconnectDropsUnreadBytesOnlyUnderTheReceiveLock)
     // The message loop is parsing the stream: the socket loop's disconnect
     // closes the socket at once but leaves the bytes to the reader.
     CPeer peerBusy(INVALID_SOCKET, CPeerAddress(CService("198.51.100.8", 3530)));
-    ConnectedPair(peerBusy.hSocket, hOtherEnd);
+    SOCKET hBusyEnd = INVALID_SOCKET;
+    ConnectedPair(hBusyEnd, hOtherEnd);
+    peerBusy.hSocket = hBusyEnd;
     withBytes(peerBusy);
     std::mutex mutex;
     std::condition_variable cond;

@@ -3,19 +3,27 @@
 #include "common/uisignals.h"
 #include "net/banlist.h"
 #include "net/localaddress.h"
+#include "net/nethooks.h"
 #include "net/threadbodies.h"
 #include "test/net/loopback.h"
 #include "test/net/peerloopfixture.h"
+#include "test/net/privatenet.h"
 #include "test/testlog.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <net/if.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -63,6 +71,39 @@ std::string LinesStartingWith(const std::string& strText, const std::string& str
         nPos = nEnd;
     }
     return strLines;
+}
+
+// Gives the loopback interface the IPv4 address as its alias "lo:<n>" (in a
+// network namespace of the test's own).
+bool AddLoopbackAddress(int nAlias, const char* pszAddress)
+{
+    struct ifreq ifr;
+    memset(&ifr, 0, sizeof(ifr));
+    snprintf(ifr.ifr_name, sizeof(ifr.ifr_name), "lo:%d", nAlias);
+    struct sockaddr_in* psa = reinterpret_cast<struct sockaddr_in*>(&ifr.ifr_addr);
+    psa->sin_family = AF_INET;
+    if (inet_pton(AF_INET, pszAddress, &psa->sin_addr) != 1)
+        return false;
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const bool fAdded = fd >= 0 && ioctl(fd, SIOCSIFADDR, &ifr) == 0;
+    if (fd >= 0)
+        close(fd);
+    return fAdded;
+}
+
+// A blocking client from the source address (any port) connected to addr.
+SOCKET ConnectFrom(const char* pszSource, const CService& addr)
+{
+    SOCKET hSocket = CreateTcpSocket(AF_INET);
+    struct sockaddr_storage sa;
+    socklen_t len = sizeof(sa);
+    if (!CService(pszSource, 0).ToSockAddr(reinterpret_cast<struct sockaddr*>(&sa), &len) ||
+        bind(hSocket, reinterpret_cast<struct sockaddr*>(&sa), len) != 0)
+        return hSocket;
+    len = sizeof(sa);
+    if (addr.ToSockAddr(reinterpret_cast<struct sockaddr*>(&sa), &len))
+        (void)connect(hSocket, reinterpret_cast<struct sockaddr*>(&sa), len);
+    return hSocket;
 }
 
 class SocketLoopTest : public PeerLoopTest
@@ -457,4 +498,63 @@ TEST_F(SocketLoopTest, RetiredPeerGivesBackItsSlotAndWaitsForItsLastReference)
     EXPECT_TRUE(sem.TryWait());
     EXPECT_EQ(ppeer->GetRefCount(), 1);
     sem.Signal();
+}
+
+// A network of the test's own: private addresses on the loopback interface
+// of a new network namespace (loopback peers are never banned). The node
+// listens on the first; the second misbehaves at its first byte and is
+// disconnected and refused; the third is served meanwhile.
+TEST_F(SocketLoopTest, MisbehavingHostIsDisconnectedAndRefusedAnotherServed)
+{
+    EXPECT_IN_PRIVATE_NETWORK("", [] {
+        const char* hosts[] = {"10.77.0.1", "10.77.0.2", "10.77.0.3"};
+        for (int i = 0; i < 3; i++)
+            CHILD_CHECK(AddLoopbackAddress(i + 1, hosts[i]));
+        std::string strError;
+        CHILD_CHECK(BindListeningSocket(CService(hosts[0], 0), strError));
+        const CService addrNode(hosts[0], ListenPort());
+        CNetworkHooks hooks;
+        hooks.ProcessMessages = [](CPeer* ppeer) {
+            AssertLockHeld(ppeer->cs_vRecv);
+            if (!ppeer->vRecv.empty() && ppeer->vRecv[0] == '!')
+                ppeer->Misbehaving(100);
+            return true;
+        };
+        SetNetworkHooks(hooks);
+        std::thread socketLoop(ThreadSocketHandlerBody);
+        std::thread messageLoop(ThreadMessageHandlerBody);
+
+        CLogTail log;
+        SOCKET hBad = ConnectFrom(hosts[1], addrNode);
+        CHILD_CHECK(SendAllBytes(hBad, "!", 1, 10000));
+        CHILD_CHECK(ClosedByOtherEnd(hBad));
+        CHILD_CHECK(CPeer::IsBanned(CNetAddr(hosts[1])));
+        SOCKET hBadAgain = ConnectFrom(hosts[1], addrNode);
+        CHILD_CHECK(ClosedByOtherEnd(hBadAgain));
+        CHILD_CHECK(WaitUntil([&] { return log.Text().find(" dropped (banned)\n") != std::string::npos; }));
+        CHILD_CHECK(log.Text().find("connection from 10.77.0.2:") != std::string::npos);
+
+        SOCKET hGood = ConnectFrom(hosts[2], addrNode);
+        CPeer* ppeerGood = nullptr;
+        CHILD_CHECK(WaitUntil([&] {
+            LOCK(cs_vNodes);
+            for (CPeer* ppeer : vNodes)
+                if (CNetAddr(ppeer->addr) == CNetAddr(hosts[2]))
+                    ppeerGood = ppeer;
+            return ppeerGood != nullptr && vNodes.size() == 1;
+        }));
+        {
+            LOCK(ppeerGood->cs_vSend);
+            ppeerGood->vSend.write("served", 6);
+        }
+        char reply[6];
+        CHILD_CHECK(RecvExactBytes(hGood, reply, sizeof(reply), 10000));
+        CHILD_CHECK(std::string(reply, 6) == "served");
+        CHILD_CHECK(!CPeer::IsBanned(CNetAddr(hosts[2])));
+
+        fShuttingDown = true;
+        socketLoop.join();
+        messageLoop.join();
+        return true;
+    });
 }
