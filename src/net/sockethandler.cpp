@@ -34,6 +34,11 @@ void SleepMs(int nMilliseconds)
     std::this_thread::sleep_for(std::chrono::milliseconds(nMilliseconds));
 }
 
+// Peers out of vNodes waiting to be deleted; only the loop's thread uses it.
+// It outlives the loop so that what is left in it at the shutdown stays
+// reachable until the process ends; a new loop starts it empty.
+std::list<CPeer*> disconnectedPeers;
+
 // Which sockets a pass found ready.
 struct CReadySockets {
     std::unordered_set<SOCKET> setRead, setWrite, setError;
@@ -267,10 +272,10 @@ void ThreadSocketHandlerBody()
 {
     WriteLog("ThreadSocketHandler started\n");
     const uint32_t nFloodLimit = ReceiveFloodLimit();
-    std::list<CPeer*> lDisconnected;
+    disconnectedPeers.clear();
     size_t nPrevPeerCount = 0;
     while (true) {
-        RetireAndDeletePeers(lDisconnected);
+        RetireAndDeletePeers(disconnectedPeers);
         size_t nPeerCount;
         {
             LOCK(cs_vNodes);
