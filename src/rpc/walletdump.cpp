@@ -195,17 +195,19 @@ int OpenDumpFile(const std::string& strFile)
     return fd;
 }
 
-void WriteAll(int fd, const char* p, size_t n)
+// False when the bytes could not all be written (a full disk, say).
+bool WriteAll(int fd, const char* p, size_t n)
 {
     while (n > 0) {
         const ssize_t nWritten = write(fd, p, n);
         if (nWritten < 0 && errno == EINTR)
             continue;
         if (nWritten <= 0)
-            return;
+            return false;
         p += nWritten;
         n -= size_t(nWritten);
     }
+    return true;
 }
 
 }  // namespace
@@ -315,7 +317,9 @@ CJsonValue RpcDumpWallet(const CJsonArray& params, bool fHelp)
         strDump += "\n";
     }
     strDump += "\n# End of dump\n";
-    WriteAll(fd, strDump.data(), strDump.size());
+    // A dump cut short is no dump: say so rather than report success.
+    if (!WriteAll(fd, strDump.data(), strDump.size()))
+        throw MakeRpcError(RPC_INVALID_PARAMETER, "Cannot write wallet dump file");
     return CJsonValue();
 }
 

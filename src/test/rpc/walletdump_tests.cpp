@@ -16,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -379,4 +381,22 @@ TEST_F(WalletDumpTest, DumpAndImportWallet)
         std::string::npos);
     EXPECT_EQ(fresh.nFirstKeyTime, nBase);
     mainWallet = pwallet.get();
+}
+
+// A dump the file cannot take whole (here a file-size limit, as a full disk
+// would) is an error, not a success with half a dump.
+TEST_F(WalletDumpTest, ADumpCutShortIsAnError)
+{
+    const fs::path pathDump = pathDir / "cut.txt";
+    struct rlimit limitSaved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limitSaved), 0);
+    void (*pfnSaved)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limitSmall = limitSaved;
+    limitSmall.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limitSmall), 0);
+    const std::string strReply = Call("dumpwallet", {pathDump.string()});
+    setrlimit(RLIMIT_FSIZE, &limitSaved);
+    signal(SIGXFSZ, pfnSaved);
+    EXPECT_EQ(strReply, Error(-8, "Cannot write wallet dump file"));
+    EXPECT_EQ(fs::file_size(pathDump), 64u);
 }
