@@ -73,23 +73,22 @@ bool CopyToNewOwnerOnlyFile(const fs::path& pathSrc, const fs::path& pathDest)
 // strFile, when it is a directory). The copy goes to a new file beside the
 // destination and is renamed into place, so the wallet file is never opened
 // for writing and a failed copy leaves the destination as it was; a
-// destination that is the wallet file itself, under any name or link, is
-// refused.
+// destination that is the wallet file itself, under any name or link, or a
+// symbolic link, is refused.
 bool CopyDetachedFile(const fs::path& pathSrc, const std::string& strDest, const std::string& strFile)
 {
     fs::path pathDest(strDest);
     boost::system::error_code ec;
     if (fs::is_directory(pathDest, ec))
         pathDest /= strFile;
-    // A link to another file: the copy replaces what it points to.
-    if (fs::is_symlink(pathDest, ec)) {
-        const fs::path pathTarget = fs::canonical(pathDest, ec);
-        if (!ec)
-            pathDest = pathTarget;
-    }
     const std::string strShown = pathDest.string();
     if (fs::equivalent(pathSrc, pathDest, ec)) {
         WriteLog("error copying wallet.dat to %s - %s\n", strShown.c_str(), "the destination is the wallet file itself");
+        return false;
+    }
+    // A link at the name is not followed: what it points to may be anyone's.
+    if (fs::is_symlink(pathDest, ec)) {
+        WriteLog("error copying wallet.dat to %s - %s\n", strShown.c_str(), "the destination is a symbolic link");
         return false;
     }
 

@@ -173,13 +173,15 @@ TEST(WalletBackup, IntoADirectoryReplacesTheOlderCopy)
     ASSERT_TRUE(BackupWallet(wallet, dir.path.string()));
     EXPECT_EQ(ReadWholeFile(dir.path / strFile), ReadWholeFile(DataDirectory(true) / strFile));
 
-    // Through a link, the file it points to is replaced and the link stays.
+    // A link at the name is not followed: refused, what it points to untouched.
     CTempDirectory dirLink;
     fs::create_symlink(dir.path / strFile, dirLink.path / "link.dat");
     { std::ofstream((dir.path / strFile).string()) << "an older copy"; }
-    ASSERT_TRUE(BackupWallet(wallet, (dirLink.path / "link.dat").string()));
+    CLogTail log;
+    EXPECT_FALSE(BackupWallet(wallet, (dirLink.path / "link.dat").string()));
+    EXPECT_NE(log.Text().find(" - the destination is a symbolic link\n"), std::string::npos) << log.Text();
     EXPECT_TRUE(fs::is_symlink(dirLink.path / "link.dat"));
-    EXPECT_EQ(ReadWholeFile(dir.path / strFile), ReadWholeFile(DataDirectory(true) / strFile));
+    EXPECT_EQ(ReadWholeFile(dir.path / strFile), "an older copy");
 }
 
 // A backup into the data directory, or onto the wallet file under another
