@@ -84,6 +84,30 @@ struct CSentMessage {
     CDataStream payload;
 };
 
+// The messages written to the peer since the last call, which are taken off
+// its send stream, oldest first; a malformed one fails the test.
+inline std::vector<CSentMessage> TakeSentMessages(CPeer& peer)
+{
+    LOCK(peer.cs_vSend);
+    std::vector<CSentMessage> vSent;
+    CDataStream& ss = peer.vSend;
+    while (!ss.empty()) {
+        CMessageHeader header;
+        ss >> header;
+        EXPECT_TRUE(header.IsValid());
+        EXPECT_LE(header.nMessageSize, ss.size());
+        if (!header.IsValid() || header.nMessageSize > ss.size())
+            break;
+        CDataStream payload(ss.begin(), ss.begin() + header.nMessageSize, ss.nType, ss.nVersion);
+        uint256 hash = DoubleSha256(payload.begin(), payload.end());
+        EXPECT_EQ(memcmp(hash.begin(), &header.nChecksum, 4), 0) << header.GetCommand();
+        ss.ignore(header.nMessageSize);
+        vSent.push_back({header.GetCommand(), payload});
+    }
+    ss.erase(ss.begin(), ss.end());
+    return vSent;
+}
+
 class CFakePeer
 {
 public:
@@ -140,29 +164,8 @@ public:
         return SendPeerMessages(&peer, fTrickle);
     }
 
-    // The messages written to the peer since the last call, which are taken
-    // off its send stream; a malformed one fails the test.
-    std::vector<CSentMessage> TakeSent()
-    {
-        LOCK(peer.cs_vSend);
-        std::vector<CSentMessage> vSent;
-        CDataStream& ss = peer.vSend;
-        while (!ss.empty()) {
-            CMessageHeader header;
-            ss >> header;
-            EXPECT_TRUE(header.IsValid());
-            EXPECT_LE(header.nMessageSize, ss.size());
-            if (!header.IsValid() || header.nMessageSize > ss.size())
-                break;
-            CDataStream payload(ss.begin(), ss.begin() + header.nMessageSize, ss.nType, ss.nVersion);
-            uint256 hash = DoubleSha256(payload.begin(), payload.end());
-            EXPECT_EQ(memcmp(hash.begin(), &header.nChecksum, 4), 0) << header.GetCommand();
-            ss.ignore(header.nMessageSize);
-            vSent.push_back({header.GetCommand(), payload});
-        }
-        ss.erase(ss.begin(), ss.end());
-        return vSent;
-    }
+    // The messages written to the peer since the last call (TakeSentMessages).
+    std::vector<CSentMessage> TakeSent() { return TakeSentMessages(peer); }
     std::vector<std::string> TakeSentCommands()
     {
         std::vector<std::string> vCommands;

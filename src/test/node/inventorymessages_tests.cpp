@@ -16,6 +16,7 @@
 #include "support/util.h"
 #include "test/chain/chainbuilder.h"
 #include "test/fixtures.h"
+#include "test/node/fakepeer.h"
 #include "test/testlog.h"
 
 #include <gtest/gtest.h>
@@ -49,19 +50,12 @@ struct SentMessage {
     }
 };
 
-// Cuts the peer's sent messages out of its send stream, oldest first.
+// The peer's sent messages, oldest first (TakeSentMessages).
 std::vector<SentMessage> TakeSent(CPeer& peer)
 {
-    LOCK(peer.cs_vSend);
     std::vector<SentMessage> vSent;
-    CDataStream& vSend = peer.vSend;
-    while (!vSend.empty()) {
-        CMessageHeader hdr;
-        vSend >> hdr;
-        EXPECT_LE(hdr.nMessageSize, vSend.size());
-        vSent.push_back({hdr.GetCommand(), std::string(vSend.begin(), vSend.begin() + hdr.nMessageSize)});
-        vSend.ignore(hdr.nMessageSize);
-    }
+    for (const CSentMessage& msg : TakeSentMessages(peer))
+        vSent.push_back({msg.strCommand, std::string(msg.payload.begin(), msg.payload.end())});
     return vSent;
 }
 
