@@ -4,6 +4,7 @@
 #include "common/netparams.h"
 #include "crypto/random.h"
 #include "net/netresolve.h"
+#include "net/outbound.h"
 #include "net/peeraddresstable.h"
 #include "net/protocol.h"
 #include "net/proxy.h"
@@ -30,8 +31,10 @@ void ThreadDNSAddressSeedBody()
     if (!fTestNet) {
         WriteLog("Loading addresses from DNS seeds (could take a while)\n");
         // With a proxy for names the entry is not looked up here, past the
-        // proxy.
-        if (!HasHostNameProxy()) {
+        // proxy: a one-shot connection through the proxy asks it for peers.
+        if (HasHostNameProxy()) {
+            AddOneShotAddress(dnsSeedEntry);
+        } else {
             std::vector<CNetAddr> vIP;
             std::vector<CPeerAddress> vAdd;
             if (ResolveHost(dnsSeedEntry, vIP, 0, true)) {

@@ -32,11 +32,6 @@ namespace
 constexpr int GETBLOCKS_LIMIT = 500;
 constexpr int GETHEADERS_LIMIT = 2000;
 
-size_t SendStreamLimit()
-{
-    return static_cast<size_t>(1000 * std::max<int64_t>(0, OptionInt64("-maxsendbuffer", 1000)));
-}
-
 size_t SendStreamSize(CPeer* pfrom)
 {
     LOCK(pfrom->cs_vSend);
@@ -377,10 +372,15 @@ bool ProcessInventoryMessage(CPeer* pfrom, const std::string& strCommand, CDataS
     return true;
 }
 
+size_t SendBufferLimit()
+{
+    return static_cast<size_t>(1000 * std::max<int64_t>(0, OptionInt64("-maxsendbuffer", 1000)));
+}
+
 bool ServeGetDataBacklog(CPeer* pfrom)
 {
     std::deque<CInv>& vBacklog = pfrom->vGetDataBacklog;
-    const size_t nLimit = SendStreamLimit();
+    const size_t nLimit = SendBufferLimit();
     while (!vBacklog.empty()) {
         if (fShuttingDown)
             return false;

@@ -2,7 +2,6 @@
 
 #include "common/chainlock.h"
 #include "common/netparams.h"
-#include "common/options.h"
 #include "common/shutdown.h"
 #include "crypto/hash.h"
 #include "net/peer.h"
@@ -18,11 +17,6 @@
 #include <ios>
 #include <string>
 #include <vector>
-
-size_t SendBufferLimit()
-{
-    return static_cast<size_t>(1000 * std::max<int64_t>(0, OptionInt64("-maxsendbuffer", 1000)));
-}
 
 namespace {
 

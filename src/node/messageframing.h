@@ -16,11 +16,6 @@
 
 class CPeer;
 
-// The size of a peer's send stream at which no more of its messages are
-// read until the socket loop has sent some: 1000 * "-maxsendbuffer"
-// (default 1000) bytes, read each time.
-size_t SendBufferLimit();
-
 // Handles the whole messages waiting in the peer's vRecv, each under
 // cs_main; the caller holds the peer's cs_vRecv. Before each message the
 // rest of an earlier "getdata" is served (ServeGetDataBacklog,

@@ -1,6 +1,7 @@
 #include "net/dnsseed.h"
 
 #include "common/datadir.h"
+#include "net/outbound.h"
 #include "net/peeraddresstable.h"
 #include "net/threadbodies.h"
 #include "support/clock.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 
 namespace {
@@ -24,6 +26,8 @@ protected:
         fTestNet = false;
         SetFixedTime(0);
         ResetPeerAddressTable();
+        LOCK(cs_oneShotAddresses);
+        oneShotAddresses.clear();
     }
 
     std::string savedEntry = dnsSeedEntry;
@@ -52,18 +56,19 @@ TEST_F(DnsSeedTest, LiteralSeedBecomesAnAddressSeenThreeToSevenDaysAgo)
     EXPECT_GT(addr.nTime, nNow - 259200 - 345600);
 }
 
-TEST_F(DnsSeedTest, TestNetworkAndUnresolvedSeedFindNothing)
+TEST_F(DnsSeedTest, TestNetworkUnresolvedSeedAndNameProxyFindNothing)
 {
     struct Case {
         bool fTestNetIn;
         bool fNameProxy;
         const char* pszEntry;
         const char* pszLog;
+        bool fQueued;
     } cases[] = {
-        {true, false, "198.51.100.70", "ThreadDNSAddressSeed started\n0 addresses found from DNS seeds\n"},
-        {false, false, "", "(could take a while)\n0 addresses found from DNS seeds\n"},
-        // Not looked up past the proxy.
-        {false, true, "198.51.100.70", "(could take a while)\n0 addresses found from DNS seeds\n"},
+        {true, false, "198.51.100.70", "ThreadDNSAddressSeed started\n0 addresses found from DNS seeds\n", false},
+        {false, false, "", "(could take a while)\n0 addresses found from DNS seeds\n", false},
+        // Not looked up past the proxy: queued for a connection through it.
+        {false, true, "seed.example", "(could take a while)\n0 addresses found from DNS seeds\n", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszLog);
@@ -76,5 +81,8 @@ TEST_F(DnsSeedTest, TestNetworkAndUnresolvedSeedFindNothing)
         ThreadDNSAddressSeedBody();
         EXPECT_NE(log.Text().find(c.pszLog), std::string::npos) << log.Text();
         EXPECT_EQ(peerAddressTable.Size(), 0);
+        LOCK(cs_oneShotAddresses);
+        EXPECT_EQ(oneShotAddresses, c.fQueued ? std::deque<std::string>{c.pszEntry} : std::deque<std::string>{});
+        oneShotAddresses.clear();
     }
 }
