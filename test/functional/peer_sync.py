@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Two nodes on 127.0.0.1: the second, connected only to the first, syncs
-the fixture chain from it over the peer protocol and then follows a block
-that the first stakes with the fixture key's coins."""
+the fixture chain from it over the peer protocol, receives a payment made on
+the first into its memory pool, and then follows a block that the first
+stakes with the fixture key's coins."""
 
 import os
 import shutil
@@ -27,6 +28,10 @@ def run(scenario):
     inbound = [peer["inbound"] for peer in source.rpc("getpeerinfo")]
     check_equal(inbound, [True], "the follower is the source's inbound peer")
     check("ThreadSocketHandler started\n" in follower.log_text(), "the follower's socket loop ran")
+
+    # A payment made on the source reaches the follower's memory pool.
+    paid = source.rpc("sendtoaddress", follower.rpc("getnewaddress"), 1)
+    wait_until(lambda: paid in follower.rpc("getrawmempool"), 120, "the payment in the follower's pool")
 
     # The source restarts staking: its new block reaches the follower.
     check_equal(source.stop(), 0, "the source stops")
