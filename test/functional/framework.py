@@ -84,11 +84,47 @@ def check_equal(actual, expected, message=""):
         raise TestFailure("%s: %r != %r" % (message or "values differ", actual, expected))
 
 
+# Ports handed out by free_port(), held by lock files in this directory until
+# the test process ends, so tests running side by side never share one.
+PORT_LOCK_DIR = os.path.join(tempfile.gettempdir(), "quorvella-test-ports")
+_held_port_locks = []
+
+
+def ephemeral_port_range():
+    """The kernel's range for the local ports of outgoing connections."""
+    try:
+        with open("/proc/sys/net/ipv4/ip_local_port_range") as f:
+            low, high = (int(n) for n in f.read().split())
+        return low, high
+    except (OSError, ValueError):
+        return 32768, 60999
+
+
 def free_port():
-    """A port on 127.0.0.1 that nothing listens on at the moment."""
-    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as sock:
-        sock.bind(("127.0.0.1", 0))
-        return sock.getsockname()[1]
+    """A port on 127.0.0.1 that nothing listens on, reserved for this process.
+
+    It lies outside the ephemeral range: there, any outgoing connection on the
+    machine may take a node's port as its local end while the node restarts."""
+    low, high = ephemeral_port_range()
+    candidates = [p for p in range(10000, 65536) if not low <= p <= high]
+    start = secrets.randbelow(len(candidates))
+    os.makedirs(PORT_LOCK_DIR, exist_ok=True)
+    for port in candidates[start:] + candidates[:start]:
+        fd = os.open(os.path.join(PORT_LOCK_DIR, str(port)), os.O_CREAT | os.O_RDWR, 0o666)
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except OSError:
+            os.close(fd)
+            continue
+        with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as sock:
+            try:
+                sock.bind(("127.0.0.1", port))
+            except OSError:
+                os.close(fd)
+                continue
+        _held_port_locks.append(fd)
+        return port
+    raise TestFailure("no free port outside the ephemeral range %d-%d" % (low, high))
 
 
 def wait_until(predicate, timeout, what):
