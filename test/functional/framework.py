@@ -17,6 +17,9 @@ ever reaches beyond the machine.
     if __name__ == "__main__":
         Scenario.main(run)
 
+scenario.add_fixture_node() gives a node that holds the fixture chain (2,999
+blocks, imported at its first start) and the fixture key's coins.
+
 Run a scenario on its own with
     python3 test/functional/<script>.py --build build
 The nodes' data directories live in memory (/dev/shm) while it runs, since
@@ -312,6 +315,19 @@ class Scenario:
         node = TestNode(self.program, os.path.join(self.work_dir, "node%d" % len(self.nodes)),
                         "node%d" % len(self.nodes), extra_args, connect)
         self.nodes.append(node)
+        return node
+
+    def add_fixture_node(self, extra_args=(), connect=None, start=True):
+        """A node that imports the fixture chain from "bootstrap.dat" at its
+        first start and holds the fixture key's coins in its wallet; with
+        start, started and checked to stand at the fixture's tip."""
+        node = self.add_node(extra_args, connect)
+        os.makedirs(node.network_dir, exist_ok=True)
+        shutil.copy(FIXTURE_CHAIN, os.path.join(node.network_dir, "bootstrap.dat"))
+        self.make_fixture_wallet(node)
+        if start:
+            node.start()
+            check_equal(node.rpc("getbestblockhash"), FIXTURE_TIP_HASH, "the fixture chain imported by " + node.name)
         return node
 
     def path(self, *parts):

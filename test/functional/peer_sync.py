@@ -4,17 +4,11 @@ the fixture chain from it over the peer protocol, receives a payment made on
 the first into its memory pool, and then follows a block that the first
 stakes with the fixture key's coins."""
 
-import os
-import shutil
-
-from framework import FIXTURE_CHAIN, FIXTURE_TIP_HASH, FIXTURE_TIP_HEIGHT, Scenario, check, check_equal, wait_until
+from framework import FIXTURE_TIP_HASH, FIXTURE_TIP_HEIGHT, Scenario, check, check_equal, wait_until
 
 
 def run(scenario):
-    source = scenario.add_node(["-listen"])
-    os.makedirs(source.network_dir)
-    shutil.copy(FIXTURE_CHAIN, os.path.join(source.network_dir, "bootstrap.dat"))
-    scenario.make_fixture_wallet(source)
+    source = scenario.add_fixture_node(["-listen"], start=False)
     # The follower holds no coin of its own and stakes nothing.
     follower = scenario.add_node(["-staking=0"], connect=["127.0.0.1:%d" % source.port])
 

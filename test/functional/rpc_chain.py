@@ -6,12 +6,10 @@ genesis block's size from its own fields, the hash-rate estimate from the
 fixture's block times, the checkpoint's time from its block)."""
 
 import decimal
-import os
-import shutil
 import time
 
 from cli import Cli, keys, value
-from framework import FIXTURE_CHAIN, FIXTURE_TIP_HASH, FIXTURE_TIP_HEIGHT, Scenario, check, check_equal
+from framework import FIXTURE_TIP_HASH, FIXTURE_TIP_HEIGHT, Scenario, check, check_equal
 
 GENESIS_HASH = "0000c897722040fc5dec4e1386f9fa12e7875f52c0e0aadf9762924350f0b89a"
 GENESIS_TIME = 1470831818
@@ -32,11 +30,7 @@ def expected_mega_hashes():
 
 
 def run(scenario):
-    node = scenario.add_node()
-    os.makedirs(node.network_dir)
-    shutil.copy(FIXTURE_CHAIN, os.path.join(node.network_dir, "bootstrap.dat"))
-    scenario.make_fixture_wallet(node)
-    node.start()
+    node = scenario.add_fixture_node()
     cli = Cli(scenario, node)
 
     check_equal(cli.text("getblockcount"), str(FIXTURE_TIP_HEIGHT), "getblockcount")

@@ -6,10 +6,9 @@ a time that matches no form) into a fresh wallet of the same node, which
 then finds the same coins and labels."""
 
 import os
-import shutil
 import stat
 
-from framework import FIXTURE_CHAIN, FIXTURE_TIP_HEIGHT, RpcError, Scenario, check, check_equal, wait_until
+from framework import FIXTURE_TIP_HEIGHT, RpcError, Scenario, check, check_equal
 
 
 def rpc_error(node, method, *params):
@@ -33,12 +32,7 @@ def key_lines(path):
 
 
 def run(scenario):
-    node = scenario.add_node()
-    os.makedirs(node.network_dir)
-    shutil.copy(FIXTURE_CHAIN, os.path.join(node.network_dir, "bootstrap.dat"))
-    scenario.make_fixture_wallet(node)
-    node.start()
-    wait_until(lambda: node.rpc("getblockcount") == FIXTURE_TIP_HEIGHT, 120, "the fixture chain's import")
+    node = scenario.add_fixture_node()
     balance = node.rpc("getbalance")
     check(balance > 0, "the fixture wallet holds coins")
     labelled = node.rpc("getnewaddress", "two words, 50%")
