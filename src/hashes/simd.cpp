@@ -48,6 +48,8 @@ typedef int32_t I32x8 __attribute__((vector_size(32)));
 typedef int16_t I16x16 __attribute__((vector_size(32)));
 typedef uint32_t U32x8 __attribute__((vector_size(32)));
 typedef uint32_t U32x4 __attribute__((vector_size(16)));
+// Two rows side by side, for the AVX-512 code.
+typedef int32_t I32x16 __attribute__((vector_size(64)));
 
 // ---- The transform ----
 //
@@ -123,9 +125,10 @@ struct CTables {
 
 constexpr CTables tables;
 
-ALWAYS_INLINE I32x8 LoadRow(const int32_t* p)
+template <class V = I32x8>
+ALWAYS_INLINE V LoadRow(const int32_t* p)
 {
-    I32x8 v;
+    V v;
     memcpy(&v, p, sizeof(v));
     return v;
 }
@@ -136,13 +139,21 @@ ALWAYS_INLINE I32x8 LoadBytes(const unsigned char* p)
     return I32x8{p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]};
 }
 
-ALWAYS_INLINE I32x8 Fold(I32x8 x) { return (x & 255) - (x >> 8); }
+template <class V>
+ALWAYS_INLINE V Fold(V x)
+{
+    return (x & 255) - (x >> 8);
+}
 
-ALWAYS_INLINE I32x8 MulMod(I32x8 x, int32_t c) { return Fold(x * c); }
-ALWAYS_INLINE I32x8 MulMod(I32x8 x, I32x8 c) { return Fold(x * c); }
+template <class V, class C>
+ALWAYS_INLINE V MulMod(V x, C c)
+{
+    return Fold(x * c);
+}
 
 // The centred residue, -128 to 128, of every value.
-ALWAYS_INLINE I32x8 Centre(I32x8 x)
+template <class V>
+ALWAYS_INLINE V Centre(V x)
 {
     x = (x & 0xffff) + (x >> 16);
     x = Fold(x);
@@ -161,71 +172,92 @@ constexpr int BitReverse(int i, int n)
 // One butterfly of the level that joins transforms of len / 2 rows into
 // transforms of len rows: butterfly b of N / 2, with the twiddle taken from
 // the powers of the root of order N.
-template <int N, int len, int b>
-ALWAYS_INLINE void Butterfly(I32x8 (&t)[N], const int32_t* roots)
+template <int N, int len, int b, class V>
+ALWAYS_INLINE void Butterfly(V (&t)[N], const int32_t* roots)
 {
     constexpr int half = len / 2, k = b % half, i = (b / half) * len + k;
-    I32x8 u = t[i];
-    I32x8 v = k == 0 ? t[i + half] : MulMod(t[i + half], roots[k * (N / len)]);
+    V u = t[i];
+    V v = k == 0 ? t[i + half] : MulMod(t[i + half], roots[k * (N / len)]);
     t[i] = u + v;
     t[i + half] = u - v;
 }
 
-template <int N, int len, int... b>
-ALWAYS_INLINE void Level(I32x8 (&t)[N], const int32_t* roots, std::integer_sequence<int, b...>)
+template <int N, int len, class V, int... b>
+ALWAYS_INLINE void Level(V (&t)[N], const int32_t* roots, std::integer_sequence<int, b...>)
 {
     (Butterfly<N, len, b>(t, roots), ...);
     if constexpr (2 * len <= N)
         Level<N, 2 * len>(t, roots, std::integer_sequence<int, b...>());
 }
 
-template <int N, int... i>
-ALWAYS_INLINE void Transform(I32x8 (&a)[N], const int32_t* roots, std::integer_sequence<int, i...>)
+template <int N, class V, int... i>
+ALWAYS_INLINE void Transform(V (&a)[N], const int32_t* roots, std::integer_sequence<int, i...>)
 {
-    I32x8 t[N] = {a[BitReverse(i, N)]...};
+    V t[N] = {a[BitReverse(i, N)]...};
     Level<N, 2>(t, roots, std::make_integer_sequence<int, N / 2>());
     ((a[i] = t[i]), ...);
 }
 
 // In-place transform of N rows with the given powers of a root of order N:
 // row k becomes the sum over j of row j times root^(j k).
-template <int N>
-ALWAYS_INLINE void Transform(I32x8 (&a)[N], const int32_t* roots)
+template <int N, class V>
+ALWAYS_INLINE void Transform(V (&a)[N], const int32_t* roots)
 {
     Transform<N>(a, roots, std::make_integer_sequence<int, N>());
 }
 
-ALWAYS_INLINE void Transpose(I32x8 (&t)[8])
+// Elements of two rows: i < 8 from x, i >= 8 from y; on rows side by side,
+// the same within each half.
+template <int i0, int i1, int i2, int i3, int i4, int i5, int i6, int i7>
+ALWAYS_INLINE I32x8 Shuffle(I32x8 x, I32x8 y)
 {
-    I32x8 a[8], b[8];
+    return __builtin_shufflevector(x, y, i0, i1, i2, i3, i4, i5, i6, i7);
+}
+
+constexpr int WideIndex(int i, int nHalf) { return i < 8 ? 8 * nHalf + i : 8 + 8 * nHalf + i; }
+
+template <int i0, int i1, int i2, int i3, int i4, int i5, int i6, int i7>
+ALWAYS_INLINE I32x16 Shuffle(I32x16 x, I32x16 y)
+{
+    return __builtin_shufflevector(x, y, WideIndex(i0, 0), WideIndex(i1, 0), WideIndex(i2, 0), WideIndex(i3, 0),
+                                   WideIndex(i4, 0), WideIndex(i5, 0), WideIndex(i6, 0), WideIndex(i7, 0),
+                                   WideIndex(i0, 1), WideIndex(i1, 1), WideIndex(i2, 1), WideIndex(i3, 1),
+                                   WideIndex(i4, 1), WideIndex(i5, 1), WideIndex(i6, 1), WideIndex(i7, 1));
+}
+
+template <class V>
+ALWAYS_INLINE void Transpose(V (&t)[8])
+{
+    V a[8], b[8];
     UNROLL_16
     for (int i = 0; i < 8; i += 2) {
-        a[i] = __builtin_shufflevector(t[i], t[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
-        a[i + 1] = __builtin_shufflevector(t[i], t[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
+        a[i] = Shuffle<0, 8, 1, 9, 4, 12, 5, 13>(t[i], t[i + 1]);
+        a[i + 1] = Shuffle<2, 10, 3, 11, 6, 14, 7, 15>(t[i], t[i + 1]);
     }
     UNROLL_16
     for (int i = 0; i < 8; i += 4) {
-        b[i] = __builtin_shufflevector(a[i], a[i + 2], 0, 1, 8, 9, 4, 5, 12, 13);
-        b[i + 1] = __builtin_shufflevector(a[i], a[i + 2], 2, 3, 10, 11, 6, 7, 14, 15);
-        b[i + 2] = __builtin_shufflevector(a[i + 1], a[i + 3], 0, 1, 8, 9, 4, 5, 12, 13);
-        b[i + 3] = __builtin_shufflevector(a[i + 1], a[i + 3], 2, 3, 10, 11, 6, 7, 14, 15);
+        b[i] = Shuffle<0, 1, 8, 9, 4, 5, 12, 13>(a[i], a[i + 2]);
+        b[i + 1] = Shuffle<2, 3, 10, 11, 6, 7, 14, 15>(a[i], a[i + 2]);
+        b[i + 2] = Shuffle<0, 1, 8, 9, 4, 5, 12, 13>(a[i + 1], a[i + 3]);
+        b[i + 3] = Shuffle<2, 3, 10, 11, 6, 7, 14, 15>(a[i + 1], a[i + 3]);
     }
     UNROLL_16
     for (int i = 0; i < 4; i++) {
-        t[i] = __builtin_shufflevector(b[i], b[i + 4], 0, 1, 2, 3, 8, 9, 10, 11);
-        t[i + 4] = __builtin_shufflevector(b[i], b[i + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+        t[i] = Shuffle<0, 1, 2, 3, 8, 9, 10, 11>(b[i], b[i + 4]);
+        t[i + 4] = Shuffle<4, 5, 6, 7, 12, 13, 14, 15>(b[i], b[i + 4]);
     }
 }
 
 // The twiddles, the transposition and the 8-point transforms of one group of
 // eight rows c[q], row q holding output index k2 = k2First + 2q; writes the
 // row of y[(N/8) k1 + k2First + 2q], q = 0 to 7, into out[k1 * nStride] for
-// k1 = 0 to 7.
-ALWAYS_INLINE void FinishGroup(I32x8 (&c)[8], const int32_t (*twiddle)[8], int k2First, I32x8* out, int nStride)
+// k1 = 0 to 7. Row q of the twiddles starts at twiddle + q * nTwiddleStride.
+template <class V>
+ALWAYS_INLINE void FinishGroup(V (&c)[8], const int32_t* twiddle, int nTwiddleStride, V* out, int nStride)
 {
     UNROLL_16
     for (int q = 0; q < 8; q++)
-        c[q] = MulMod(c[q], LoadRow(twiddle[k2First + 2 * q]));
+        c[q] = MulMod(c[q], LoadRow<V>(twiddle + q * nTwiddleStride));
     Transpose(c);
     Transform<8>(c, tables.root8);
     UNROLL_16
@@ -255,13 +287,73 @@ ALWAYS_INLINE void BigExpand(const unsigned char* x, bool fFinal, I32x8 (&rows)[
         Transform<16>(a, tables.root16);
         I32x8 c[8];
         memcpy(c, a, sizeof(c));
-        FinishGroup(c, tables.bigTwiddle, nOdd, rows + nOdd, 4);
+        FinishGroup(c, tables.bigTwiddle[nOdd], 16, rows + nOdd, 4);
         memcpy(c, a + 8, sizeof(c));
-        FinishGroup(c, tables.bigTwiddle, 16 + nOdd, rows + 2 + nOdd, 4);
+        FinishGroup(c, tables.bigTwiddle[16 + nOdd], 16, rows + 2 + nOdd, 4);
     }
     UNROLL_16
     for (int i = 0; i < 32; i++)
         rows[i] = Centre(rows[i] + LoadRow(tables.bigAdded[fFinal][i]));
+}
+
+// The rows of BigExpand with both of its halves side by side: the low half
+// of each wide row does the work of nOdd = 0, the high half that of nOdd = 1,
+// so wide row p holds rows 2p and 2p + 1 of the result.
+struct CWideTables {
+    int32_t twist[16][16];         // 1 in the low half, 41^(8 j2) in the high one
+    int32_t twiddle[2][8][16];     // group g, row q: 41^(j1 k2) for k2 = 16 g + 2 q and 16 g + 2 q + 1
+    int32_t added[2][16][16];      // the added terms of rows 2p and 2p + 1
+
+    constexpr CWideTables() : twist(), twiddle(), added()
+    {
+        for (int j2 = 0; j2 < 16; j2++)
+            for (int l = 0; l < 8; l++) {
+                twist[j2][l] = 1;
+                twist[j2][8 + l] = tables.bigTwist[j2];
+            }
+        for (int g = 0; g < 2; g++)
+            for (int q = 0; q < 8; q++)
+                for (int l = 0; l < 8; l++)
+                    for (int nOdd = 0; nOdd < 2; nOdd++)
+                        twiddle[g][q][8 * nOdd + l] = tables.bigTwiddle[16 * g + 2 * q + nOdd][l];
+        for (int f = 0; f < 2; f++)
+            for (int p = 0; p < 16; p++)
+                for (int l = 0; l < 8; l++)
+                    for (int nOdd = 0; nOdd < 2; nOdd++)
+                        added[f][p][8 * nOdd + l] = tables.bigAdded[f][2 * p + nOdd][l];
+    }
+};
+
+constexpr CWideTables wideTables;
+
+template <int nRows>
+ALWAYS_INLINE void BigExpandWide(const unsigned char* x, bool fFinal, I32x8 (&rows)[32])
+{
+    I32x16 a[16];
+    UNROLL_16
+    for (int j2 = 0; j2 < 16; j2++) {
+        if (j2 < nRows) {
+            const unsigned char* p = x + 8 * j2;
+            // The bytes fold to themselves where the twist is 1.
+            a[j2] = MulMod(I32x16{p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[0], p[1], p[2], p[3], p[4],
+                                  p[5], p[6], p[7]},
+                           LoadRow<I32x16>(wideTables.twist[j2]));
+        } else {
+            a[j2] = I32x16{};
+        }
+    }
+    Transform<16>(a, tables.root16);
+    I32x16 wide[16], c[8];
+    memcpy(c, a, sizeof(c));
+    FinishGroup(c, wideTables.twiddle[0][0], 16, wide, 2);
+    memcpy(c, a + 8, sizeof(c));
+    FinishGroup(c, wideTables.twiddle[1][0], 16, wide + 1, 2);
+    UNROLL_16
+    for (int p = 0; p < 16; p++) {
+        I32x16 v = Centre(wide[p] + LoadRow<I32x16>(wideTables.added[fFinal][p]));
+        rows[2 * p] = __builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7);
+        rows[2 * p + 1] = __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15);
+    }
 }
 
 // The 128 values of a 64-byte block: rows[2m] = E[m], rows[2m + 1] = O[m].
@@ -275,8 +367,8 @@ ALWAYS_INLINE void SmallExpand(const unsigned char* x, bool fFinal, I32x8 (&rows
     }
     Transform<8>(a, tables.root8);
     Transform<8>(b, tables.root8);
-    FinishGroup(a, tables.smallTwiddle, 0, rows + 0, 2);
-    FinishGroup(b, tables.smallTwiddle, 1, rows + 1, 2);
+    FinishGroup(a, tables.smallTwiddle[0], 16, rows + 0, 2);
+    FinishGroup(b, tables.smallTwiddle[1], 16, rows + 1, 2);
     UNROLL_16
     for (int i = 0; i < 16; i++)
         rows[i] = Centre(rows[i] + LoadRow(tables.smallAdded[fFinal][i]));
@@ -383,6 +475,8 @@ ALWAYS_INLINE void StoreWords(uint32_t* p, V v)
     memcpy(p, &v, sizeof(v));
 }
 
+// fWide runs the expansion on rows side by side, for the AVX-512 code.
+template <bool fWide = false>
 ALWAYS_INLINE void BigCompress(SimdBigContext& ctx, const unsigned char* block, bool fFinal)
 {
     // Whether bytes 8 to 63 and bytes 64 to 127 hold anything.
@@ -392,12 +486,21 @@ ALWAYS_INLINE void BigCompress(SimdBigContext& ctx, const unsigned char* block, 
     for (int i = 64; i < 128; i += 8)
         nUpper |= DecodeLe64(block + i);
     I32x8 rows[32];
-    if (nUpper != 0)
-        BigExpand<16>(block, fFinal, rows);
-    else if (nMiddle != 0)
-        BigExpand<8>(block, fFinal, rows);
-    else
-        BigExpand<1>(block, fFinal, rows);
+    if constexpr (fWide) {
+        if (nUpper != 0)
+            BigExpandWide<16>(block, fFinal, rows);
+        else if (nMiddle != 0)
+            BigExpandWide<8>(block, fFinal, rows);
+        else
+            BigExpandWide<1>(block, fFinal, rows);
+    } else {
+        if (nUpper != 0)
+            BigExpand<16>(block, fFinal, rows);
+        else if (nMiddle != 0)
+            BigExpand<8>(block, fFinal, rows);
+        else
+            BigExpand<1>(block, fFinal, rows);
+    }
     U32x8 z[32];
     UNROLL_16
     for (int m = 0; m < 16; m++)
@@ -478,7 +581,7 @@ QUORVELLA_AVX2_CODE void SmallCompressAvx2(SimdSmallContext& ctx, const unsigned
 }
 QUORVELLA_AVX512_CODE void BigCompressAvx512(SimdBigContext& ctx, const unsigned char* block, bool fFinal)
 {
-    BigCompress(ctx, block, fFinal);
+    BigCompress<true>(ctx, block, fFinal);
 }
 QUORVELLA_AVX512_CODE void SmallCompressAvx512(SimdSmallContext& ctx, const unsigned char* block, bool fFinal)
 {
