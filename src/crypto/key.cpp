@@ -248,7 +248,7 @@ bool IsSecp256k1(const EC_GROUP* group)
 
 // The key object's public point, for the verification engine. False when
 // it has none, or holds the point at infinity.
-bool GetPublicPoint(const EC_KEY* eckey, PublicPointXY& point)
+bool PointOfKeyObject(const EC_KEY* eckey, PublicPointXY& point)
 {
     const EC_GROUP* group = EC_KEY_get0_group(eckey);
     const EC_POINT* pubKey = EC_KEY_get0_public_key(eckey);
@@ -377,6 +377,33 @@ bool CKey::SetSecret(const CSecretBytes& vchSecret, bool fCompressed)
     return true;
 }
 
+bool CKey::SetSecretWithPoint(const CSecretBytes& vchSecret, bool fCompressed, const PublicPointXY& point)
+{
+    if (!fSecp256k1Signing.load(std::memory_order_relaxed) || vchSecret.size() != 32 ||
+        !IsSigningSecret(vchSecret.data()))
+        return SetSecret(vchSecret, fCompressed);
+    if (!ReplaceKeyObject())
+        throw key_error("CKey::SetSecret() : EC_KEY_new_by_curve_name failed");
+    BIGNUM* bn = BN_bin2bn(vchSecret.data(), 32, BN_secure_new());
+    if (!bn)
+        throw key_error("CKey::SetSecret() : BN_bin2bn failed");
+    const bool fLoaded = EC_KEY_set_private_key(pkey, bn) && SetPublicPoint(pkey, point);
+    BN_clear_free(bn);
+    if (!fLoaded) {
+        ReplaceKeyObject();
+        throw key_error("CKey::SetSecret() : EC_KEY_regenerate_key failed");
+    }
+    fSet = true;
+    if (fCompressed || fCompressedPubKey)
+        UseCompressedEncoding();
+    return true;
+}
+
+bool CKey::GetPublicPoint(PublicPointXY& point) const
+{
+    return PointOfKeyObject(pkey, point);
+}
+
 CSecretBytes CKey::GetSecret(bool& fCompressed) const
 {
     const BIGNUM* bn = EC_KEY_get0_private_key(pkey);
@@ -495,7 +522,7 @@ bool CKey::VerifyDer(const uint256& hash, const std::vector<unsigned char>& vchS
     // infinity, which only a secret of 0 modulo n gives: OpenSSL would accept
     // signatures for it that no key made.
     PublicPointXY point;
-    return GetPublicPoint(pkey, point) && VerifyDerSignature(point, hash, vchSig);
+    return PointOfKeyObject(pkey, point) && VerifyDerSignature(point, hash, vchSig);
 }
 
 bool CKey::VerifyDerOpenSSL(const uint256& hash, const std::vector<unsigned char>& vchSig) const
@@ -516,7 +543,7 @@ bool CKey::SignCompact(const uint256& hash, std::vector<unsigned char>& vchSig) 
         // The id must give this key's own public point back, as it does
         // unless the key object's point does not belong to its secret.
         PublicPointXY pointKey, pointRecovered;
-        if (!GetPublicPoint(pkey, pointKey) || !RecoverPublicPoint(hash, sig64, nRecId, pointRecovered) ||
+        if (!PointOfKeyObject(pkey, pointKey) || !RecoverPublicPoint(hash, sig64, nRecId, pointRecovered) ||
             pointRecovered != pointKey)
             throw key_error("CKey::SignCompact() : unable to construct recoverable key");
         vchSig.assign(1, static_cast<unsigned char>(27 + nRecId + (fCompressedPubKey ? 4 : 0)));

@@ -7,6 +7,7 @@
 #ifndef QUORVELLA_CRYPTO_KEY_H
 #define QUORVELLA_CRYPTO_KEY_H
 
+#include "crypto/ecverify.h"
 #include "crypto/keyid.h"
 #include "support/allocators.h"
 #include "support/uint256.h"
@@ -108,6 +109,13 @@ public:
     // point; compressed as for MakeNewKey. Returns true; failures throw, and
     // leave the key empty.
     bool SetSecret(const CSecretBytes& vchSecret, bool fCompressed = false);
+    // SetSecret with the public point that this secret gave before (from
+    // GetPublicPoint), so that no point is computed again; with the OpenSSL
+    // signer in use (UseSecp256k1Signing) the point is computed as SetSecret
+    // computes it.
+    bool SetSecretWithPoint(const CSecretBytes& vchSecret, bool fCompressed, const PublicPointXY& point);
+    // The public point's coordinates; false when the key has none.
+    bool GetPublicPoint(PublicPointXY& point) const;
     // The 32-byte private scalar, left-padded with zeros; the compressed flag
     // through fCompressed. Throws when the key has no private part.
     CSecretBytes GetSecret(bool& fCompressed) const;

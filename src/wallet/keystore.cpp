@@ -9,7 +9,9 @@ bool CBasicKeyStore::AddKey(const CKey& key)
     bool fCompressed = false;
     CSecretBytes vchSecret = key.GetSecret(fCompressed);
     LOCK(cs_KeyStore);
-    mapKeySecrets[key.GetPubKey().ComputeKeyId()] = std::make_pair(vchSecret, fCompressed);
+    const CKeyID keyId = key.GetPubKey().ComputeKeyId();
+    mapKeySecrets[keyId] = std::make_pair(vchSecret, fCompressed);
+    mapSecretPoints.erase(keyId);
     return true;
 }
 
@@ -26,7 +28,15 @@ bool CBasicKeyStore::LookupKey(const CKeyID& keyId, CKey& keyOut) const
     if (mi == mapKeySecrets.end())
         return false;
     keyOut.ResetToEmpty();
+    auto itPoint = mapSecretPoints.find(keyId);
+    if (itPoint != mapSecretPoints.end()) {
+        keyOut.SetSecretWithPoint(mi->second.first, mi->second.second, itPoint->second);
+        return true;
+    }
     keyOut.SetSecret(mi->second.first, mi->second.second);
+    PublicPointXY point;
+    if (keyOut.GetPublicPoint(point))
+        mapSecretPoints[keyId] = point;
     return true;
 }
 
@@ -193,6 +203,7 @@ bool CCryptoKeyStore::ConvertKeysToEncrypted(const CLockedBytes& vMasterKey)
             return false;
     }
     mapKeySecrets.clear();
+    mapSecretPoints.clear();
     return true;
 }
 

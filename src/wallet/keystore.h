@@ -41,6 +41,10 @@ public:
 protected:
     // Key id -> (32-byte secret, compressed flag).
     std::map<CKeyID, std::pair<CSecretBytes, bool>> mapKeySecrets;
+    // The public point of a plain secret, computed at its first lookup, so
+    // that later lookups (one per signature) skip the multiplication; AddKey
+    // drops the entry of the id it writes.
+    mutable std::map<CKeyID, PublicPointXY> mapSecretPoints;
     std::map<CScriptID, CScript> mapRedeemScripts;
 };
 

@@ -123,6 +123,36 @@ TEST(BasicKeyStore, KeysAndScripts)
     EXPECT_FALSE(store.LookupRedeemScript(CScriptID(), scriptOut));
 }
 
+// Every lookup after the first loads the secret with the point the first one
+// computed: the key must stay the same key, encoding and all, with either
+// signer, and into a key object that held another key before.
+TEST(BasicKeyStore, LaterLookupsGiveTheSameKey)
+{
+    for (bool fSecp256k1 : {true, false}) {
+        SCOPED_TRACE(fSecp256k1 ? "libsecp256k1 signer" : "OpenSSL signer");
+        UseSecp256k1Signing(fSecp256k1);
+        CBasicKeyStore store;
+        const CKey keyU = KeyFromNumber(11, false), keyC = KeyFromNumber(12, true);
+        ASSERT_TRUE(store.AddKey(keyU));
+        ASSERT_TRUE(store.AddKey(keyC));
+        const uint256 hash = DoubleSha256(IdOf(keyU).begin(), IdOf(keyU).end());
+        CKey keyOut = KeyFromNumber(13, true);  // compressed, as the leftover to clear
+        for (int nLookup = 0; nLookup < 3; nLookup++) {
+            for (const CKey* pKey : {&keyU, &keyC, &keyU}) {
+                ASSERT_TRUE(store.LookupKey(IdOf(*pKey), keyOut));
+                EXPECT_EQ(keyOut.GetPubKey(), pKey->GetPubKey());
+                EXPECT_EQ(keyOut.HasCompressedPubKey(), pKey->HasCompressedPubKey());
+                EXPECT_EQ(keyOut.GetPrivKey(), pKey->GetPrivKey());
+                EXPECT_TRUE(keyOut.IsConsistent());
+                std::vector<unsigned char> vchSig;
+                ASSERT_TRUE(keyOut.SignDer(hash, vchSig));
+                EXPECT_TRUE(pKey->VerifyDer(hash, vchSig));
+            }
+        }
+    }
+    UseSecp256k1Signing(true);
+}
+
 TEST(CryptoKeyStore, PlainStoreWithKeysCannotBeLockedOrUnlocked)
 {
     CWatchedKeyStore store;
