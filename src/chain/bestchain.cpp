@@ -216,8 +216,10 @@ bool ConnectBlock(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindex, CSwitchN
     int64_t nStakeReward = 0;
     uint32_t nSigOps = 0;
     PendingIndexMap mapPendingIndex;
-    for (CTransaction& tx : block.vtx) {
-        const uint256 hashTx = tx.GetHash();
+    for (size_t nTx = 0; nTx < block.vtx.size(); nTx++) {
+        CTransaction& tx = block.vtx[nTx];
+        // CheckBlock left the merkle tree, whose leaves are the ids.
+        const uint256 hashTx = block.vMerkleTree[nTx];
 
         // A block may not repeat a transaction whose outputs are not all
         // spent.

@@ -80,9 +80,10 @@ bool CheckBlock(CBlock& block, bool fCheckProofOfWork, bool fCheckMerkleRoot, bo
         }
     }
 
-    std::set<uint256> setIds;
-    for (const CTransaction& tx : block.vtx)
-        setIds.insert(tx.GetHash());
+    // The tree's leaves are the transaction ids: each transaction is hashed
+    // once, for this test, the root's below and the connection after them.
+    const uint256 hashRoot = block.BuildMerkleTree();
+    const std::set<uint256> setIds(block.vMerkleTree.begin(), block.vMerkleTree.begin() + block.vtx.size());
     if (setIds.size() != block.vtx.size()) {
         block.nPenalty += 100;
         return LogError("CheckBlock() : duplicate transaction");
@@ -97,7 +98,7 @@ bool CheckBlock(CBlock& block, bool fCheckProofOfWork, bool fCheckMerkleRoot, bo
         return LogError("CheckBlock() : out-of-bounds SigOpCount");
     }
 
-    if (fCheckMerkleRoot && block.hashMerkleRoot != block.BuildMerkleTree()) {
+    if (fCheckMerkleRoot && block.hashMerkleRoot != hashRoot) {
         block.nPenalty += 100;
         return LogError("CheckBlock() : hashMerkleRoot mismatch");
     }

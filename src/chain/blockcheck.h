@@ -21,8 +21,10 @@ constexpr int64_t MAX_FUTURE_BLOCK_DRIFT = 5400;
 constexpr uint32_t MAX_BLOCK_SIGOPS = 1000000 / 50;
 
 // The context-free rules in their fixed order; the first failure ends the
-// check. Block connection checks again without the signature; the merkle
-// root may be left out where it was just built.
+// check. Block connection checks again without the signature, and reads the
+// transaction ids from the merkle tree that a check past the distinct-id
+// test leaves in vMerkleTree; the merkle root may be left out where it was
+// just built.
 bool CheckBlock(CBlock& block, bool fCheckProofOfWork = true, bool fCheckMerkleRoot = true,
                 bool fCheckSignature = true);
 
