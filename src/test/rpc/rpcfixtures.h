@@ -19,10 +19,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -128,13 +135,44 @@ private:
     std::shared_ptr<CStringConnectionRecord> record;
 };
 
-// A loopback TCP port that was free a moment ago.
+// A loopback TCP port free now and reserved for this test process. It lies
+// outside the kernel's ephemeral range, where any outgoing connection on the
+// machine could take it before the server binds, and a lock file (the one the
+// end-to-end framework takes too) holds it until the process ends.
 inline unsigned short FreeLoopbackPort()
 {
-    boost::asio::io_context ioContext;
-    boost::asio::ip::tcp::acceptor acceptor(
-        ioContext, boost::asio::ip::tcp::endpoint(boost::asio::ip::address_v4::loopback(), 0));
-    return acceptor.local_endpoint().port();
+    int nLow = 32768, nHigh = 60999;
+    if (std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range"); !(range >> nLow >> nHigh)) {
+        nLow = 32768;
+        nHigh = 60999;
+    }
+    std::vector<unsigned short> vCandidates;
+    for (int n = 10000; n < 65536; ++n)
+        if (n < nLow || n > nHigh)
+            vCandidates.push_back((unsigned short)n);
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "quorvella-test-ports";
+    std::error_code ignored;
+    std::filesystem::create_directories(dir, ignored);
+    const size_t nStart = std::random_device()() % vCandidates.size();
+    for (size_t i = 0; i < vCandidates.size(); ++i) {
+        const unsigned short nPort = vCandidates[(nStart + i) % vCandidates.size()];
+        const int fd = open((dir / std::to_string(nPort)).c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+        if (fd < 0)
+            continue;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            boost::asio::io_context ioContext;
+            boost::asio::ip::tcp::acceptor acceptor(ioContext);
+            boost::system::error_code error;
+            acceptor.open(boost::asio::ip::tcp::v4(), error);
+            if (!error)
+                acceptor.bind(boost::asio::ip::tcp::endpoint(boost::asio::ip::address_v4::loopback(), nPort), error);
+            if (!error)
+                return nPort;  // the descriptor stays open: the lock lasts as long as the process
+        }
+        close(fd);
+    }
+    ADD_FAILURE() << "no free loopback port outside the ephemeral range";
+    return 0;
 }
 
 // An HTTP request of the body with the credentials, and extra header lines.
