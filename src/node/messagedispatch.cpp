@@ -34,12 +34,13 @@
 #include <utility>
 #include <vector>
 
+std::map<CService, CPublicKey> mapReplyKeyByPeer;
+
 namespace {
 
 // The handlers' own state, guarded by cs_main like all message handling.
 uint256 addrRelaySalt;          // drawn on first use
 int nStartupBlockRequests = 0;  // initial "getblocks" sent after handshakes
-std::map<CService, CPublicKey> mapReplyKeyByPeer;  // the key "checkorder" gave each address and port
 
 // Below this an address in a network stream has no time, and "addr" of such
 // a peer is heard only while the table is small.
@@ -234,7 +235,8 @@ void ReceiveGetAddr(CPeer* pfrom) REQUIRES(cs_main)
 }
 
 // The key handed to the peer's address and port; false when none can be had
-// (no wallet, a locked one with an empty pool, or MAX_REPLY_KEYS given).
+// (no wallet, a locked one with an empty pool and no default key, or
+// MAX_REPLY_KEYS given).
 bool ReplyKeyFor(const CService& addr, CPublicKey& keyOut) REQUIRES(cs_main)
 {
     auto it = mapReplyKeyByPeer.find(addr);

@@ -22,8 +22,11 @@
 #define QUORVELLA_NODE_MESSAGEDISPATCH_H
 
 #include "common/chainlock.h"
+#include "crypto/key.h"
+#include "net/netaddress.h"
 
 #include <cstddef>
+#include <map>
 #include <string>
 
 class CDataStream;
@@ -35,6 +38,9 @@ constexpr size_t MAX_ADDR_MESSAGE_ENTRIES = 1000;
 // the process runs; beyond them, and whenever the wallet has no key to give,
 // the answer is code 2, as with "-allowreceivebyip" off.
 constexpr size_t MAX_REPLY_KEYS = 1000;
+// The key "checkorder" handed to each address and port, at most
+// MAX_REPLY_KEYS of them.
+extern std::map<CService, CPublicKey> mapReplyKeyByPeer GUARDED_BY(cs_main);
 
 // Acts on one message from pfrom. False when it was refused (the reason
 // logged or the peer penalised). A payload cut short throws the stream's

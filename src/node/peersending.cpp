@@ -18,11 +18,11 @@
 #include <memory>
 #include <vector>
 
+int64_t nLastAddressRebroadcast = 0;
+
 namespace {
 
-// Guarded by cs_main.
-int64_t nLastAddressRebroadcast = 0;  // seconds: the last daily re-advertising
-uint256 txTrickleSalt;                // drawn on first use
+uint256 txTrickleSalt GUARDED_BY(cs_main);  // drawn on first use
 
 // Above this a "ping" carries a nonce.
 constexpr int PING_NONCE_VERSION = 60000;

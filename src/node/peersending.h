@@ -13,12 +13,18 @@
 #ifndef QUORVELLA_NODE_PEERSENDING_H
 #define QUORVELLA_NODE_PEERSENDING_H
 
+#include "common/chainlock.h"
 #include "net/peer.h"
 
 #include <cstddef>
+#include <cstdint>
 
 // The most entries of one "addr", "inv" or "getdata" that we send.
 constexpr size_t MAX_SEND_BATCH = 1000;
+
+// When our address was last re-advertised (CurrentTime seconds); 0 before
+// the first time in this process.
+extern int64_t nLastAddressRebroadcast GUARDED_BY(cs_main);
 
 // Sends what is due to pto; the caller holds its cs_vSend and passes
 // fSendTrickle for the one peer of the pass that gets the trickled

@@ -21,6 +21,7 @@
 #include "net/peeraddresstable.h"
 #include "net/peerlist.h"
 #include "net/protocol.h"
+#include "node/messagedispatch.h"
 #include "node/messageframing.h"
 #include "node/nodestate.h"
 #include "node/peersending.h"
@@ -208,10 +209,11 @@ private:
 };
 
 // Each test starts with an empty chain state (ChainStateTest), no peers, no
-// bans, an empty address table, IPv4 reachable, a fixed clock, and the
-// options, local addresses and handshake globals as they were; all of it is
-// put back afterwards; no item was asked for yet. "-synctime" is off, so
-// that no test moves the network clock.
+// bans, an empty address table, no local address, IPv4 reachable, a fixed
+// clock, and the options and handshake globals as they were; all of it is
+// put back afterwards. No item was asked for yet, no "checkorder" key handed
+// out, our address not re-advertised yet. "-synctime" is off, so that no
+// test moves the network clock.
 class MessageHandlingTest : public ChainStateTest
 {
 protected:
@@ -230,10 +232,17 @@ protected:
         {
             LOCK(cs_mapLocalHost);
             std::copy(std::begin(networkReachable), std::end(networkReachable), reachableSaved);
+            mapLocalHostSaved.swap(mapLocalHost);
         }
         SetNetworkReachable(NET_IPV4, true);
         CPeer::ClearBanned();
         ForgetRequests();
+        {
+            LOCK(cs_main);
+            mapReplyKeyByPeerSaved.swap(mapReplyKeyByPeer);
+            nLastAddressRebroadcastSaved = nLastAddressRebroadcast;
+            nLastAddressRebroadcast = 0;
+        }
     }
     void TearDown() override
     {
@@ -245,6 +254,14 @@ protected:
         {
             LOCK(cs_mapLocalHost);
             std::copy(std::begin(reachableSaved), std::end(reachableSaved), networkReachable);
+            mapLocalHost.swap(mapLocalHostSaved);
+            mapLocalHostSaved.clear();
+        }
+        {
+            LOCK(cs_main);
+            mapReplyKeyByPeer.swap(mapReplyKeyByPeerSaved);
+            mapReplyKeyByPeerSaved.clear();
+            nLastAddressRebroadcast = nLastAddressRebroadcastSaved;
         }
         CPeer::ClearBanned();
         ForgetRequests();
@@ -278,6 +295,9 @@ private:
     CPeerAddress addressSeenByPeerSaved;
     MedianWindow<int> peerHeightWindowSaved{5, 0};
     bool reachableSaved[NET_MAX] = {};
+    std::map<CNetAddr, LocalAddressInfo> mapLocalHostSaved;
+    std::map<CService, CPublicKey> mapReplyKeyByPeerSaved;
+    int64_t nLastAddressRebroadcastSaved = 0;
 };
 
 #endif  // QUORVELLA_TEST_NODE_FAKEPEER_H

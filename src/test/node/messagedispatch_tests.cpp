@@ -4,7 +4,10 @@
 #include "net/peeraddresstable.h"
 #include "test/fixtures.h"
 #include "test/node/fakepeer.h"
+#include "script/destination.h"
 #include "test/testlog.h"
+#include "test/wallet/walletfaults.h"
+#include "wallet/wallet.h"
 #include "wallet/wallettx.h"
 
 #include <gtest/gtest.h>
@@ -367,6 +370,92 @@ TEST_F(MessageDispatchTest, CheckOrderWithoutAKeyAnswersCodeTwo)
         EXPECT_EQ(strRest, "");
         EXPECT_TRUE(vSent[0].payload.empty());
     }
+}
+
+// With "-allowreceivebyip" each address and port that sends "checkorder" is
+// handed a key of the wallet to pay to, the same one when it asks again: the
+// pool's keys, then (the pool of a locked wallet empty) the default key. A
+// thousand of them at most, so that reconnecting from new ports cannot grow
+// the node's memory: the next new one is answered code 2.
+TEST_F(MessageDispatchTest, CheckOrderHandsOutKeysToAThousandPeersAtMost)
+{
+    mapOptions["-allowreceivebyip"] = "1";
+    mapOptions["-keypool"] = "2";
+    CWallet wallet(NewWalletFile());
+    CPublicKey pubKeyDefault;
+    {
+        LOCK(wallet.cs_wallet);
+        pubKeyDefault = wallet.GenerateNewKey();
+        ASSERT_TRUE(wallet.StoreDefaultKey(pubKeyDefault));
+    }
+    // Locked, the wallet makes no new keys: no key costs a file write.
+    ASSERT_TRUE(wallet.EncryptWithPassphrase("order words"));
+    ASSERT_TRUE(wallet.IsLocked());
+    mainWallet = &wallet;
+    struct CMainWalletScope {
+        ~CMainWalletScope() { mainWallet = nullptr; }
+    } mainWalletScope;
+
+    // The code of the reply to an order from the peer, and the key id it pays to.
+    auto Order = [](CFakePeer& fake, const uint256& hashReply, int32_t& nCode, CKeyID& keyId) {
+        fake.Receive("checkorder", hashReply, CWalletTx());
+        fake.Process();
+        std::vector<CSentMessage> vSent = fake.TakeSent();
+        ASSERT_EQ(vSent.size(), 1u);
+        ASSERT_EQ(vSent[0].strCommand, "reply");
+        uint256 hashGot;
+        vSent[0].payload >> hashGot >> nCode;
+        EXPECT_EQ(hashGot, hashReply);
+        keyId = CKeyID();
+        if (nCode != 0) {
+            std::string strRest = "x";
+            vSent[0].payload >> strRest;
+            EXPECT_EQ(strRest, "");
+        } else {
+            CScript scriptPubKey;
+            vSent[0].payload >> scriptPubKey;
+            ScriptTemplateType type;
+            ScriptTemplateItems vItems;
+            ASSERT_TRUE(MatchScriptTemplate(scriptPubKey, type, vItems));
+            ASSERT_EQ(type, TEMPLATE_PUBKEY);
+            keyId = KeyIdOfPubKey(vItems[0]);
+        }
+        EXPECT_TRUE(vSent[0].payload.empty());
+    };
+
+    std::vector<CKeyID> vGiven;
+    for (size_t i = 0; i <= MAX_REPLY_KEYS; i++) {
+        CFakePeer fake("203.0.113.7", true, true, static_cast<int>(20000 + i));
+        fake.CompleteHandshake();
+        int32_t nCode = -1;
+        CKeyID keyId;
+        Order(fake, FilledHash(static_cast<unsigned char>(i)), nCode, keyId);
+        if (i < MAX_REPLY_KEYS) {
+            ASSERT_EQ(nCode, 0) << i;
+            ASSERT_TRUE(wallet.ContainsKey(keyId)) << i;
+        } else {
+            EXPECT_EQ(nCode, 2);
+        }
+        vGiven.push_back(keyId);
+    }
+    EXPECT_NE(vGiven[0], vGiven[1]);
+    EXPECT_NE(vGiven[0], pubKeyDefault.ComputeKeyId());
+    EXPECT_NE(vGiven[1], pubKeyDefault.ComputeKeyId());
+    EXPECT_EQ(vGiven[2], pubKeyDefault.ComputeKeyId());
+    EXPECT_EQ(vGiven[MAX_REPLY_KEYS - 1], pubKeyDefault.ComputeKeyId());
+    {
+        LOCK(cs_main);
+        EXPECT_EQ(mapReplyKeyByPeer.size(), MAX_REPLY_KEYS);
+    }
+
+    // The first peer, back on its port, still gets its own key.
+    CFakePeer fake("203.0.113.7", true, true, 20000);
+    fake.CompleteHandshake();
+    int32_t nCode = -1;
+    CKeyID keyId;
+    Order(fake, FilledHash(0x55), nCode, keyId);
+    EXPECT_EQ(nCode, 0);
+    EXPECT_EQ(keyId, vGiven[0]);
 }
 
 TEST_F(MessageDispatchTest, ReplyCallsItsTrackerWithTheRest)

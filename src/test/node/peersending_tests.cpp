@@ -4,6 +4,7 @@
 #include "chain/main.h"
 #include "chain/txdb-leveldb.h"
 #include "net/getdataschedule.h"
+#include "net/localaddress.h"
 #include "test/chain/fixturechain.h"
 #include "test/fixtures.h"
 #include "test/node/fakepeer.h"
@@ -197,4 +198,46 @@ TEST_F(PeerSendingTest, GetDataOfDueItemsNotHeld)
     fake.SendDue(false);
     EXPECT_EQ(Sizes(Batches<CInv>(fake.TakeSent(), "getdata")), std::vector<size_t>{1});
     RemoveIndexAndBlockFiles();
+}
+
+// Once a day, outside the initial sync, our address goes to every peer
+// again; from the second time on each peer first forgets the addresses it
+// was sent, so that ours goes even to those that had it.
+TEST_F(PeerSendingTest, OwnAddressReadvertisedDaily)
+{
+    const CService addrOurs("203.0.113.200", 1995);
+    ASSERT_TRUE(AddLocal(addrOurs, SCORE_MANUAL));
+    MakeChain(3);  // a new best block: the initial sync for 10 s
+    CFakePeer first("203.0.113.7", true);
+    CFakePeer second("203.0.113.8", true);
+    first.CompleteHandshake();
+    second.CompleteHandshake();
+    const CPeerAddress addrKnown(CService("1.2.3.4", 3530));
+    first.peer.setKnownAddresses.Insert(addrKnown);
+
+    const int64_t nStart = CurrentTime();
+    const struct {
+        int64_t nSeconds;  // since the start
+        bool fSent;        // our address, to both peers
+        bool fKnownKept;   // the first peer still knows addrKnown
+    } passes[] = {
+        {0, false, true},  // the initial sync
+        {10, true, true},
+        {10 + 86400, false, true},
+        {10 + 86401, true, false},
+        {10 + 2 * 86401 - 1, false, false},
+        {10 + 2 * 86401, true, false},
+    };
+    for (const auto& pass : passes) {
+        SetFixedTime(nStart + pass.nSeconds);
+        for (CFakePeer* pfake : {&first, &second}) {
+            pfake->SendDue(true);
+            std::vector<CService> vSent;
+            for (const std::vector<CPeerAddress>& vAddr : Batches<CPeerAddress>(pfake->TakeSent(), "addr"))
+                vSent.insert(vSent.end(), vAddr.begin(), vAddr.end());
+            EXPECT_EQ(vSent, pass.fSent ? std::vector<CService>{addrOurs} : std::vector<CService>{})
+                << pass.nSeconds << " " << pfake->peer.addr.ToString();
+        }
+        EXPECT_EQ(first.peer.setKnownAddresses.count(addrKnown), pass.fKnownKept ? 1u : 0u) << pass.nSeconds;
+    }
 }
