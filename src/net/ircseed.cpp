@@ -17,18 +17,11 @@
 #include "support/log.h"
 #include "support/util.h"
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
 CIrcServerEndpoint ircServerEndpoint = {"", "", 6667};
 
 namespace {
-
-void SleepMs(int nMilliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(nMilliseconds));
-}
 
 // The longest a line may take to go out.
 constexpr int64_t IRC_SEND_TIMEOUT_MS = 60000;

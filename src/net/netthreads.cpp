@@ -13,21 +13,14 @@
 #include "support/threads.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <exception>
-#include <thread>
 
 std::atomic<CCountingSemaphore*> outboundSemaphore(nullptr);
 std::vector<SOCKET> listenSockets;
 std::atomic<bool> upnpEnabled(false);
 
 namespace {
-
-void SleepMs(int nMilliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(nMilliseconds));
-}
 
 int RunningThreadSum()
 {

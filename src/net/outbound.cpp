@@ -21,8 +21,6 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 CReentrantMutex cs_oneShotAddresses;
 std::deque<std::string> oneShotAddresses;
@@ -47,11 +45,6 @@ const char* const seedAddressTexts[] = {
     "203.0.113.140", "203.0.113.154", "203.0.113.168", "203.0.113.182",
 };
 static_assert(sizeof(seedAddressTexts) / sizeof(seedAddressTexts[0]) == 39, "the seed table holds 39 addresses");
-
-void SleepMs(int64_t nMilliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(nMilliseconds));
-}
 
 // The long pause of the "-addnode" loop, cut short by the shutdown.
 void SleepUnlessShuttingDown(int64_t nMilliseconds)

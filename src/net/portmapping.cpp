@@ -6,6 +6,7 @@
 #include "net/netthreads.h"
 #include "net/threadbodies.h"
 #include "net/threadcounts.h"
+#include "support/clock.h"
 #include "support/log.h"
 #include "support/threads.h"
 
@@ -13,9 +14,7 @@
 #include <miniupnpc/upnpcommands.h>
 #include <miniupnpc/upnperrors.h>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -87,11 +86,6 @@ private:
     struct IGDdatas data;
     int nFound = 0;
 };
-
-void SleepMs(int nMilliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(nMilliseconds));
-}
 
 void AddMapping(CUpnpGateway& gateway, const std::string& strPort, const std::string& strLanAddress)
 {

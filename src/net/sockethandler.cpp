@@ -15,9 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <list>
-#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -28,11 +26,6 @@ constexpr int PASS_PAUSE_MS = 10;
 constexpr size_t RECV_CHUNK_BYTES = 65536;
 constexpr int64_t FIRST_MESSAGE_SECONDS = 60;
 constexpr int64_t INACTIVITY_SECONDS = 90 * 60;
-
-void SleepMs(int nMilliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(nMilliseconds));
-}
 
 // Peers out of vNodes waiting to be deleted; only the loop's thread uses it.
 // It outlives the loop so that what is left in it at the shutdown stays

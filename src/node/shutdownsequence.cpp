@@ -6,6 +6,7 @@
 #include "net/netthreads.h"
 #include "node/rpcseam.h"
 #include "node/nodestate.h"
+#include "support/clock.h"
 #include "support/log.h"
 #include "support/sync.h"
 #include "support/threads.h"
@@ -15,8 +16,6 @@
 
 #include <boost/filesystem/operations.hpp>
 
-#include <chrono>
-#include <thread>
 #include <unistd.h>
 
 std::atomic<bool> fShutdownFinished(false);
@@ -30,11 +29,6 @@ CReentrantMutex& ShutdownEntryLock()
     return cs;
 }
 bool fShutdownTaken = false;
-
-void SleepMs(int nMilliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(nMilliseconds));
-}
 
 }  // namespace
 

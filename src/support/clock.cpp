@@ -2,7 +2,9 @@
 
 #include <boost/date_time/posix_time/posix_time.hpp>
 
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 std::atomic<int64_t> nFixedTime{0};
 std::atomic<int64_t> nTimeOffset{0};
@@ -25,3 +27,5 @@ int64_t CurrentTimeMillis()
 int64_t PeerTimeOffset() { return nTimeOffset.load(); }
 
 int64_t NetworkTime() { return CurrentTime() + nTimeOffset.load(); }
+
+void SleepMs(int nMilliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(nMilliseconds)); }

@@ -1,6 +1,6 @@
 // The node's clocks: the machine's clock in seconds, the network-adjusted
 // clock used for every consensus and wallet time, and a millisecond clock
-// for durations.
+// for durations; and a thread's sleep.
 #ifndef QUORVELLA_SUPPORT_CLOCK_H
 #define QUORVELLA_SUPPORT_CLOCK_H
 
@@ -22,5 +22,7 @@ int64_t CurrentTimeMillis();
 int64_t PeerTimeOffset();
 // CurrentTime() + nTimeOffset.
 int64_t NetworkTime();
+// Sleeps the calling thread for the milliseconds of real time.
+void SleepMs(int nMilliseconds);
 
 #endif  // QUORVELLA_SUPPORT_CLOCK_H
