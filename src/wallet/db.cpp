@@ -13,15 +13,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 CDBEnv dbEnv;
+void (*pfnBusyFileSleepMs)(int nMilliseconds) = SleepMs;
 
 namespace {
 
@@ -359,6 +358,20 @@ bool CDBEnv::RemoveDatabase(const std::string& strFile)
     CloseDatabase(strFile);
     LOCK(cs_dbEnv);
     return bdbEnv.dbremove(nullptr, strFile.c_str(), nullptr, DB_AUTO_COMMIT) == 0;
+}
+
+bool CDBEnv::WhenNoHandleOpen(const std::string& strFile, const std::function<bool()>& fn)
+{
+    while (!fShuttingDown) {
+        {
+            LOCK(cs_dbEnv);
+            auto mi = mapFileUseCount.find(strFile);
+            if (mi == mapFileUseCount.end() || mi->second == 0)
+                return fn();
+        }
+        pfnBusyFileSleepMs(100);
+    }
+    return false;
 }
 
 void CDBEnv::Flush(bool fShutdown)
@@ -708,14 +721,5 @@ bool RewriteFile(const std::string& strFile, const char* pszSkip)
 
 bool CDB::Rewrite(const std::string& strFile, const char* pszSkip)
 {
-    while (!fShuttingDown) {
-        {
-            LOCK(dbEnv.cs_dbEnv);
-            auto mi = dbEnv.mapFileUseCount.find(strFile);
-            if (mi == dbEnv.mapFileUseCount.end() || mi->second == 0)
-                return RewriteFile(strFile, pszSkip);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return dbEnv.WhenNoHandleOpen(strFile, [&] { return RewriteFile(strFile, pszSkip); });
 }

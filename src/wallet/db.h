@@ -30,6 +30,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <istream>
 #include <map>
 #include <memory>
@@ -58,6 +59,10 @@ size_t ReadSalvageDump(std::istream& strDump, std::vector<CDbRecord>& vResult);
 // damaged metadata page (the verifier frees memory twice on some), so no
 // call of theirs may see such a file.
 bool IsBtreeDatabaseFile(const boost::filesystem::path& path, std::string& strReason);
+
+// How CDBEnv::WhenNoHandleOpen sleeps between its looks at a file with a
+// handle open: 100 ms at a time. A test puts in its own.
+extern void (*pfnBusyFileSleepMs)(int nMilliseconds);
 
 class CDBEnv
 {
@@ -138,6 +143,11 @@ public:
     void CheckpointAndResetLsn(const std::string& strFile);
     // Closes the file's handle and removes the file; true when removed.
     [[nodiscard]] bool RemoveDatabase(const std::string& strFile);
+    // Once no handle is open on strFile, calls fn holding cs_dbEnv (so
+    // that none opens meanwhile) and returns its result; looks again every
+    // 100 ms until then. False, without calling fn, once shutdown has
+    // started.
+    bool WhenNoHandleOpen(const std::string& strFile, const std::function<bool()>& fn);
     // Closes, checkpoints and detaches every file without open handles; with
     // fShutdown, and when no file is still in use, also removes the logs no
     // longer needed and closes the environment.
@@ -288,9 +298,9 @@ public:
     // Copies strFile record by record into a fresh file, leaving out the
     // records whose key begins with pszSkip (may be null) and setting
     // "version" to CLIENT_NUMBER, then puts the copy in the file's place in
-    // one step. Waits, in 100 ms steps, until no handle is open on the file;
-    // false when shutdown starts meanwhile or any step fails (logged), with
-    // the file untouched.
+    // one step. Waits until no handle is open on the file
+    // (CDBEnv::WhenNoHandleOpen); false when shutdown starts meanwhile or any
+    // step fails (logged), with the file untouched.
     static bool Rewrite(const std::string& strFile, const char* pszSkip = nullptr);
 
 protected:

@@ -28,17 +28,8 @@
 std::atomic<int64_t> nLastStakeSearchTime{0};
 std::atomic<int64_t> nLastStakeSearchSpan{0};
 std::atomic<int> nMinterSleepMs{500};
+bool (*pfnMinterSleepMs)(int64_t nMs) = SleepUnlessShutdown;
 
-namespace {
-
-// The loop's pauses, in milliseconds.
-constexpr int64_t WAIT_STEP_MS = 1000;
-constexpr int64_t SYNC_WAIT_MS = 60000;
-constexpr int64_t SIGNED_PAUSE_MS = 500;
-// The peers that the first check after a wait asks for.
-constexpr size_t MIN_SYNC_PEERS = 3;
-
-// Sleeps nMs, waking early when the shutdown begins; false once it has.
 bool SleepUnlessShutdown(int64_t nMs)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
@@ -50,6 +41,15 @@ bool SleepUnlessShutdown(int64_t nMs)
     }
     return false;
 }
+
+namespace {
+
+// The loop's pauses, in milliseconds.
+constexpr int64_t WAIT_STEP_MS = 1000;
+constexpr int64_t SYNC_WAIT_MS = 60000;
+constexpr int64_t SIGNED_PAUSE_MS = 500;
+// The peers that the first check after a wait asks for.
+constexpr size_t MIN_SYNC_PEERS = 3;
 
 size_t ConnectedPeers()
 {
@@ -179,7 +179,7 @@ void RunStakeMiner(CWallet& wallet)
     while (!fShuttingDown) {
         if (wallet.IsLocked()) {
             nLastStakeSearchSpan = 0;
-            SleepUnlessShutdown(WAIT_STEP_MS);
+            pfnMinterSleepMs(WAIT_STEP_MS);
             continue;
         }
 
@@ -187,7 +187,7 @@ void RunStakeMiner(CWallet& wallet)
         while (ConnectedPeers() == 0 || IsInitialSync()) {
             nLastStakeSearchSpan = 0;
             fTryToSync = true;
-            if (!SleepUnlessShutdown(WAIT_STEP_MS)) {
+            if (!pfnMinterSleepMs(WAIT_STEP_MS)) {
                 fStop = true;
                 break;
             }
@@ -203,7 +203,7 @@ void RunStakeMiner(CWallet& wallet)
                 fBehind = nBestHeight < GetPeerMedianHeight();
             }
             if (ConnectedPeers() < MIN_SYNC_PEERS || fBehind) {
-                SleepUnlessShutdown(SYNC_WAIT_MS);
+                pfnMinterSleepMs(SYNC_WAIT_MS);
                 continue;
             }
         }
@@ -220,9 +220,9 @@ void RunStakeMiner(CWallet& wallet)
                 LogError("RunStakeMiner() : %s", e.what());
             }
             SetThreadPriority(THREAD_PRIORITY_LOWEST);
-            SleepUnlessShutdown(SIGNED_PAUSE_MS);
+            pfnMinterSleepMs(SIGNED_PAUSE_MS);
         } else if (nMinterSleepMs != 0) {
-            SleepUnlessShutdown(nMinterSleepMs);
+            pfnMinterSleepMs(nMinterSleepMs);
         }
     }
 }

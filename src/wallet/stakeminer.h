@@ -37,6 +37,12 @@ extern std::atomic<int64_t> nLastStakeSearchSpan;
 // pause); the start-up sets it from "-minersleep", default 500.
 extern std::atomic<int> nMinterSleepMs;
 
+// Sleeps nMs, waking early when the shutdown begins; false once it has.
+bool SleepUnlessShutdown(int64_t nMs);
+// How the minter waits and pauses: SleepUnlessShutdown, unless a test puts
+// in its own.
+extern bool (*pfnMinterSleepMs)(int64_t nMs);
+
 // Completes a proof-of-stake template with a coinstake of the wallet found
 // over the seconds since the last search, and signs it; true when the block
 // is a complete signed proof-of-stake block (also when it already was).

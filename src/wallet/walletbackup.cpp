@@ -11,16 +11,16 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <memory>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = boost::filesystem;
+
+void (*pfnFlushSleepMs)(int nMilliseconds) = SleepMs;
 
 namespace {
 
@@ -127,7 +127,7 @@ void FlushWalletThread(void* parg)
     uint32_t nLastFlushed = walletWriteCount;
     int64_t nLastChange = CurrentTime();
     while (!fShuttingDown) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        pfnFlushSleepMs(500);
 
         const uint32_t nCount = walletWriteCount;
         if (nCount != nLastSeen) {
@@ -158,16 +158,8 @@ bool BackupWallet(const CWallet& wallet, const std::string& strDest)
     if (!wallet.fHasFile)
         return false;
     const std::string& strFile = wallet.strFileName;
-    while (!fShuttingDown) {
-        {
-            LOCK(dbEnv.cs_dbEnv);
-            auto mi = dbEnv.mapFileUseCount.find(strFile);
-            if (mi == dbEnv.mapFileUseCount.end() || mi->second == 0) {
-                dbEnv.DetachFile(strFile);
-                return CopyDetachedFile(DataDirectory(true) / strFile, strDest, strFile);
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return dbEnv.WhenNoHandleOpen(strFile, [&] {
+        dbEnv.DetachFile(strFile);
+        return CopyDetachedFile(DataDirectory(true) / strFile, strDest, strFile);
+    });
 }

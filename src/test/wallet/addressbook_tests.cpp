@@ -5,6 +5,7 @@
 #include "support/sync.h"
 #include "test/chain/chainfixture.h"
 #include "test/fixtures.h"
+#include "test/threadstate.h"
 #include "test/wallet/walletfixture.h"
 #include "wallet/walletdb.h"
 
@@ -97,23 +98,27 @@ TEST(AddressBook, WalletWithoutFileChangesTheMapAndReturnsFalse)
     EXPECT_EQ(notices.vNotices, vExpected);
 }
 
-// The map is not changed while another thread holds cs_wallet.
+// The map is not changed while another thread holds cs_wallet: the
+// change waits for the lock.
 TEST(AddressBook, ChangesWaitForTheWalletLock)
 {
     CWallet wallet;
-    std::atomic<bool> fHolding(false);
-    bool fUnchangedWhileHeld = false;
-    std::thread reader([&] {
+    const CDestination dest = KeyIdOf(KeyFromNumber(4, true));
+    std::atomic<pid_t> tidWriter{0};
+    std::atomic<bool> fDone{false};
+    std::thread writer;
+    {
         LOCK(wallet.cs_wallet);
-        fHolding = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        fUnchangedWhileHeld = wallet.mapAddressBook.empty();
-    });
-    while (!fHolding)
-        std::this_thread::yield();
-    (void)wallet.SetAddressLabel(KeyIdOf(KeyFromNumber(4, true)), "late");  // no file: false
-    reader.join();
-    EXPECT_TRUE(fUnchangedWhileHeld);
+        writer = std::thread([&] {
+            tidWriter = KernelThreadId();
+            (void)wallet.SetAddressLabel(dest, "late");  // no file: false
+            fDone = true;
+        });
+        WaitUntilBlockedOrDone(tidWriter, fDone);
+        EXPECT_FALSE(fDone);
+        EXPECT_TRUE(wallet.mapAddressBook.empty());
+    }
+    writer.join();
     EXPECT_EQ(wallet.mapAddressBook.size(), 1u);
 }
 

@@ -3,6 +3,7 @@
 #include "common/datadir.h"
 #include "common/options.h"
 #include "support/serialize.h"
+#include "test/sleepstandin.h"
 #include "test/testlog.h"
 #include "test/wallet/filetestutil.h"
 #include "test/xcheck.h"
@@ -399,32 +400,44 @@ TEST(DbRewrite, KeepsExactlyTheRecordsOfTheOriginal)
     EXPECT_EQ(ReadRecords(db), mapExpected);
 }
 
+// While a handle is open the rewrite waits, 100 ms at a time (held here
+// until the test lets it look again), and rewrites once it is closed.
 TEST(DbRewrite, WaitsUntilNoHandleIsOpen)
 {
     { CDB db("busy.dat", "cr+"); }
     std::unique_ptr<CDB> pdb(new CDB("busy.dat", "r"));
-    std::atomic<bool> fDone(false);
+    CSleepStandIn sleeps(&pfnBusyFileSleepMs);
+    CLogTail log;
     bool fResult = false;
     std::thread thread([&] {
         fResult = CDB::Rewrite("busy.dat");
-        fDone = true;
+        sleeps.Finish();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(fDone);
+    EXPECT_TRUE(sleeps.WaitForSleep(1)) << "rewritten with a handle open";
+    EXPECT_EQ(sleeps.LastMs(), 100);
+    EXPECT_TRUE(sleeps.Step()) << "rewritten with a handle open";
+    EXPECT_EQ(log.Text().find("Rewriting busy.dat"), std::string::npos);
     pdb.reset();
+    sleeps.Release();
     thread.join();
     EXPECT_TRUE(fResult);
+    EXPECT_NE(log.Text().find("Rewriting busy.dat...\n"), std::string::npos);
 }
 
 TEST(DbRewrite, GivesUpWhenShutdownStarts)
 {
     { CDB db("busy-shutdown.dat", "cr+"); }
     CDB db("busy-shutdown.dat", "r");
+    CSleepStandIn sleeps(&pfnBusyFileSleepMs);
     bool fResult = true;
-    std::thread thread([&] { fResult = CDB::Rewrite("busy-shutdown.dat"); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::thread thread([&] {
+        fResult = CDB::Rewrite("busy-shutdown.dat");
+        sleeps.Finish();
+    });
+    EXPECT_TRUE(sleeps.WaitForSleep(1));
     {
         CShuttingDown shutdown;
+        sleeps.Release();
         thread.join();
     }
     EXPECT_FALSE(fResult);

@@ -17,7 +17,9 @@
 #include "support/sync.h"
 #include "test/chain/chainbuilder.h"
 #include "test/chain/fixturechain.h"
+#include "test/sleepstandin.h"
 #include "test/testlog.h"
+#include "test/threadstate.h"
 #include "test/wallet/walletfaults.h"
 #include "wallet/attachedwallets.h"
 #include "wallet/keypool.h"
@@ -194,17 +196,9 @@ int ThreadsAtNice(int nNice)
     while (dirent* pentry = pdir ? readdir(pdir) : nullptr) {
         if (pentry->d_name[0] == '.')
             continue;
-        std::ifstream file(std::string("/proc/self/task/") + pentry->d_name + "/stat");
-        std::string strStat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        const size_t nEnd = strStat.rfind(')');
-        if (nEnd == std::string::npos)
-            continue;
-        // After the name: state, then fields 4 to 19, the nice value last.
-        std::istringstream fields(strStat.substr(nEnd + 2));
-        std::string strField;
-        for (int i = 3; i <= 19 && fields >> strField; i++) {
-        }
-        nCount += strField == std::to_string(nNice);
+        // From the state (field 3) on: the nice value is field 19.
+        const std::vector<std::string> vFields = ThreadStatFields(pentry->d_name);
+        nCount += vFields.size() > 16 && vFields[16] == std::to_string(nNice);
     }
     if (pdir)
         closedir(pdir);
@@ -223,6 +217,7 @@ protected:
     void TearDown() override
     {
         StopMinter();
+        pfnMinterSleepMs = SleepUnlessShutdown;
         RemovePeers();
         nLastStakeSearchTime = 0;
         nLastStakeSearchSpan = 0;
@@ -267,23 +262,32 @@ TEST_F(MinterThreadTest, WaitsAndStopsAtShutdown)
         const char* pszName;
         bool fLocked;
         int nPeers;
+        int nWaitMs;  // the first wait
     };
     CWallet walletLocked(NewWalletFile());
     ASSERT_TRUE(walletLocked.EncryptWithPassphrase("minter words"));
-    for (const Case& c : {Case{"locked wallet", true, 3}, Case{"no peer", false, 0}, Case{"one peer", false, 1}}) {
+    // Each wait is seen by the test, then taken as it is.
+    pfnMinterSleepMs = [](int64_t nMs) {
+        CSleepStandIn::Sleep(static_cast<int>(nMs));
+        return SleepUnlessShutdown(nMs);
+    };
+    for (const Case& c : {Case{"locked wallet", true, 3, 1000}, Case{"no peer", false, 0, 1000},
+                          Case{"one peer", false, 1, 60000}}) {
         SCOPED_TRACE(c.pszName);
         RemovePeers();
         AddPeers(c.nPeers);
         nLastStakeSearchSpan = 77;
         const int nLowestBefore = ThreadsAtNice(19);
         CLogTail log;
+        CSleepStandIn sleeps(nullptr, false);
         StartMinter(c.fLocked ? walletLocked : wallet);
-        ASSERT_TRUE(Eventually([] { return runningThreadCounts[ROLE_STAKE_MINER] == 1; }));
-        ASSERT_TRUE(Eventually([&] { return ThreadsAtNice(19) == nLowestBefore + 1; }));
+        ASSERT_TRUE(sleeps.WaitForSleep(1));
+        EXPECT_EQ(sleeps.LastMs(), c.nWaitMs);
+        EXPECT_EQ(runningThreadCounts[ROLE_STAKE_MINER], 1);
+        EXPECT_EQ(ThreadsAtNice(19), nLowestBefore + 1);
         if (c.nPeers == 0 || c.fLocked) {
-            EXPECT_TRUE(Eventually([] { return nLastStakeSearchSpan == 0; }));
+            EXPECT_EQ(nLastStakeSearchSpan, 0);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         EXPECT_TRUE(StopMinter());
         EXPECT_EQ(runningThreadCounts[ROLE_STAKE_MINER], 0);
         EXPECT_EQ(log.Text(), "ThreadStakeMiner started\nThreadStakeMiner exiting, 0 threads remaining\n");
@@ -324,29 +328,39 @@ TEST_F(MinterThreadTest, AnEscapingExceptionEndsTheThreadOnly)
     strStatusWarning.Set(strWarningBefore);
 }
 
-// While it lives, the fixed clock moves on by 20 s every 100 ms, so that
-// every round of the minter has a new span to search.
+// While it lives, each wait or pause of the minter moves the fixed clock on
+// by 20 s instead, so that every round of the minter has a new span to
+// search, until the best chain reaches the height: from then on the clock
+// stands and the minter's waits are real, so that it mints no further
+// block. Made before the minter starts, and ends after it stopped.
 class CTickingClock
 {
 public:
-    CTickingClock()
-        : ticker(std::async(std::launch::async, [this] {
-              while (!fStop) {
-                  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                  SetFixedTime(CurrentTime() + 20);
-              }
-          }))
+    explicit CTickingClock(int nHeight)
     {
+        nStopHeight = nHeight;
+        pfnMinterSleepMs = Tick;
     }
-    ~CTickingClock()
-    {
-        fStop = true;
-        ticker.wait();
-    }
+    ~CTickingClock() { pfnMinterSleepMs = SleepUnlessShutdown; }
+    CTickingClock(const CTickingClock&) = delete;
+    CTickingClock& operator=(const CTickingClock&) = delete;
 
 private:
-    std::atomic<bool> fStop{false};
-    std::future<void> ticker;
+    static inline std::atomic<int> nStopHeight{0};
+
+    static bool Tick(int64_t nMs)
+    {
+        bool fReached;
+        {
+            LOCK(cs_main);
+            fReached = nBestHeight >= nStopHeight;
+        }
+        if (fReached)
+            return SleepUnlessShutdown(nMs);
+        SetFixedTime(CurrentTime() + 20);
+        std::this_thread::yield();
+        return !fShuttingDown;
+    }
 };
 
 bool BestHeightIs(int nHeight)
@@ -461,7 +475,7 @@ TEST_F(FixtureMinterTest, MintsTheFirstProofOfStakeBlock)
     AddPeers(3);
     CLogTail log;
     {
-        CTickingClock clock;
+        CTickingClock clock(FIXTURE_TIP_HEIGHT + 1);
         StartMinter(wallet);
         ASSERT_TRUE(Eventually([] { return BestHeightIs(FIXTURE_TIP_HEIGHT + 1); }));
         EXPECT_TRUE(StopMinter());
@@ -659,7 +673,7 @@ TEST_F(FixtureMinterTest, GoesOnAfterAFailedBlockWrite)
     boost::filesystem::create_symlink("/dev/full", BlockFilePath(nFull));
     AddPeers(3);
     CLogTail log;
-    CTickingClock clock;
+    CTickingClock clock(FIXTURE_TIP_HEIGHT + 1);
     StartMinter(wallet);
     ASSERT_TRUE(Eventually([&] {
         return log.Text().find("ERROR: CheckStake() : ProcessBlock, block not accepted\n") != std::string::npos;
@@ -710,7 +724,7 @@ TEST_F(FixtureMinterTest, GoesOnAfterASubmissionThrows)
     AddPeers(3);
     CLogTail log;
     {
-        CTickingClock clock;
+        CTickingClock clock(FIXTURE_TIP_HEIGHT + 2);
         StartMinter(wallet);
         ASSERT_TRUE(Eventually([&] {
             return log.Text().find("ERROR: RunStakeMiner() : wallet write failed\n") != std::string::npos;

@@ -4,6 +4,7 @@
 #include "common/options.h"
 #include "support/clock.h"
 #include "support/sync.h"
+#include "test/sleepstandin.h"
 #include "test/testlog.h"
 #include "test/wallet/filetestutil.h"
 #include "test/wallet/walletfixture.h"
@@ -41,26 +42,38 @@ std::string MakeWalletFile()
     return strFile;
 }
 
+// The thread looks every 500 ms (here: at each step the test lets it take,
+// on a fixed clock).
 TEST(WalletFlushThread, DetachesTheFileAfterTwoIdleSeconds)
 {
     const std::string strFile = MakeWalletFile();
     ASSERT_TRUE(IsAttached(strFile));
     CLogTail log;
+    const int64_t nWriteTime = 1600000000;
+    SetFixedTime(nWriteTime);
+    CSleepStandIn sleeps(&pfnFlushSleepMs);
 
     // The thread gets a name of its own, which outlives the caller's.
-    std::thread thread(FlushWalletThread, static_cast<void*>(new std::string(strFile)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    std::thread thread([&, pstrFile = new std::string(strFile)] {
+        FlushWalletThread(pstrFile);
+        sleeps.Finish();
+    });
+    EXPECT_TRUE(sleeps.WaitForSleep(1));
+    EXPECT_EQ(sleeps.LastMs(), 500);
     { EXPECT_TRUE(CWalletDB(strFile).WriteName("one more", "label")); }
-    const auto tWrite = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    EXPECT_TRUE(IsAttached(strFile)) << "flushed within a second of a write";
-
-    while (IsAttached(strFile) && std::chrono::steady_clock::now() - tWrite < std::chrono::seconds(10))
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int64_t nSeconds : {0, 1}) {
+        SetFixedTime(nWriteTime + nSeconds);
+        EXPECT_TRUE(sleeps.Step());
+        EXPECT_TRUE(IsAttached(strFile)) << "flushed " << nSeconds << " s after a write";
+    }
+    SetFixedTime(nWriteTime + 2);
+    EXPECT_TRUE(sleeps.Step());
     EXPECT_FALSE(IsAttached(strFile));
     fShuttingDown = true;
+    sleeps.Release();
     thread.join();
     fShuttingDown = false;
+    SetFixedTime(0);
 
     EXPECT_NE(log.Text().find("Flushing " + strFile + "\n"), std::string::npos) << log.Text();
     EXPECT_NE(log.Text().find("Flushed " + strFile + " "), std::string::npos);
@@ -109,26 +122,28 @@ TEST(WalletFlushThread, WritesEverySecondKeepTheFlushAway)
         const std::string strFile = MakeWalletFile();
         int64_t nNow = 1600000000;
         SetFixedTime(nNow);
-        std::thread thread(FlushWalletThread, static_cast<void*>(new std::string(strFile)));
-        for (int i = 0; i < 6; i++) {
-            CHILD_CHECK(CWalletDB(strFile).WriteName("written " + std::to_string(i), "label"));
-            // A tick (every 500 ms) sees the write before the clock moves on.
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
-            CHILD_CHECK(IsAttached(strFile));
+        CSleepStandIn sleeps(&pfnFlushSleepMs);
+        std::thread thread([&, pstrFile = new std::string(strFile)] {
+            FlushWalletThread(pstrFile);
+            sleeps.Finish();
+        });
+        bool fAttached = sleeps.WaitForSleep(1);
+        for (int i = 0; i < 6 && fAttached; i++) {
+            fAttached = CWalletDB(strFile).WriteName("written " + std::to_string(i), "label");
+            // A tick sees the write before the clock moves on.
+            fAttached = fAttached && sleeps.Step() && IsAttached(strFile);
             SetFixedTime(++nNow);
         }
-        // Once the writes stop, the file is detached two seconds after the
-        // last write a tick saw: the clock moves on while the test waits, so
-        // a tick that comes late still finds the file idle long enough.
-        bool fDetached = false;
-        for (int i = 0; i < 600 && !fDetached; i++) {
-            SetFixedTime(++nNow);
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            fDetached = !IsAttached(strFile);
-        }
+        // A second after the last write, then two.
+        const bool fAttachedAfterOne = sleeps.Step() && IsAttached(strFile);
+        SetFixedTime(++nNow);
+        const bool fDetachedAfterTwo = sleeps.Step() && !IsAttached(strFile);
         fShuttingDown = true;
+        sleeps.Release();
         thread.join();
-        CHILD_CHECK(fDetached);
+        CHILD_CHECK(fAttached);
+        CHILD_CHECK(fAttachedAfterOne);
+        CHILD_CHECK(fDetachedAfterTwo);
         return true;
     });
 }
@@ -217,16 +232,22 @@ TEST(WalletBackup, WaitsUntilTheFileHasNoOpenHandle)
     const std::string strFile = MakeWalletFile();
     CWallet wallet(strFile);
     CTempDirectory dir;
-    std::atomic<bool> fClosed(false);
+    const fs::path pathCopy = dir.path / "copy.dat";
     std::unique_ptr<CWalletDB> pdb(new CWalletDB(strFile));
-    std::thread holder([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        fClosed = true;
-        pdb.reset();
+    CSleepStandIn sleeps(&pfnBusyFileSleepMs);
+    bool fResult = false;
+    std::thread backup([&] {
+        fResult = BackupWallet(wallet, pathCopy.string());
+        sleeps.Finish();
     });
-    EXPECT_TRUE(BackupWallet(wallet, (dir.path / "copy.dat").string()));
-    EXPECT_TRUE(fClosed);
-    holder.join();
+    EXPECT_TRUE(sleeps.WaitForSleep(1)) << "copied with a handle open";
+    EXPECT_TRUE(sleeps.Step()) << "copied with a handle open";
+    EXPECT_FALSE(fs::exists(pathCopy));
+    pdb.reset();
+    sleeps.Release();
+    backup.join();
+    EXPECT_TRUE(fResult);
+    EXPECT_EQ(ReadWholeFile(pathCopy), ReadWholeFile(DataDirectory(true) / strFile));
 }
 
 TEST(WalletBackup, RefusesWithoutAFileOrOnceShutdownStarted)

@@ -5,6 +5,7 @@
 #include "chain/walletnotify.h"
 #include "support/clock.h"
 #include "test/testlog.h"
+#include "test/threadstate.h"
 #include "test/wallet/walletchain.h"
 #include "wallet/attachedwallets.h"
 
@@ -381,28 +382,22 @@ TEST_F(WalletHistoryTest, ReacceptanceSetsIndexedSpendsAndResubmitsTheUnconfirme
 // The re-acceptance reads the chain state: it waits for cs_main.
 TEST_F(WalletHistoryTest, ReacceptanceTakesCsMainFirst)
 {
-    std::atomic<bool> fHeld(false), fRelease(false), fDone(false);
-    std::thread holder([&] {
-        LOCK(cs_main);
-        fHeld = true;
-        while (!fRelease)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
-    while (!fHeld)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::thread worker([&] {
-        pwallet->ReacceptWalletTransactions();
-        fDone = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_FALSE(fDone);
-    // The wallet is free meanwhile: the worker holds no lock before cs_main.
+    std::atomic<pid_t> tidWorker{0};
+    std::atomic<bool> fDone{false};
+    std::thread worker;
     {
-        LOCK(pwallet->cs_wallet);
+        LOCK(cs_main);
+        worker = std::thread([&] {
+            tidWorker = KernelThreadId();
+            pwallet->ReacceptWalletTransactions();
+            fDone = true;
+        });
+        WaitUntilBlockedOrDone(tidWorker, fDone);
         EXPECT_FALSE(fDone);
+        // The wallet is free meanwhile: the worker holds no lock before cs_main.
+        TRY_LOCK(pwallet->cs_wallet, lockWallet);
+        EXPECT_TRUE(lockWallet.Owns());
     }
-    fRelease = true;
-    holder.join();
     worker.join();
     EXPECT_TRUE(fDone);
 }
