@@ -4,15 +4,8 @@
 height the killed run committed (crashes.py: the seed and the number of
 kills)."""
 
-import re
-
-from crashes import RUNS, kill_after, logged_size, seeded_random
+from crashes import RUNS, heights_committed, kill_after, logged_size, seeded_random
 from framework import FIXTURE_CHAIN, Scenario, check
-
-
-def heights_committed(log):
-    """The best heights the run logged: each is logged after its commit."""
-    return [int(h) for h in re.findall(r"^SetBestChain: new best=\S+  height=(\d+)", log, re.M)]
 
 
 def run(scenario):

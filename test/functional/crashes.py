@@ -28,6 +28,11 @@ def logged_size(log, name):
     return int(match[-1])
 
 
+def heights_committed(log):
+    """The best heights the run logged: each is logged after its commit."""
+    return [int(h) for h in re.findall(r"^SetBestChain: new best=\S+  height=(\d+)", log, re.M)]
+
+
 def kill_after(node, marker, longest, rng):
     """Waits for the marker in the running node's log, then kills the node
     after a random part of longest seconds; whether it was still running."""
