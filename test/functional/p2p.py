@@ -24,6 +24,7 @@ PROTOCOL_VERSION = 60013
 HEADER_SIZE = 24
 INV_TX = 1
 INV_BLOCK = 2
+SUBVERSION = b"/scripted:1.0/"
 
 
 def double_sha256(data):
@@ -68,7 +69,7 @@ def address(host, port, services=1, timestamp=None):
     return fields if timestamp is None else struct.pack("<I", timestamp) + fields
 
 
-def version_payload(version=PROTOCOL_VERSION, nonce=None, subversion=b"/scripted:1.0/", height=0, services=1):
+def version_payload(version=PROTOCOL_VERSION, nonce=None, subversion=SUBVERSION, height=0, services=1):
     """A whole "version": the node at 0.0.0.0, the peer at 0.0.0.0."""
     return (struct.pack("<iQq", version, services, int(time.time())) + address("0.0.0.0", 0) +
             address("0.0.0.0", 0) + struct.pack("<Q", nonce if nonce is not None else secrets.randbits(63) + 2) +
@@ -133,15 +134,15 @@ class ScriptedPeer:
         self.send_bytes(frame(command, payload))
 
     def _fill(self, deadline):
+        """Adds what arrives before the deadline to the buffer."""
         self.sock.settimeout(max(0.01, deadline - time.monotonic()))
         try:
             data = self.sock.recv(1 << 16)
         except socket.timeout:
-            return True
+            return
         if not data:
             raise ConnectionError("the node closed the connection")
         self.buffer += data
-        return True
 
     def receive(self, timeout=None):
         """The next message the node sent: (command, payload)."""
@@ -172,9 +173,9 @@ class ScriptedPeer:
 
     def handshake(self, **version):
         """Our "version" (version_payload's arguments), the node's "version"
-        and "verack", our "verack"."""
+        (kept in node_version) and "verack", our "verack"."""
         self.send("version", version_payload(**version))
-        self.wait_for("version")
+        self.node_version = self.wait_for("version")
         self.wait_for("verack")
         self.send("verack")
 
