@@ -139,6 +139,28 @@ def wait_until(predicate, timeout, what):
         time.sleep(0.05)
 
 
+def start_nodes(nodes, extra_args=()):
+    """Starts the nodes side by side; returns once every one answers RPC."""
+    for node in nodes:
+        node.start(extra_args, wait=False)
+    for node in nodes:
+        node.wait_for_start(extra_args)
+
+
+def wait_for_same_tip(nodes, timeout):
+    """Waits until every node reports the same best block; returns its hash."""
+    tips = {}
+
+    def same():
+        tips.update((node.name, node.rpc("getbestblockhash")) for node in nodes)
+        return len(set(tips.values())) == 1
+    try:
+        wait_until(same, timeout, "one best block on every node")
+    except TestFailure as failure:
+        raise TestFailure("%s: %s" % (failure, tips)) from None
+    return tips[nodes[0].name]
+
+
 class TestNode:
     """One quorvellad process with its own data directory and ports."""
 
@@ -184,9 +206,14 @@ class TestNode:
             self.process = subprocess.Popen([self.program] + self.args(extra_args), env=NODE_ENV,
                                             stdout=out, stderr=err, stdin=subprocess.DEVNULL)
         if wait:
-            self.wait_for_log("Done loading\n", timeout=120)
-            if "-server=0" not in self.args(extra_args):
-                self.wait_for_rpc()
+            self.wait_for_start(extra_args)
+
+    def wait_for_start(self, extra_args=()):
+        """Returns once the start-up is done and the RPC server answers
+        (unless "-server=0" is among the arguments)."""
+        self.wait_for_log("Done loading\n", timeout=120)
+        if "-server=0" not in self.args(extra_args):
+            self.wait_for_rpc()
 
     def rpc(self, method, *params, timeout=60):
         """Calls the command; its result, or RpcError with the error object."""
@@ -202,6 +229,14 @@ class TestNode:
         if reply.get("error") is not None:
             raise RpcError(reply["error"])
         return reply["result"]
+
+    def rpc_error(self, method, *params):
+        """Calls a command that must fail; its error object."""
+        try:
+            self.rpc(method, *params)
+        except RpcError as error:
+            return error.error
+        raise TestFailure("%s did not fail on %s" % (method, self.name))
 
     def wait_for_rpc(self, timeout=60):
         def answers():
@@ -317,14 +352,15 @@ class Scenario:
         self.nodes.append(node)
         return node
 
-    def add_fixture_node(self, extra_args=(), connect=None, start=True):
+    def add_fixture_node(self, extra_args=(), connect=None, wallet=True, start=True):
         """A node that imports the fixture chain from "bootstrap.dat" at its
-        first start and holds the fixture key's coins in its wallet; with
+        first start and, with wallet, holds the fixture key's coins; with
         start, started and checked to stand at the fixture's tip."""
         node = self.add_node(extra_args, connect)
         os.makedirs(node.network_dir, exist_ok=True)
         shutil.copy(FIXTURE_CHAIN, os.path.join(node.network_dir, "bootstrap.dat"))
-        self.make_fixture_wallet(node)
+        if wallet:
+            self.make_fixture_wallet(node)
         if start:
             node.start()
             check_equal(node.rpc("getbestblockhash"), FIXTURE_TIP_HASH, "the fixture chain imported by " + node.name)

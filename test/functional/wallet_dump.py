@@ -8,15 +8,7 @@ then finds the same coins and labels."""
 import os
 import stat
 
-from framework import FIXTURE_TIP_HEIGHT, RpcError, Scenario, check, check_equal
-
-
-def rpc_error(node, method, *params):
-    try:
-        node.rpc(method, *params)
-    except RpcError as error:
-        return error.error
-    raise AssertionError("%s did not fail" % method)
+from framework import FIXTURE_TIP_HEIGHT, Scenario, check, check_equal
 
 
 def key_lines(path):
@@ -57,7 +49,7 @@ def run(scenario):
         other.write("untouched\n")
     link = os.path.join(scenario.work_dir, "link.txt")
     os.symlink(target, link)
-    check_equal(rpc_error(node, "dumpwallet", link), {"code": -8, "message": "Cannot open wallet dump file"},
+    check_equal(node.rpc_error("dumpwallet", link), {"code": -8, "message": "Cannot open wallet dump file"},
                 "a link at the name")
     with open(target) as other:
         check_equal(other.read(), "untouched\n", "the link's target")
