@@ -15,6 +15,7 @@
 #include "wallet/wallet.h"
 #include "wallet/wallettx.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -84,8 +85,27 @@ void SendAddresses(CPeer* pto) REQUIRES(cs_main)
         pto->SendMessage("addr", vAddr);
 }
 
+// Which of the peer's queued transactions wait for the trickle pass. Asked
+// without the peer's cs_inventory: the wallets' cs_wallet comes before it in
+// the lock order (a payment queues its inventory holding the wallet's lock).
+std::map<uint256, bool> QueuedTransactionsWaiting(CPeer* pto) REQUIRES(cs_main)
+{
+    std::vector<uint256> vQueued;
+    {
+        LOCK(pto->cs_inventory);
+        for (const CInv& inv : pto->vInventoryQueue)
+            if (inv.type == MSG_TX && !pto->setKnownInventory.count(inv))
+                vQueued.push_back(inv.hash);
+    }
+    std::map<uint256, bool> mapWaits;
+    for (const uint256& hash : vQueued)
+        mapWaits.emplace(hash, TransactionWaits(hash));
+    return mapWaits;
+}
+
 void SendInventory(CPeer* pto, bool fSendTrickle) REQUIRES(cs_main)
 {
+    const std::map<uint256, bool> mapWaits = fSendTrickle ? std::map<uint256, bool>() : QueuedTransactionsWaiting(pto);
     std::vector<CInv> vInv;
     {
         LOCK(pto->cs_inventory);
@@ -93,9 +113,13 @@ void SendInventory(CPeer* pto, bool fSendTrickle) REQUIRES(cs_main)
         for (const CInv& inv : pto->vInventoryQueue) {
             if (pto->setKnownInventory.count(inv))
                 continue;
-            if (inv.type == MSG_TX && !fSendTrickle && TransactionWaits(inv.hash)) {
-                vWaiting.push_back(inv);
-                continue;
+            if (inv.type == MSG_TX && !fSendTrickle) {
+                // One queued since the wallets were asked waits for the next pass.
+                const auto it = mapWaits.find(inv.hash);
+                if (it == mapWaits.end() || it->second) {
+                    vWaiting.push_back(inv);
+                    continue;
+                }
             }
             if (!pto->setKnownInventory.Insert(inv))
                 continue;

@@ -8,6 +8,9 @@
 #include "test/chain/fixturechain.h"
 #include "test/fixtures.h"
 #include "test/node/fakepeer.h"
+#include "wallet/attachedwallets.h"
+#include "wallet/wallet.h"
+#include "wallet/wallettx.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +161,38 @@ TEST_F(PeerSendingTest, TransactionsTrickle)
     std::multiset<CInv> setSent(vFirst[0].begin(), vFirst[0].end());
     setSent.insert(vSecond[0].begin(), vSecond[0].end());
     EXPECT_EQ(setSent, std::multiset<CInv>(setQueued.begin(), setQueued.end()));
+}
+
+TEST_F(PeerSendingTest, TheWalletsOwnTransactionsWaitForTheTricklePass)
+{
+    // Queued as a payment queues them: holding cs_main, then the wallet's
+    // lock, then the peer's inventory lock. The sender asks the wallet
+    // whether each waits and must keep that order (the lock-order check of
+    // debug and sanitizer builds stops the test on a reversal).
+    CWallet wallet;
+    AttachWallet(&wallet);
+    CFakePeer fake("203.0.113.7", true);
+    fake.CompleteHandshake();
+    std::set<CInv> setQueued;
+    {
+        LOCK2(cs_main, wallet.cs_wallet);
+        for (uint64_t n = 1; n <= 40; n++) {
+            CWalletTx wtx;
+            wtx.fFromWallet = true;
+            wallet.mapWallet[uint256(n)] = wtx;
+            fake.peer.QueueInventory(CInv(MSG_TX, uint256(n)));
+            setQueued.insert(CInv(MSG_TX, uint256(n)));
+        }
+    }
+    // Not one goes at once (about ten would, were they not the wallet's).
+    fake.SendDue(false);
+    const std::vector<CSentMessage> vAtOnce = fake.TakeSent();
+    fake.SendDue(true);
+    const std::vector<std::vector<CInv>> vTrickled = Batches<CInv>(fake.TakeSent(), "inv");
+    DetachWallet(&wallet);
+    EXPECT_TRUE(vAtOnce.empty());
+    ASSERT_EQ(vTrickled.size(), 1u);
+    EXPECT_EQ(std::set<CInv>(vTrickled[0].begin(), vTrickled[0].end()), setQueued);
 }
 
 TEST_F(PeerSendingTest, GetDataOfDueItemsNotHeld)
