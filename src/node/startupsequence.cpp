@@ -7,6 +7,8 @@
 #include "common/options.h"
 #include "common/uisignals.h"
 #include "common/version.h"
+#include "crypto/key.h"
+#include "net/alert.h"
 #include "net/localaddress.h"
 #include "net/netconnect.h"
 #include "net/netthreads.h"
@@ -141,6 +143,16 @@ bool ReadSecondSettings()
         if (!TextToAmount(strMinimum, nIgnoreInputsBelow))
             return ReportStartupError(
                 FormatText(LocalizeText("Invalid amount for -mininput=<amount>: '%s'"), strMinimum.c_str()));
+    }
+    // The key alerts are checked against: the built-in one, unless the
+    // node's own network (a test network of local nodes) names another.
+    if (mapOptions.count("-alertpubkey")) {
+        const std::string strKey = OptionString("-alertpubkey", "");
+        CKey key;
+        if (!key.ImportPubKey(CPublicKey(HexToBytes(strKey))))
+            return ReportStartupError(
+                FormatText(LocalizeText("Invalid public key for -alertpubkey=<hex>: '%s'"), strKey.c_str()));
+        strAlertPubKey = strKey;
     }
     return true;
 }

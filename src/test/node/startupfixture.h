@@ -10,6 +10,7 @@
 #include "common/datadir.h"
 #include "common/options.h"
 #include "common/uisignals.h"
+#include "net/alert.h"
 #include "net/netconnect.h"
 #include "node/nodestate.h"
 #include "node/startupsequence.h"
@@ -95,6 +96,7 @@ protected:
         fCanonicalSaved = fRequireCanonical;
         nMinInputSaved = nIgnoreInputsBelow;
         strWalletSaved = walletFileName;
+        strAlertPubKeySaved = strAlertPubKey;
     }
     void TearDown() override
     {
@@ -120,6 +122,7 @@ protected:
         fRequireCanonical = fCanonicalSaved;
         nIgnoreInputsBelow = nMinInputSaved;
         walletFileName = strWalletSaved;
+        strAlertPubKey = strAlertPubKeySaved;
     }
 
 private:
@@ -138,6 +141,7 @@ private:
     bool fConfChangeSaved, fCanonicalSaved;
     int64_t nMinInputSaved;
     std::string strWalletSaved;
+    std::string strAlertPubKeySaved;
 };
 
 #endif  // QUORVELLA_TEST_NODE_STARTUPFIXTURE_H

@@ -1,6 +1,7 @@
 #include "node/startupsequence.h"
 
 #include "node/startupsteps.h"
+#include "test/fixtures.h"
 #include "test/node/startupfixture.h"
 #include "test/testlog.h"
 
@@ -201,6 +202,43 @@ TEST_F(StartupSteps, FeeAndInputMinimumAmounts)
             EXPECT_EQ(message.strCaption, "Quorvella");
             EXPECT_EQ(message.nStyle, c.nStyle);
         }
+    }
+}
+
+// A test network of local nodes names its own alert key; a value that is no
+// public key stops the start instead of leaving every alert refused.
+TEST_F(StartupSteps, AlertKeyFromTheOptionMustBeAPublicKey)
+{
+    const std::string strBuiltIn = strAlertPubKey;
+    const std::string strTestKey = BytesToHex(PubKeyBytes(KeyFromNumber(79, false)));
+    const std::string strCompressed = BytesToHex(PubKeyBytes(KeyFromNumber(79, true)));
+    struct Case {
+        std::string strArg;
+        bool fGoesOn;
+        std::string strKey;
+        std::string strShown;
+    };
+    const Case cases[] = {
+        {"", true, strBuiltIn, ""},
+        {"-alertpubkey=" + strTestKey, true, strTestKey, ""},
+        {"-alertpubkey=" + strCompressed, true, strCompressed, ""},
+        // Not on the curve: the last byte of the point changed.
+        {"-alertpubkey=" + strTestKey.substr(0, 128) + (strTestKey.substr(128) == "00" ? "01" : "00"), false,
+         strBuiltIn, "Invalid public key for -alertpubkey=<hex>: '" + strTestKey.substr(0, 128) +
+                         (strTestKey.substr(128) == "00" ? "01" : "00") + "'\n"},
+        {"-alertpubkey=", false, strBuiltIn, "Invalid public key for -alertpubkey=<hex>: ''\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strArg);
+        std::vector<const char*> vArgs = {"quorvellad"};
+        if (!c.strArg.empty())
+            vArgs.push_back(c.strArg.c_str());
+        ParseCommandLineOptions(int(vArgs.size()), vArgs.data());
+        strAlertPubKey = strBuiltIn;
+        CShownMessages shown;
+        EXPECT_EQ(ReadSecondSettings(), c.fGoesOn);
+        EXPECT_EQ(strAlertPubKey, c.strKey);
+        EXPECT_EQ(shown.Texts(), c.strShown);
     }
 }
 
