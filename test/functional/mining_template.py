@@ -9,12 +9,10 @@ both nodes."""
 
 import hashlib
 import os
-import shutil
 import struct
 import subprocess
 
-from framework import (FIXTURE_CHAIN, FIXTURE_TIP_HASH, FIXTURE_TIP_HEIGHT, RpcError, Scenario, check,
-                       check_equal, wait_until)
+from framework import FIXTURE_TIP_HASH, FIXTURE_TIP_HEIGHT, RpcError, Scenario, check, check_equal, wait_until
 
 ALPHABET = "123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz"
 COIN = 100000000
@@ -145,12 +143,8 @@ def wait_for_work(node):
 
 
 def run(scenario):
-    miner = scenario.add_node(["-listen", "-staking=0"])
-    os.makedirs(miner.network_dir)
-    shutil.copy(FIXTURE_CHAIN, os.path.join(miner.network_dir, "bootstrap.dat"))
-    scenario.make_fixture_wallet(miner)
+    miner = scenario.add_fixture_node(["-listen", "-staking=0"])
     other = scenario.add_node(["-staking=0"], connect=["127.0.0.1:%d" % miner.port])
-    miner.start()
     other.start()
     wait_until(lambda: other.rpc("getbestblockhash") == FIXTURE_TIP_HASH, 240, "the other node's sync")
 

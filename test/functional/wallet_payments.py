@@ -1,17 +1,22 @@
 #!/usr/bin/env python3
-"""Payments, listings and accounts through quorvella-cli on one node holding
+"""Payments, listings and accounts through quorvella-cli on a node holding
 the fixture chain and its key's coins, with the accounts commands on: each
 payment's id in the listings, in gettransaction and in listsinceblock; the
 recipients of sendmany in their given order and a repeated one refused;
-balances moved between accounts. Payments stay in the memory pool (one node
-makes no blocks), and getrawmempool lists them."""
+balances moved between accounts. Then sendtoaddress, sendfrom and sendmany
+pay a second node: the payments show unconfirmed on both, confirm in a block
+the first node stakes once started again with staking on, and both balances follow to the unit, fees and stake
+rewards included."""
 
 import decimal
-import os
-import shutil
 
 from cli import Cli, keys, value
-from framework import FIXTURE_CHAIN, FIXTURE_TIP_HASH, Scenario, check, check_equal
+from framework import FIXTURE_TIP_HASH, FIXTURE_TIP_HEIGHT, Scenario, check, check_equal, wait_until
+
+# More than the fixture key's coins: with it reserved the node stakes nothing.
+RESERVE_ALL = 10000000
+# The accounts commands (sendfrom among them) need staking off.
+NO_STAKING = ["-staking=0"]
 
 
 def entries_of(listing, txid):
@@ -19,11 +24,10 @@ def entries_of(listing, txid):
 
 
 def run(scenario):
-    node = scenario.add_node(["-enableaccounts=1", "-staking=0"])
-    os.makedirs(node.network_dir)
-    shutil.copy(FIXTURE_CHAIN, os.path.join(node.network_dir, "bootstrap.dat"))
-    scenario.make_fixture_wallet(node)
-    node.start()
+    node = scenario.add_fixture_node(["-listen", "-enableaccounts=1"], start=False)
+    payee = scenario.add_node(["-staking=0"], connect=["127.0.0.1:%d" % node.port])
+    node.start(NO_STAKING)
+    payee.start()
     cli = Cli(scenario, node)
     own = cli.text("getnewaddress", "own")
     first, second = cli.text("getnewaddress", "first"), cli.text("getnewaddress", "second")
@@ -74,7 +78,68 @@ def run(scenario):
     check_equal((moved[""], moved["own"]), (balances[""] - 5, balances["own"] + 5), "the balances after the move")
     check_equal(cli.text("getaccount", own), "own", "getaccount")
     check(cli.pairs("listaddressgroupings"), "address groupings")
+
+    pay_the_other_node(node, payee)
+    check_equal(payee.stop(), 0, "the payee stops")
     check_equal(node.stop(), 0, "stop")
+
+
+def stake_rewards(node, first_height, last_height):
+    """What the coinstakes of these blocks added: their outputs less the
+    outputs they spent."""
+    total = decimal.Decimal(0)
+    for height in range(first_height, last_height + 1):
+        block = node.rpc("getblock", node.rpc("getblockhash", height))
+        check(block["flags"].startswith("proof-of-stake"), "block %d is staked" % height)
+        coinstake = node.rpc("getrawtransaction", block["tx"][1], 1)
+        spent = sum(node.rpc("getrawtransaction", i["txid"], 1)["vout"][i["vout"]]["value"] for i in coinstake["vin"])
+        total += sum(out["value"] for out in coinstake["vout"]) - spent
+    return total
+
+
+def pay_the_other_node(node, payee):
+    wait_until(lambda: payee.rpc("getbestblockhash") == node.rpc("getbestblockhash"), 240, "the payee's sync")
+    to_one, to_two, to_three = (payee.rpc("getnewaddress") for _ in range(3))
+    before = node.rpc("getinfo")
+    sent = [node.rpc("sendtoaddress", to_one, 7),
+            node.rpc("sendfrom", "", to_two, 3.5),
+            node.rpc("sendmany", "", {to_two: 1.25, to_three: 2})]
+    amounts = decimal.Decimal("13.75")
+    fees = -sum(node.rpc("gettransaction", txid)["fee"] for txid in sent)
+    check(fees > 0, "the payments pay fees")
+
+    # Unconfirmed on both nodes: the payee lists them, but its balance
+    # counts no coin of another's unconfirmed transaction.
+    wait_until(lambda: set(sent) <= set(payee.rpc("getrawmempool")), 120, "the payments in the payee's pool")
+    for txid in sent:
+        check_equal(node.rpc("gettransaction", txid)["confirmations"], 0, "unconfirmed at the payer")
+        check_equal(payee.rpc("gettransaction", txid)["confirmations"], 0, "unconfirmed at the payee")
+    received = {e["address"]: e["amount"] for e in payee.rpc("listreceivedbyaddress", 0)}
+    check_equal(received, {to_one: 7, to_two: decimal.Decimal("4.75"), to_three: 2}, "received, unconfirmed")
+    check_equal(payee.rpc("getbalance", "*", 0), 0, "the payee's balance before the block")
+    check_equal(node.rpc("getinfo")["balance"], before["balance"] - amounts - fees, "the payer's balance, fees included")
+
+    # The payer, started again with staking on, takes the payments back
+    # into its pool and stakes until they are in a block.
+    check_equal(node.stop(), 0, "the payer stops")
+    node.start()
+    wait_until(lambda: all(payee.rpc("gettransaction", txid)["confirmations"] > 0 for txid in sent), 240,
+               "the payments confirmed at the payee")
+    node.rpc("reservebalance", True, RESERVE_ALL)
+    # The balance and the height read between two equal heights belong
+    # together, also if a block staked meanwhile still arrives.
+    while True:
+        height, info = node.rpc("getblockcount"), node.rpc("getinfo")
+        if node.rpc("getblockcount") == height:
+            break
+    for txid in sent:
+        check(node.rpc("gettransaction", txid)["confirmations"] > 0, "confirmed at the payer")
+    check_equal(payee.rpc("getbalance"), amounts, "the payee's balance after the block")
+    # Each block also lets one more of the fixture's coin generations mature.
+    check_equal(info["balance"] + info["newmint"] + info["stake"],
+                before["balance"] + before["newmint"] + before["stake"] - amounts - fees +
+                stake_rewards(node, FIXTURE_TIP_HEIGHT + 1, height),
+                "the payer's coins after the blocks: mature, generated and staked")
 
 
 if __name__ == "__main__":
