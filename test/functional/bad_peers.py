@@ -8,10 +8,12 @@ disconnected, one carrying the node's own nonce is taken for a connection
 to itself, 209 and 10300 (kept as 300) are accepted, a sub-version of
 100,000 bytes is kept at 256. On one connection, each abuse costs its
 points or none, and the node answers a "ping" after each: messages before
-the "version" or a second one, oversized "addr", "inv" and "getdata",
-an alert with a bad signature, garbage, bad headers and checksums, a
-payload shorter than its fields, a locator of 50,000 hashes, one block
-asked for 50,000 times (every copy served before the next message).
+the "version" or a second one, oversized "addr", "inv" and "getdata", an
+item of an unknown type, an alert with a bad signature, garbage, bad
+headers and checksums, a payload shorter than its fields; none of it
+becomes the node's status warning. A locator of 50,000 hashes is answered,
+and one block asked for 50,000 times is served whole before the next
+message.
 
 In a network namespace of the scenario's own the peer connects from a host
 address of the test's and is banned when its points reach 100: the node
@@ -62,6 +64,7 @@ def abuse_cases():
         ("inv of 50,000 items", frame("inv", inv_payload([(INV_TX, h) for h in unknown_hashes(50000, 1)])), 0),
         ("inv of 50,001 items", frame("inv", inv_payload([(INV_TX, h) for h in unknown_hashes(50001, 2)])), 20),
         ("getdata of 50,001 items", frame("getdata", inv_payload([(INV_TX, h) for h in unknown_hashes(50001, 3)])), 20),
+        ("getdata of one item of an unknown type", frame("getdata", inv_payload([(3, unknown_hashes(1, 5)[0])])), 0),
         ("an alert with a bad signature", frame("alert", forged_alert()), 10),
         ("30 bytes without start bytes", b"\x55" * 30, 0),
         ("a header with an unprintable command", MESSAGE_START + b"ver\x07ion".ljust(12, b"\0") + b"\0" * 8, 0),
@@ -95,10 +98,14 @@ def handshakes(source, host, node_host):
     cut = ScriptedPeer(source.port, node_host, host, LONG)
     cut.send("version", version_payload()[:40])
     check(cut.closed_by_node(), "a version cut short is disconnected")
+    # Version 208 is disconnected, and what came behind it is not handled.
     obsolete = ScriptedPeer(source.port, node_host, host, LONG)
-    obsolete.send("version", version_payload(version=208))
+    name = "%s:%d" % obsolete.sock.getsockname()
+    obsolete.send_bytes(frame("version", version_payload(version=208)) + frame("verack"))
     check(obsolete.closed_by_node(), "version 208 is disconnected")
-    source.wait_for_log("using obsolete version 208; disconnecting\n", LONG)
+    source.wait_for_log("partner %s using obsolete version 208; disconnecting\n" % name, LONG)
+    check(not re.search(r"^(Misbehaving: |Warning: Local node )%s " % re.escape(name), source.log_text(), re.M),
+          "the message behind an obsolete version is not handled")
 
     # The node's own nonce back: a connection to itself.
     first = ScriptedPeer(source.port, node_host, host, LONG)
@@ -157,6 +164,10 @@ def run(scenario):
         bad.sync()
         points += cost
         check_equal(points_of(source, bad, private), points, what)
+
+    # Nothing of it became the node's status warning.
+    check("received getdata for: type=3 " in source.log_text(), "the unknown type logged as its number")
+    check_equal(source.rpc("getinfo")["errors"], "", "the source's status warning")
 
     # A locator of 50,000 unknown hashes is answered from the genesis on.
     bad.send("getblocks", locator_payload(unknown_hashes(50000, 4)))
