@@ -14,6 +14,7 @@
 #include "common/options.h"
 #include "common/uisignals.h"
 #include "crypto/bignum.h"
+#include "support/assert.h"
 #include "support/clock.h"
 #include "support/log.h"
 #include "support/serialize.h"
@@ -207,6 +208,7 @@ bool ConnectBlock(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindex, CSwitchN
 {
     if (!CheckBlock(block, true, true, false))
         return false;
+    ALWAYS_ASSERT(block.vMerkleTree.size() >= block.vtx.size());
 
     uint32_t nTxPos = pindex->nBlockPos + 80 + CompactSizeLength(block.vtx.size());
 
@@ -335,8 +337,9 @@ bool SetBestChainInner(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindex)
         pindex->pprev->pnextBest = pindex;
     notifications.Deliver();
 
-    for (const CTransaction& tx : block.vtx)
-        mempool.removeTx(tx, false);
+    // The ids from the merkle tree that connecting the block left.
+    for (size_t nTx = 0; nTx < block.vtx.size(); nTx++)
+        mempool.removeTx(block.vtx[nTx], block.vMerkleTree[nTx], false);
     return true;
 }
 

@@ -16,9 +16,13 @@ bool CTxMemPool::insert(const uint256& hash, const CTransaction& tx)
 
 bool CTxMemPool::removeTx(const CTransaction& tx, bool fRecursive)
 {
+    return removeTx(tx, tx.GetHash(), fRecursive);
+}
+
+bool CTxMemPool::removeTx(const CTransaction& tx, const uint256& hash, bool fRecursive)
+{
     LOCK(cs);
     // tx may be the pooled copy itself: it is read only before it is erased.
-    const uint256 hash = tx.GetHash();
     if (!mapPoolTx.count(hash))
         return true;
     if (fRecursive) {

@@ -53,6 +53,8 @@ public:
     // Removes tx if pooled; with fRecursive first every pooled transaction
     // that spends its outputs, and theirs, depth first.
     bool removeTx(const CTransaction& tx, bool fRecursive = false) REQUIRES(cs_main);
+    // The same, for a caller that knows the id (tx.GetHash()) already.
+    bool removeTx(const CTransaction& tx, const uint256& hash, bool fRecursive) REQUIRES(cs_main);
     // Removes, recursively, every pooled transaction other than tx itself
     // that spends one of tx's out-points.
     bool dropConflicting(const CTransaction& tx) REQUIRES(cs_main);
