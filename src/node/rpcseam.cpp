@@ -24,3 +24,9 @@ void CloseRpcConnections()
     if (rpcServerHooks.CloseConnections)
         rpcServerHooks.CloseConnections();
 }
+
+void AwaitRpcServerEnd()
+{
+    if (rpcServerHooks.AwaitServerEnd)
+        rpcServerHooks.AwaitServerEnd();
+}

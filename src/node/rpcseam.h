@@ -13,6 +13,9 @@ struct CRpcServerHooks {
     // Closes every RPC connection, as the shutdown begins, so that a
     // kept-alive connection cannot keep its handler thread counted.
     std::function<void()> CloseConnections;
+    // Waits, a few seconds at most, for the listener thread to end once the
+    // shutdown has begun, so that the process does not exit under it.
+    std::function<void()> AwaitServerEnd;
 };
 
 // Called once, before the start-up.
@@ -21,5 +24,6 @@ void SetRpcServerHooks(CRpcServerHooks hooks);
 // The node's calls; each does nothing while its hook is empty.
 void StartRpcServer();
 void CloseRpcConnections();
+void AwaitRpcServerEnd();
 
 #endif  // QUORVELLA_NODE_RPCSEAM_H

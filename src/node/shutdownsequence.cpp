@@ -42,6 +42,7 @@ void StopNodeInOrder()
     }
     dbEnv.Flush(false);
     StopNode();
+    AwaitRpcServerEnd();
     dbEnv.Flush(true);
     try {
         boost::filesystem::remove(PidFilePath());

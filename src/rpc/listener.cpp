@@ -13,6 +13,7 @@
 #include "rpc/connection.h"
 #include "rpc/connectionthread.h"
 #include "rpc/http.h"
+#include "support/clock.h"
 #include "support/log.h"
 #include "support/threads.h"
 #include "support/util.h"
@@ -24,6 +25,7 @@
 
 #include <openssl/ssl.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
@@ -35,6 +37,13 @@ using asio::ip::tcp;
 
 // How often the listener looks for reads past the idle time-out.
 const int64_t IDLE_CHECK_INTERVAL_MS = 1000;
+
+// How long the shutdown waits for the listener thread to end; the listener
+// sees the shutdown at its next idle check at the latest.
+const int64_t SERVER_END_WAIT_MS = 3000;
+
+// Set while a listener thread runs, from its start to its last log line.
+std::atomic<bool> fListenerThreadRunning(false);
 
 // Counts the listener under ROLE_RPC_LISTENER for the holder's lifetime,
 // or (CListenerWaiting) leaves it uncounted while it waits for events.
@@ -336,9 +345,10 @@ void ThreadRPCServer(void* parg)
         // Without a server the node cannot be driven: it stops, as when the
         // port cannot be opened.
         FailRpcSetup(FormatText(LocalizeText("The RPC server could not start: %s"), strFailure.c_str()));
-        return;
+    } else {
+        WriteLog("ThreadRPCServer exited\n");
     }
-    WriteLog("ThreadRPCServer exited\n");
+    fListenerThreadRunning = false;
 }
 
 void InstallRpcServer()
@@ -346,9 +356,16 @@ void InstallRpcServer()
     RegisterRpcCommands();
     CRpcServerHooks hooks;
     hooks.StartServer = [] {
-        if (!NewThread(ThreadRPCServer, nullptr))
+        fListenerThreadRunning = true;
+        if (!NewThread(ThreadRPCServer, nullptr)) {
+            fListenerThreadRunning = false;
             WriteLog("Failed to create the RPC listener thread\n");
+        }
     };
     hooks.CloseConnections = EndAllRpcReads;
+    hooks.AwaitServerEnd = [] {
+        for (int64_t n = 0; fListenerThreadRunning && n < SERVER_END_WAIT_MS; n += 10)
+            SleepMs(10);
+    };
     SetRpcServerHooks(hooks);
 }

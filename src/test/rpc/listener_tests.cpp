@@ -325,3 +325,22 @@ TEST(RpcListener, InstalledInTheNodesSeam)
     fShuttingDown = false;
     SetRpcServerHooks(CRpcServerHooks());
 }
+
+// With no connection open, the listener sees the shutdown only at its next
+// idle check; the shutdown's wait outlasts it, so the process cannot exit
+// under the listener thread.
+TEST(RpcListener, ShutdownWaitsForTheListenerThread)
+{
+    CRpcServerFixture server;
+    CRpcHandlersRestorer handlers;
+    InstallRpcServer();
+    StartRpcServer();
+    ASSERT_TRUE(WaitFor([&] { return server.CanConnect(); }));
+    CLogTail log;
+    fShuttingDown = true;
+    CloseRpcConnections();
+    AwaitRpcServerEnd();
+    EXPECT_NE(log.Text().find("ThreadRPCServer exited\n"), std::string::npos);
+    fShuttingDown = false;
+    SetRpcServerHooks(CRpcServerHooks());
+}
