@@ -252,6 +252,9 @@ CJsonValue RpcImportPrivKey(const CJsonArray& params, bool fHelp)
     (void)wallet.SetAddressLabel(keyId, strLabel);
     if (!wallet.AddKey(key))
         throw MakeRpcError(RPC_WALLET_FAILURE, "Error adding key to wallet");
+    // The key's creation time is unknown, so its coins may lie in blocks
+    // older than every other key: the rescan must not skip any.
+    wallet.nFirstKeyTime = 1;
     wallet.RescanChain(pGenesisEntry, true);
     wallet.ReacceptWalletTransactions();
     return CJsonValue();

@@ -7,19 +7,14 @@ with a payment pooled on both, becomes a whole block that this script builds
 and submits with submitblock (block 3,001), which confirms the payment on
 both nodes."""
 
-import hashlib
 import os
 import struct
 import subprocess
 
+from base58 import decode_base58check, sha256d
 from framework import FIXTURE_TIP_HASH, FIXTURE_TIP_HEIGHT, RpcError, Scenario, check, check_equal, wait_until
 
-ALPHABET = "123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz"
 COIN = 100000000
-
-
-def sha256d(data):
-    return hashlib.sha256(hashlib.sha256(data).digest()).digest()
 
 
 def swap_words(data):
@@ -78,12 +73,9 @@ def script_number(n):
 
 
 def key_id_of(address):
-    number = 0
-    for char in address:
-        number = number * 58 + ALPHABET.index(char)
-    data = number.to_bytes(25, "big")
-    check(sha256d(data[:21])[:4] == data[21:], "the address checksum")
-    return data[1:21]
+    version, payload = decode_base58check(address)
+    check_equal(version, 111, "a key id's address on the test network")
+    return payload
 
 
 def coinbase(height, time, value, address):

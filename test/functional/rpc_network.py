@@ -7,7 +7,6 @@ with the text made safe; one signed with another key is refused; a later
 alert cancels it and, above priority 1000, puts both nodes in safe mode; a
 node that restarts gets the alert in force again from its peer."""
 
-import hashlib
 import os
 import secrets
 

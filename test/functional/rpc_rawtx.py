@@ -9,25 +9,11 @@ multisignature coin of both nodes is spent by merging the half each node
 signs, and the spend reaches the first node's pool."""
 
 import decimal
-import hashlib
 import json
 
+from base58 import base58check
 from framework import FIXTURE_TIP_HASH, Scenario, check, check_equal, wait_until
 from rpc_server import cli
-
-
-ALPHABET = "123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz"
-
-
-def base58check(version, payload):
-    data = bytes([version]) + payload
-    data += hashlib.sha256(hashlib.sha256(data).digest()).digest()[:4]
-    number = int.from_bytes(data, "big")
-    text = ""
-    while number:
-        number, digit = divmod(number, 58)
-        text = ALPHABET[digit] + text
-    return "1" * (len(data) - len(data.lstrip(b"\0"))) + text
 
 
 def cli_error(scenario, node, *words):

@@ -1,17 +1,28 @@
 #!/usr/bin/env python3
 """Payments, listings and accounts through quorvella-cli on a node holding
-the fixture chain and its key's coins, with the accounts commands on: each
+the fixture chain, which finds the fixture key's coins by importing the key
+(importprivkey rescans the chain), with the accounts commands on: each
 payment's id in the listings, in gettransaction and in listsinceblock; the
 recipients of sendmany in their given order and a repeated one refused;
 balances moved between accounts. Then sendtoaddress, sendfrom and sendmany
 pay a second node: the payments show unconfirmed on both, confirm in a block
-the first node stakes once started again with staking on, and both balances follow to the unit, fees and stake
-rewards included."""
+the first node stakes once started again with staking on, and both balances
+follow to the unit, fees and stake rewards included."""
 
 import decimal
+import os
+import shutil
 
+from base58 import base58check
 from cli import Cli, keys, value
-from framework import FIXTURE_TIP_HASH, FIXTURE_TIP_HEIGHT, Scenario, check, check_equal, wait_until
+from framework import (FIXTURE_CHAIN, FIXTURE_TIP_HASH, FIXTURE_TIP_HEIGHT, Scenario, check, check_equal,
+                       wait_until)
+
+# The fixture key's private key text on the test network: the secret 30, its
+# public key compressed.
+FIXTURE_KEY_TEXT = base58check(239, (30).to_bytes(32, "big") + b"\x01")
+# Every coin of the fixture chain: the premine of block 1 and 31 of each later block.
+FIXTURE_COINS = 3000000 + 31 * (FIXTURE_TIP_HEIGHT - 1)
 
 # More than the fixture key's coins: with it reserved the node stakes nothing.
 RESERVE_ALL = 10000000
@@ -24,10 +35,17 @@ def entries_of(listing, txid):
 
 
 def run(scenario):
-    node = scenario.add_fixture_node(["-listen", "-enableaccounts=1"], start=False)
+    node = scenario.add_node(["-listen", "-enableaccounts=1"])
+    os.makedirs(node.network_dir)
+    shutil.copy(FIXTURE_CHAIN, os.path.join(node.network_dir, "bootstrap.dat"))
     payee = scenario.add_node(["-staking=0"], connect=["127.0.0.1:%d" % node.port])
     node.start(NO_STAKING)
     payee.start()
+    check_equal(node.rpc("getbestblockhash"), FIXTURE_TIP_HASH, "the fixture chain imported")
+    check_equal(node.rpc("getinfo")["balance"], 0, "no coin before the key")
+    check_equal(node.rpc("importprivkey", FIXTURE_KEY_TEXT, ""), None, "the fixture key imported")
+    info = node.rpc("getinfo")
+    check_equal(info["balance"] + info["newmint"], FIXTURE_COINS, "the fixture's coins, mature and not")
     cli = Cli(scenario, node)
     own = cli.text("getnewaddress", "own")
     first, second = cli.text("getnewaddress", "first"), cli.text("getnewaddress", "second")

@@ -173,6 +173,18 @@ protected:
     }
 };
 
+// An imported key has no known creation time: its coins are found also in
+// blocks older than every key the wallet made, which a rescan bounded by
+// the wallet's first key would skip.
+TEST_F(WalletDumpTest, ImportedKeyFindsCoinsOlderThanTheWallet)
+{
+    const CKey keyOld = KeyFromNumber(32, true);
+    const CTransaction txOld = PayInBlock(2, KeyScript(keyOld), 3 * nCoin);
+    pwallet->nFirstKeyTime = pBestEntry->GetBlockTime() + 86400;
+    EXPECT_EQ(Call("importprivkey", {SecretText(keyOld)}), "null");
+    EXPECT_NE(Find(txOld.GetHash()), nullptr);
+}
+
 // dumpprivkey shows a wallet key's text; importprivkey adds one with its
 // label and finds its coin by a rescan; each refuses what it cannot use.
 TEST_F(WalletDumpTest, PrivateKeys)
