@@ -30,6 +30,7 @@
 #include "support/serialize.h"
 #include "support/sync.h"
 #include "test/chain/chainfixture.h"
+#include "test/net/nodetables.h"
 
 #include <gtest/gtest.h>
 
@@ -228,7 +229,7 @@ protected:
         localVersionNonce = 0;
         addressSeenByPeerSaved = addressSeenByPeer;
         peerHeightWindowSaved = peerHeightWindow;
-        EmptyAddressTable();
+        ResetPeerAddressTable();
         {
             LOCK(cs_mapLocalHost);
             std::copy(std::begin(networkReachable), std::end(networkReachable), reachableSaved);
@@ -265,7 +266,7 @@ protected:
         }
         CPeer::ClearBanned();
         ForgetRequests();
-        EmptyAddressTable();
+        ResetPeerAddressTable();
         peerHeightWindow = peerHeightWindowSaved;
         addressSeenByPeer = addressSeenByPeerSaved;
         localVersionNonce = 0;
@@ -281,14 +282,6 @@ protected:
         lastAskedForTime.clear();
         nLastScheduledTime = 0;
     }
-    static void EmptyAddressTable()
-    {
-        CPeerAddressTable empty;
-        CDataStream ss(STREAM_DISK, CLIENT_NUMBER);
-        ss << empty;
-        ss >> peerAddressTable;
-    }
-
 private:
     std::map<std::string, std::string> mapOptionsSaved;
     uint32_t nAddrLifespanSaved = 0;

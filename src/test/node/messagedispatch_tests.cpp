@@ -265,7 +265,7 @@ TEST_F(MessageDispatchTest, AddrOfAThousandAndOne)
     for (const auto& c : cases) {
         CFakePeer fake("203.0.113.7", true);
         fake.CompleteHandshake();
-        EmptyAddressTable();
+        ResetPeerAddressTable();
         fake.peer.fAwaitingAddrReply = true;
         CLogTail log;
         fake.Receive("addr", Addresses(c.nCount, nNow));
@@ -538,6 +538,6 @@ TEST_F(MessageDispatchTest, MemoryBoundedUnderAThousandHostileMessages)
         EXPECT_LE(peerAddressTable.Size(), CPeerAddressTable::NEW_BUCKET_COUNT * CPeerAddressTable::NEW_BUCKET_SIZE +
                                                CPeerAddressTable::TRIED_BUCKET_COUNT * CPeerAddressTable::TRIED_BUCKET_SIZE)
             << kind.pszName;
-        EmptyAddressTable();
+        ResetPeerAddressTable();
     }
 }
