@@ -358,6 +358,18 @@ void CKey::MakeNewKey(bool fCompressed)
 
 bool CKey::SetSecret(const CSecretBytes& vchSecret, bool fCompressed)
 {
+    return LoadSecret(vchSecret, fCompressed, nullptr);
+}
+
+bool CKey::SetSecretWithPoint(const CSecretBytes& vchSecret, bool fCompressed, const PublicPointXY& point)
+{
+    const bool fPointTaken = fSecp256k1Signing.load(std::memory_order_relaxed) && vchSecret.size() == 32 &&
+                             IsSigningSecret(vchSecret.data());
+    return LoadSecret(vchSecret, fCompressed, fPointTaken ? &point : nullptr);
+}
+
+bool CKey::LoadSecret(const CSecretBytes& vchSecret, bool fCompressed, const PublicPointXY* ppoint)
+{
     if (!ReplaceKeyObject())
         throw key_error("CKey::SetSecret() : EC_KEY_new_by_curve_name failed");
     if (vchSecret.size() != 32)
@@ -365,29 +377,8 @@ bool CKey::SetSecret(const CSecretBytes& vchSecret, bool fCompressed)
     BIGNUM* bn = BN_bin2bn(vchSecret.data(), 32, BN_secure_new());
     if (!bn)
         throw key_error("CKey::SetSecret() : BN_bin2bn failed");
-    int nRegenerated = RegenerateKeyFromSecret(pkey, bn);
-    BN_clear_free(bn);
-    if (!nRegenerated) {
-        ReplaceKeyObject();
-        throw key_error("CKey::SetSecret() : EC_KEY_regenerate_key failed");
-    }
-    fSet = true;
-    if (fCompressed || fCompressedPubKey)
-        UseCompressedEncoding();
-    return true;
-}
-
-bool CKey::SetSecretWithPoint(const CSecretBytes& vchSecret, bool fCompressed, const PublicPointXY& point)
-{
-    if (!fSecp256k1Signing.load(std::memory_order_relaxed) || vchSecret.size() != 32 ||
-        !IsSigningSecret(vchSecret.data()))
-        return SetSecret(vchSecret, fCompressed);
-    if (!ReplaceKeyObject())
-        throw key_error("CKey::SetSecret() : EC_KEY_new_by_curve_name failed");
-    BIGNUM* bn = BN_bin2bn(vchSecret.data(), 32, BN_secure_new());
-    if (!bn)
-        throw key_error("CKey::SetSecret() : BN_bin2bn failed");
-    const bool fLoaded = EC_KEY_set_private_key(pkey, bn) && SetPublicPoint(pkey, point);
+    const bool fLoaded = ppoint ? EC_KEY_set_private_key(pkey, bn) && SetPublicPoint(pkey, *ppoint)
+                                : RegenerateKeyFromSecret(pkey, bn) != 0;
     BN_clear_free(bn);
     if (!fLoaded) {
         ReplaceKeyObject();

@@ -175,6 +175,9 @@ private:
     // Frees the key object and puts a fresh, empty one in its place, or
     // returns false and keeps the old one.
     bool ReplaceKeyObject();
+    // SetSecret's steps, with the public point taken from ppoint when it is
+    // not null and computed from the secret otherwise.
+    bool LoadSecret(const CSecretBytes& vchSecret, bool fCompressed, const PublicPointXY* ppoint);
 };
 
 // Sets the key object's private scalar and computes its public point as
