@@ -153,9 +153,11 @@ bool ReadRecordOfType(CWallet* pwallet, CDataStream& ssKey, CDataStream& ssValue
         ssValue >> keyMeta;
         tally.nKeyMeta++;
         pwallet->LoadKeyMeta(vchPubKey, keyMeta);
-        // An unknown creation time (0) sends a rescan back to the start.
-        if (pwallet->nFirstKeyTime == 0 || keyMeta.nCreateTime < pwallet->nFirstKeyTime)
-            pwallet->nFirstKeyTime = keyMeta.nCreateTime;
+        // An unknown creation time (0) sends a rescan back to the start: 1,
+        // "some key has no creation data", which no later record raises
+        // (0 would read as "none known" and take the next record's time).
+        if (keyMeta.nCreateTime == 0)
+            pwallet->nFirstKeyTime = 1;
     } else if (strType == "defaultkey") {
         ssValue >> pwallet->vchDefaultPubKey;
     } else if (strType == "pool") {

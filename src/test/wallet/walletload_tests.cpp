@@ -253,8 +253,9 @@ TEST_F(WalletLoadTest, FirstKeyTime)
     struct Case {
         int64_t nFirst, nSecond, nExpected;
     };
-    // Only earlier, but an unknown time (0) goes back to 0.
-    const Case vCases[] = {{700, 300, 300}, {300, 700, 300}, {500, 0, 0}};
+    // Only earlier; an unknown time (0), in either order, leaves 1: the
+    // rescan reads every block, as for a key without metadata.
+    const Case vCases[] = {{700, 300, 300}, {300, 700, 300}, {500, 0, 1}, {0, 500, 1}};
     for (const Case& c : vCases) {
         CTestWalletFile t;
         t.PutKey(keyFirst, c.nFirst);
