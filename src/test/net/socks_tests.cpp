@@ -65,12 +65,12 @@ TEST(Socks, Socks5Replies)
         {"05ff", true, "ERROR: Proxy failed to initialize\n", strGreeting},
         {"0502", true, "ERROR: Proxy failed to initialize\n", strGreeting},
         {"0400", true, "ERROR: Proxy failed to initialize\n", strGreeting},
-        {"0500" "04000001" "01020304" "1f90", true, "ERROR: Proxy failed to accept request\n",
-         strGreeting + strRequest},
-        {"0500" "05000101" "01020304" "1f90", true, "ERROR: Error: malformed proxy response\n",
-         strGreeting + strRequest},
-        {"0500" "05000002" "01020304" "1f90", true, "ERROR: Error: malformed proxy response\n",
-         strGreeting + strRequest},
+        // A refused header ends the exchange; the reply stops there, since
+        // bytes the client leaves unread reset the connection, and the
+        // stand-in could lose the request it has not read yet.
+        {"0500" "04000001", true, "ERROR: Proxy failed to accept request\n", strGreeting + strRequest},
+        {"0500" "05000101", true, "ERROR: Error: malformed proxy response\n", strGreeting + strRequest},
+        {"0500" "05000002", true, "ERROR: Error: malformed proxy response\n", strGreeting + strRequest},
         {"0500" "05000000", true, "ERROR: Error: malformed proxy response\n", strGreeting + strRequest},
         // Cut short: the proxy closes.
         {"", true, "ERROR: Error reading proxy response\n", strGreeting},
