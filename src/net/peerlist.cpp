@@ -4,7 +4,7 @@
 
 #include <netinet/in.h>
 
-std::vector<CPeer*> vNodes;
+std::vector<CPeer*>& vNodes = *new std::vector<CPeer*>;
 CReentrantMutex cs_vNodes;
 MedianWindow<int> peerHeightWindow(5, 0);
 CPeerAddress addressSeenByPeer(CService(in_addr{INADDR_ANY}, 0));

@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
-// The connected peers.
+// The connected peers. The list is never destroyed: a thread that outlives
+// the shutdown's wait may still read it while the process exits, and the
+// peers left in it at the exit stay reachable.
 extern CReentrantMutex cs_vNodes;
-extern std::vector<CPeer*> vNodes GUARDED_BY(cs_vNodes);
+extern std::vector<CPeer*>& vNodes GUARDED_BY(cs_vNodes);
 
 // The starting heights of the last five peers' "version" messages; one
 // sample 0 at start. Filled by the message handler.

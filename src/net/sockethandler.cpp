@@ -28,9 +28,10 @@ constexpr int64_t FIRST_MESSAGE_SECONDS = 60;
 constexpr int64_t INACTIVITY_SECONDS = 90 * 60;
 
 // Peers out of vNodes waiting to be deleted; only the loop's thread uses it.
-// It outlives the loop so that what is left in it at the shutdown stays
-// reachable until the process ends; a new loop starts it empty.
-std::list<CPeer*> disconnectedPeers;
+// It outlives the loop, and is never destroyed, so that what is left in it
+// at the shutdown stays reachable until the process ends; a new loop starts
+// it empty.
+std::list<CPeer*>& disconnectedPeers = *new std::list<CPeer*>;
 
 // Which sockets a pass found ready.
 struct CReadySockets {

@@ -2,12 +2,14 @@
 """A node's life on its own: it starts, writes its banner and holds its data
 directory's lock against a second instance; a termination signal (SIGTERM,
 SIGINT) and the "stop" command stop it in order, a hang-up makes it reopen
-its log."""
+its log. A node stopped while its outbound peer has not yet sent its
+"version" exits cleanly too."""
 
 import os
 import signal
+import socket
 
-from framework import Scenario, TestNode, check, check_equal
+from framework import Scenario, TestNode, check, check_equal, free_port
 
 
 def run(scenario):
@@ -56,6 +58,20 @@ def run(scenario):
     check_equal(node.wait_for_exit(), 0, "exit code after the stop command")
     check(node.log_text().endswith("Quorvella exited\n\n"), "the last log line after the stop command")
     check(not node.lock_is_held(), "the lock is free after the stop command")
+
+    # An outbound peer that accepts the connection and never speaks is still
+    # in the peer list when the node stops.
+    with socket.socket() as silent:
+        port = free_port()
+        silent.bind(("127.0.0.1", port))
+        silent.listen(1)
+        silent.settimeout(300)
+        node.connect = ["127.0.0.1:%d" % port]
+        node.start()
+        peer, _ = silent.accept()
+        with peer:
+            check_equal(node.stop(), 0, "exit code with a silent outbound peer")
+    check(node.log_text().endswith("Quorvella exited\n\n"), "the last log line with a silent outbound peer")
 
 
 if __name__ == "__main__":

@@ -117,8 +117,9 @@ TEST_F(MessageLoopTest, EveryPassReceivesThenSendsForEachPeerWithOneTricklePeer)
         }
         // The trickle peer is drawn anew each pass: over 12 passes of three
         // peers, one peer drawn every time is a 1 in 3^11 chance.
-        if (nPeers == 3)
+        if (nPeers == 3) {
             EXPECT_LT(*std::max_element(vTrickled.begin(), vTrickled.end()), nPasses);
+        }
         // Each copied peer holds one reference of the pass while it is handled.
         for (int nRefs : record.vRefCounts)
             EXPECT_EQ(nRefs, 1);

@@ -185,11 +185,11 @@ TEST(VersionPayload, LaterGroupsAreOptional)
         {80, true, 0x1122334455667788, "", -1},  // with the sender and the nonce
         {98, true, 0x1122334455667788, "/Quorvella:1.0.0/", -1},
         {102, true, 0x1122334455667788, "/Quorvella:1.0.0/", 2999},
-        {45, false},  // inside the receiver's address
-        {60, false},  // inside the sender's address
-        {76, false},  // inside the nonce
-        {90, false},  // inside the sub-version
-        {100, false}, // inside the height
+        {45, false, 0, "", 0},  // inside the receiver's address
+        {60, false, 0, "", 0},  // inside the sender's address
+        {76, false, 0, "", 0},  // inside the nonce
+        {90, false, 0, "", 0},  // inside the sub-version
+        {100, false, 0, "", 0}, // inside the height
     };
     const std::vector<unsigned char> vchWhole = HexToBytes(strVersionHex);
     ASSERT_EQ(vchWhole.size(), 102u);
@@ -206,7 +206,8 @@ TEST(VersionPayload, LaterGroupsAreOptional)
         EXPECT_EQ(version.nNonce, c.nNonce) << c.nBytes;
         EXPECT_EQ(version.strSubVer, c.strSubVer) << c.nBytes;
         EXPECT_EQ(version.nStartingHeight, c.nStartingHeight) << c.nBytes;
-        if (c.nBytes < 80)
+        if (c.nBytes < 80) {
             EXPECT_FALSE(version.addrMe.IsValid()) << c.nBytes;
+        }
     }
 }

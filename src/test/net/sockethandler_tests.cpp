@@ -274,12 +274,14 @@ TEST_F(SocketLoopTest, InboundLimitAndBansDecideWhoIsAccepted)
             EXPECT_EQ(PeerCount(), c.nInbound);
         }
         const std::string strLines = log.Text();
-        if (*c.pszLogStart)
+        if (*c.pszLogStart) {
             EXPECT_EQ(strLines.rfind(c.pszLogStart, 0), 0u) << strLines;
-        else
+        } else {
             EXPECT_EQ(strLines, "");
-        if (c.fBanned)
+        }
+        if (c.fBanned) {
             EXPECT_NE(strLines.find(" dropped (banned)\n"), std::string::npos) << strLines;
+        }
         CloseSocket(hClient);
         CPeer::ClearBanned();
         // Every peer leaves; the loop retires and deletes them.

@@ -86,10 +86,12 @@ TEST(ShutdownSequence, FirstCallerStopsInOrderAndTheExitTimerEndsAHangingExit)
             static CLatch latchClosed;
             StartCountedThread(ROLE_RPC_HANDLERS, latchClosed);
             static bool fShuttingDownAtClose = false;
-            SetRpcServerHooks({nullptr, [] {
-                                   fShuttingDownAtClose = fShuttingDown;
-                                   latchClosed.Open();
-                               }});
+            CRpcServerHooks hooks;
+            hooks.CloseConnections = [] {
+                fShuttingDownAtClose = fShuttingDown;
+                latchClosed.Open();
+            };
+            SetRpcServerHooks(hooks);
             CLogTail log;
             RunShutdownSequence();
             const std::string strLog = log.Text();
