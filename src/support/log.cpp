@@ -48,19 +48,21 @@ std::mutex mutexLogFile;
 FILE* fileLog = nullptr;
 bool fLogLineStart = true;
 
-// The file's path as the start-up sequence gave it; empty until then.
-std::string strLogFilePath;
+// The file's path as the start-up sequence gave it; empty until then. It
+// is never destroyed, as the debugger buffer below: destructors that run at
+// the exit may still log.
+std::string& strLogFilePath = *new std::string;
 
 // Text logged to the debugger channel after its last newline.
 CReentrantMutex& DebuggerBufferLock()
 {
-    static CReentrantMutex cs;
+    static CReentrantMutex& cs = *new CReentrantMutex;
     return cs;
 }
 
 std::string& DebuggerBuffer()
 {
-    static std::string strBuffer;
+    static std::string& strBuffer = *new std::string;
     return strBuffer;
 }
 

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -49,6 +50,26 @@ std::string ProgramPath()
 {
     return boost::filesystem::read_symlink("/proc/self/exe").string();
 }
+
+// Where a test process's line written at its exit goes: a path long enough
+// to be kept outside the string object, named after the test process that
+// ran the child (its parent) or after this one.
+std::string LateLogPath(pid_t pid)
+{
+    return (boost::filesystem::path(testing::TempDir()) / ("quorvella-late-log-" + std::to_string(pid) + ".log"))
+        .string();
+}
+
+// Made before the log's own globals (this file is linked ahead of the
+// library), so destroyed after them; once armed, it logs from there.
+struct CLateLogLine {
+    bool fArmed = false;
+    ~CLateLogLine()
+    {
+        if (fArmed)
+            WriteLog("written at the exit\n");
+    }
+} lateLogLine;
 
 TEST(Log, TimestampOnlyAtLineStarts)
 {
@@ -134,6 +155,20 @@ TEST(Log, FileIsTheGivenPath)
         CHILD_CHECK(ReadWholeFile(pathFirst) == "one\nthree\n");
         return true;
     });
+}
+
+TEST(Log, LineWrittenByADestructorAtTheExitReachesTheFile)
+{
+    const std::string strPath = LateLogPath(getpid());
+    boost::filesystem::remove(strPath);
+    EXPECT_IN_FRESH_PROCESS([] {
+        // The file is not open yet: the write at the exit opens it by its path.
+        SetLogFilePath(LateLogPath(getppid()));
+        lateLogLine.fArmed = true;
+        return true;
+    });
+    EXPECT_EQ(ReadWholeFile(strPath), "written at the exit\n");
+    boost::filesystem::remove(strPath);
 }
 
 TEST(Log, ReopenFlagStartsANewFileAfterTheOldOneMovedAway)
