@@ -1,6 +1,7 @@
 // JH-224, -256, -384 and -512: one core, four initial values.
 #include "hashes/jh.h"
 
+#include "hashes/aes.h"
 #include "hashes/blockfeed.h"
 #include "hashes/hashcommon.h"
 #include "hashes/vectorcode.h"
@@ -232,23 +233,117 @@ ALWAYS_INLINE void Round(U64x2 (&x)[8], const unsigned char* rc)
     x[7] = SwapGroups<k, fByteShuffle>(x[7]);
 }
 
-template <bool fByteShuffle>
+// The code each round is built as: the plain code, byte shuffles (AVX2),
+// three-input logic (AVX-512), and with GFNI one instruction for every
+// permutation.
+enum JhCode { JH_PLAIN, JH_AVX2, JH_AVX512, JH_AVX512_GFNI };
+
+#ifdef QUORVELLA_HAVE_VECTOR_CODE
+// The round in three-input logic steps: f is the truth table of a step, bit
+// 4a + 2b + c its value on the inputs a, b, c. Each step of the S-boxes is
+// one instruction, the linear layer takes eight. Both are written as the
+// instructions themselves: these templates also build the plain code, which
+// may not call the AVX-512 intrinsics.
+constexpr unsigned A = 0xF0, B = 0xCC, C = 0xAA;
+
+template <unsigned f>
+ALWAYS_INLINE U64x2 Ternary(U64x2 a, U64x2 b, U64x2 c)
+{
+    asm("vpternlogq %3, %2, %1, %0" : "+v"(a) : "v"(b), "v"(c), "i"(f & 0xFF));
+    return a;
+}
+
+ALWAYS_INLINE void SBoxesTernary(U64x2& m0, U64x2& m1, U64x2& m2, U64x2& m3, U64x2 cc)
+{
+    m0 = Ternary<A ^ (~B & C)>(m0, m2, cc);
+    U64x2 t = Ternary<A ^ (B & C)>(cc, m0, m1);
+    m0 = Ternary<A ^ (B & ~C)>(m0, m2, m3);  // m3 still uncomplemented
+    m3 = Ternary<~A ^ (~B & C)>(m3, m1, m2);
+    m1 = Ternary<A ^ (B & C)>(m1, m0, m2);
+    m2 = Ternary<A ^ (B & ~C)>(m2, m0, m3);
+    m0 = Ternary<A ^ (B | C)>(m0, m1, m3);
+    m3 = Ternary<A ^ (B & C)>(m3, m1, m2);
+    m1 = Ternary<A ^ (B & C)>(m1, t, m0);
+    m2 ^= t;
+}
+
+ALWAYS_INLINE void LinearTernary(U64x2& a0, U64x2& a1, U64x2& a2, U64x2& a3, U64x2& b0, U64x2& b1, U64x2& b2,
+                                 U64x2& b3)
+{
+    b0 ^= a1;
+    b1 ^= a2;
+    b2 = Ternary<A ^ B ^ C>(b2, a3, a0);
+    b3 ^= a0;
+    a0 ^= b1;
+    a1 ^= b2;
+    a2 = Ternary<A ^ B ^ C>(a2, b3, b0);
+    a3 ^= b0;
+}
+
+// The permutation: with GFNI, a swap inside bytes is one affine map whose
+// matrix moves bit i ^ 2^k to bit i; without it, two shifts and a selection.
+template <unsigned k, bool fGfni>
+ALWAYS_INLINE U64x2 SwapGroupsTernary(U64x2 v)
+{
+    if constexpr (k < 3 && fGfni) {
+        uint64_t q = 0;
+        for (unsigned i = 0; i < 8; i++)
+            q |= uint64_t(1u << (i ^ (1u << k))) << (8 * (7 - i));
+        const U64x2 m = {q, q};
+        U64x2 r;
+        asm("vgf2p8affineqb $0, %2, %1, %0" : "=v"(r) : "v"(v), "v"(m));
+        return r;
+    } else if constexpr (k < 3) {
+        constexpr uint64_t mask[3] = {0x5555555555555555, 0x3333333333333333, 0x0f0f0f0f0f0f0f0f};
+        const U64x2 m = {mask[k], mask[k]};
+        return Ternary<(A & B) | (~A & C)>(m, v >> (1u << k), v << (1u << k));
+    } else {
+        return SwapGroups<k, true>(v);
+    }
+}
+
+template <unsigned k, bool fGfni>
+ALWAYS_INLINE void RoundTernary(U64x2 (&x)[8], const unsigned char* rc)
+{
+    SBoxesTernary(x[0], x[2], x[4], x[6], LoadWord(rc));
+    SBoxesTernary(x[1], x[3], x[5], x[7], LoadWord(rc + 16));
+    LinearTernary(x[0], x[2], x[4], x[6], x[1], x[3], x[5], x[7]);
+    x[1] = SwapGroupsTernary<k, fGfni>(x[1]);
+    x[3] = SwapGroupsTernary<k, fGfni>(x[3]);
+    x[5] = SwapGroupsTernary<k, fGfni>(x[5]);
+    x[7] = SwapGroupsTernary<k, fGfni>(x[7]);
+}
+#endif
+
+template <unsigned k, JhCode code>
+ALWAYS_INLINE void AnyRound(U64x2 (&x)[8], const unsigned char* rc)
+{
+#ifdef QUORVELLA_HAVE_VECTOR_CODE
+    if constexpr (code >= JH_AVX512) {
+        RoundTernary<k, code == JH_AVX512_GFNI>(x, rc);
+        return;
+    }
+#endif
+    Round<k, code != JH_PLAIN>(x, rc);
+}
+
+template <JhCode code>
 ALWAYS_INLINE void E8(U64x2 (&x)[8])
 {
     for (int r = 0; r < 42; r += 7) {
-        Round<0, fByteShuffle>(x, JH_ROUND_CONSTANTS[r]);
-        Round<1, fByteShuffle>(x, JH_ROUND_CONSTANTS[r + 1]);
-        Round<2, fByteShuffle>(x, JH_ROUND_CONSTANTS[r + 2]);
-        Round<3, fByteShuffle>(x, JH_ROUND_CONSTANTS[r + 3]);
-        Round<4, fByteShuffle>(x, JH_ROUND_CONSTANTS[r + 4]);
-        Round<5, fByteShuffle>(x, JH_ROUND_CONSTANTS[r + 5]);
-        Round<6, fByteShuffle>(x, JH_ROUND_CONSTANTS[r + 6]);
+        AnyRound<0, code>(x, JH_ROUND_CONSTANTS[r]);
+        AnyRound<1, code>(x, JH_ROUND_CONSTANTS[r + 1]);
+        AnyRound<2, code>(x, JH_ROUND_CONSTANTS[r + 2]);
+        AnyRound<3, code>(x, JH_ROUND_CONSTANTS[r + 3]);
+        AnyRound<4, code>(x, JH_ROUND_CONSTANTS[r + 4]);
+        AnyRound<5, code>(x, JH_ROUND_CONSTANTS[r + 5]);
+        AnyRound<6, code>(x, JH_ROUND_CONSTANTS[r + 6]);
     }
 }
 
 // F8: the block enters the first half of the state before E8 and the second
 // half after it.
-template <bool fByteShuffle>
+template <JhCode code>
 ALWAYS_INLINE void Compress(U64x2 (&x)[8], const unsigned char* block)
 {
     U64x2 m[4];
@@ -257,14 +352,14 @@ ALWAYS_INLINE void Compress(U64x2 (&x)[8], const unsigned char* block)
         m[i] = LoadWord(block + 16 * i);
         x[i] ^= m[i];
     }
-    E8<fByteShuffle>(x);
+    E8<code>(x);
     UNROLL_8
     for (int i = 0; i < 4; i++)
         x[4 + i] ^= m[i];
 }
 
 // Compresses the blocks the feed gives out.
-template <bool fByteShuffle>
+template <JhCode code>
 ALWAYS_INLINE void Absorb(JhContext& ctx, CBlockFeed<>& feed)
 {
     U64x2 x[8];
@@ -274,7 +369,7 @@ ALWAYS_INLINE void Absorb(JhContext& ctx, CBlockFeed<>& feed)
                      uint64_t(ctx.state[4 * i + 2]) | uint64_t(ctx.state[4 * i + 3]) << 32};
     uint64_t nBlocks = ctx.nBlocks;
     while (const unsigned char* block = feed.Next()) {
-        Compress<fByteShuffle>(x, block);
+        Compress<code>(x, block);
         nBlocks++;
     }
     UNROLL_8
@@ -286,11 +381,14 @@ ALWAYS_INLINE void Absorb(JhContext& ctx, CBlockFeed<>& feed)
     ctx.nBlocks = nBlocks;
 }
 
-void AbsorbPlain(JhContext& ctx, CBlockFeed<>& feed) { Absorb<false>(ctx, feed); }
+void AbsorbPlain(JhContext& ctx, CBlockFeed<>& feed) { Absorb<JH_PLAIN>(ctx, feed); }
 
 #ifdef QUORVELLA_HAVE_VECTOR_CODE
-QUORVELLA_AVX2_CODE void AbsorbAvx2(JhContext& ctx, CBlockFeed<>& feed) { Absorb<true>(ctx, feed); }
-QUORVELLA_AVX512_CODE void AbsorbAvx512(JhContext& ctx, CBlockFeed<>& feed) { Absorb<true>(ctx, feed); }
+QUORVELLA_AVX2_CODE void AbsorbAvx2(JhContext& ctx, CBlockFeed<>& feed) { Absorb<JH_AVX2>(ctx, feed); }
+QUORVELLA_AVX512_CODE void AbsorbAvx512(JhContext& ctx, CBlockFeed<>& feed) { Absorb<JH_AVX512>(ctx, feed); }
+#endif
+#ifdef HASHES_HAVE_VAES
+HASHES_VAES_TARGET void AbsorbAvx512Gfni(JhContext& ctx, CBlockFeed<>& feed) { Absorb<JH_AVX512_GFNI>(ctx, feed); }
 #endif
 
 void SetUp(JhContext& ctx, const unsigned char* iv)
@@ -310,6 +408,13 @@ void JhUpdate(JhContext& ctx, const void* data, size_t nLen)
         switch (ActiveVectorCode()) {
 #ifdef QUORVELLA_HAVE_VECTOR_CODE
         case VECTOR_CODE_AVX512:
+#ifdef HASHES_HAVE_VAES
+            // GFNI comes with the wide AES code and its switch.
+            if (VaesEnabled()) {
+                AbsorbAvx512Gfni(ctx, feed);
+                break;
+            }
+#endif
             AbsorbAvx512(ctx, feed);
             break;
         case VECTOR_CODE_AVX2:

@@ -5,6 +5,10 @@
 // 1024-bit state and the 512-bit message blocks are read as little-endian
 // words, so every message byte meets the state byte of the same position;
 // the length at the end is written big-endian.
+//
+// The rounds run as plain code, AVX2 code or AVX-512 code (hashes/vectorcode.h);
+// the AVX-512 code permutes bits with GFNI where the wide AES code is enabled
+// (hashes/aes.h), which needs that instruction set too.
 #ifndef QUORVELLA_HASHES_JH_H
 #define QUORVELLA_HASHES_JH_H
 

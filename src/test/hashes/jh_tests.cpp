@@ -1,5 +1,8 @@
 #include "hashes/jh.h"
 
+#include "hashes/aes.h"
+#include "hashes/vectorcode.h"
+
 #include "test/hashes/shortmsgkat.h"
 #include "test/hashes/vectorpaths.h"
 
@@ -171,25 +174,41 @@ public:
 const unsigned char CJhReference::S[2][16] = {{9, 0, 4, 11, 13, 12, 3, 15, 1, 10, 2, 6, 7, 5, 8, 14},
                                               {3, 12, 6, 13, 5, 7, 1, 9, 15, 2, 0, 4, 11, 10, 14, 8}};
 
+// Runs f on each vector code level and, on AVX-512, both with the GFNI
+// permutations and without them (they follow the wide AES code's switch).
+template <class F>
+void ForEachJhPath(F f)
+{
+    ForEachVectorPath([&] {
+        f();
+        if (ActiveVectorCode() == VECTOR_CODE_AVX512 && VaesSupported()) {
+            SCOPED_TRACE("without GFNI");
+            EnableAesNi(false);
+            f();
+            EnableAesNi(true);
+        }
+    });
+}
+
 }  // namespace
 
 TEST(JhTests, KnownAnswers512)
 {
-    ForEachVectorPath([] { CheckShortMsgKats<JhContext>(Jh512Init, Jh512Update, Jh512Finish, 64, JH512_KATS); });
+    ForEachJhPath([] { CheckShortMsgKats<JhContext>(Jh512Init, Jh512Update, Jh512Finish, 64, JH512_KATS); });
 }
 
 TEST(JhTests, KnownAnswersOtherSizes)
 {
-    ForEachVectorPath([] {
+    ForEachJhPath([] {
         CheckShortMsgKats<JhContext>(Jh384Init, Jh384Update, Jh384Finish, 48, JH384_KATS);
         CheckShortMsgKats<JhContext>(Jh256Init, Jh256Update, Jh256Finish, 32, JH256_KATS);
         CheckShortMsgKats<JhContext>(Jh224Init, Jh224Update, Jh224Finish, 28, JH224_KATS);
     });
 }
 
-// The reference and the module agree on messages of lengths from 0 to 200
-// bytes, with and without extra bits, padded as the first description pads a
-// message of l bits: a 1 bit, zero bits up to 128 bits short of a block end
+// The reference and the module agree, on every code path, on messages of
+// lengths from 0 to 200 bytes, with and without extra bits, padded as the
+// first description pads a message of l bits: a 1 bit, zero bits up to 128 bits short of a block end
 // (one whole padding block when l fills its last block), the 128-bit length.
 TEST(JhTests, AgreesWithTheUnslicedDescription)
 {
@@ -200,37 +219,39 @@ TEST(JhTests, AgreesWithTheUnslicedDescription)
     for (size_t i = 0; i < msg.size(); i++)
         msg[i] = static_cast<unsigned char>(i * 37 + 11);
     const unsigned chExtra = 0xB6;
-    for (size_t nLen = 0; nLen <= msg.size(); nLen += 13) {
-        for (unsigned nBits : {0u, 3u, 7u}) {
-            SCOPED_TRACE(std::to_string(nLen) + " bytes and " + std::to_string(nBits) + " bits");
-            unsigned char h[128];
-            memcpy(h, iv, 128);
-            size_t i = 0;
-            for (; i + 64 <= nLen; i += 64)
-                ref.Compress(h, &msg[i]);
-            unsigned char pad[128] = {};
-            size_t p = nLen - i;
-            memcpy(pad, &msg[i], p);
-            if (nBits > 0)
-                pad[p] = static_cast<unsigned char>(chExtra & (0xFF << (8 - nBits)));
-            size_t nOneBit = 8 * p + nBits;
-            pad[nOneBit / 8] |= static_cast<unsigned char>(0x80 >> (nOneBit % 8));
-            size_t nPad = nOneBit == 0 ? 64 : 128;
-            uint64_t nBitLen = 8 * uint64_t(nLen) + nBits;
-            for (int k = 0; k < 8; k++)
-                pad[nPad - 1 - k] = static_cast<unsigned char>(nBitLen >> (8 * k));
-            ref.Compress(h, pad);
-            if (nPad == 128)
-                ref.Compress(h, pad + 64);
+    ForEachJhPath([&] {
+        for (size_t nLen = 0; nLen <= msg.size(); nLen += 13) {
+            for (unsigned nBits : {0u, 3u, 7u}) {
+                SCOPED_TRACE(std::to_string(nLen) + " bytes and " + std::to_string(nBits) + " bits");
+                unsigned char h[128];
+                memcpy(h, iv, 128);
+                size_t i = 0;
+                for (; i + 64 <= nLen; i += 64)
+                    ref.Compress(h, &msg[i]);
+                unsigned char pad[128] = {};
+                size_t p = nLen - i;
+                memcpy(pad, &msg[i], p);
+                if (nBits > 0)
+                    pad[p] = static_cast<unsigned char>(chExtra & (0xFF << (8 - nBits)));
+                size_t nOneBit = 8 * p + nBits;
+                pad[nOneBit / 8] |= static_cast<unsigned char>(0x80 >> (nOneBit % 8));
+                size_t nPad = nOneBit == 0 ? 64 : 128;
+                uint64_t nBitLen = 8 * uint64_t(nLen) + nBits;
+                for (int k = 0; k < 8; k++)
+                    pad[nPad - 1 - k] = static_cast<unsigned char>(nBitLen >> (8 * k));
+                ref.Compress(h, pad);
+                if (nPad == 128)
+                    ref.Compress(h, pad + 64);
 
-            JhContext ctx;
-            unsigned char digest[64];
-            Jh512Init(ctx);
-            Jh512Update(ctx, msg.data(), nLen);
-            Jh512FinishBits(ctx, chExtra, nBits, digest);
-            EXPECT_EQ(0, memcmp(digest, h + 64, 64));
+                JhContext ctx;
+                unsigned char digest[64];
+                Jh512Init(ctx);
+                Jh512Update(ctx, msg.data(), nLen);
+                Jh512FinishBits(ctx, chExtra, nBits, digest);
+                EXPECT_EQ(0, memcmp(digest, h + 64, 64));
+            }
         }
-    }
+    });
 }
 
 // The tables hold what the design defines by rule: H(0) is the compression of
