@@ -45,7 +45,6 @@ typedef uint32_t CLanes __attribute__((vector_size(16)));
 ALWAYS_INLINE CLanes Rotl(CLanes v, int n) { return (v << n) | (v >> (32 - n)); }
 ALWAYS_INLINE CLanes SwapPairs(CLanes v) { return __builtin_shufflevector(v, v, 1, 0, 3, 2); }
 ALWAYS_INLINE CLanes SwapHalves(CLanes v) { return __builtin_shufflevector(v, v, 2, 3, 0, 1); }
-ALWAYS_INLINE CLanes Reverse(CLanes v) { return __builtin_shufflevector(v, v, 3, 2, 1, 0); }
 
 // The state as a0..a3 = x[0..15] and b0..b3 = x[16..31], four words each.
 struct CState {
@@ -76,65 +75,56 @@ ALWAYS_INLINE void Store(const CState& s, uint32_t x[32])
     std::memcpy(x + 28, &s.b3, 16);
 }
 
-// Sixteen rounds. A round's four swaps exchange the words whose indices
-// differ in one bit (8, 2, 4, 1); two rounds undo them, so instead of moving
-// words, each step of a pair of rounds combines word j of one half with the
-// word of the other half that the swaps so far would have brought to j:
-// index j XOR 8, 10, 14 in the first round, j XOR 15, 7, 5, 1 in the second.
-// Within a vector of four, that is a lane shuffle.
+// Sixteen rounds. A word's index bits 3 and 2 pick its vector and bits 1
+// and 0 its lane. The swaps of x[0..15] (bits 3 and 2) move no words: they
+// change which vector stands for which index (S below), so the chain of
+// steps each round waits for, which runs through x[0..15], holds no
+// shuffle. The swaps of x[16..31] (bits 1 and 0) shuffle lanes, on values
+// that are ready a step before they are needed.
+template <int S>
+ALWAYS_INLINE void Round(CLanes a[4], CLanes b[4])
+{
+    // a[k ^ S] holds the words of x[0..15] with bits 3 and 2 equal to k.
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k)
+        b[k] += a[k ^ S];
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k)
+        a[k] = Rotl(a[k], 7);
+    // The swap of bit 3 turns S into S ^ 2.
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k)
+        a[k ^ S ^ 2] ^= b[k];
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k)
+        b[k] = SwapHalves(b[k]) + a[k ^ S ^ 2];
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k)
+        a[k] = Rotl(a[k], 11);
+    // The swap of bit 2 turns it into S ^ 3.
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k)
+        a[k ^ S ^ 3] ^= b[k];
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k)
+        b[k] = SwapPairs(b[k]);
+}
+
 ALWAYS_INLINE void Rounds16(CState& s)
 {
+    CLanes a[4] = {s.a0, s.a1, s.a2, s.a3}, b[4] = {s.b0, s.b1, s.b2, s.b3};
     for (int r = 0; r < 8; ++r) {
-        s.b0 += s.a0;
-        s.b1 += s.a1;
-        s.b2 += s.a2;
-        s.b3 += s.a3;
-        s.a0 = Rotl(s.a0, 7);
-        s.a1 = Rotl(s.a1, 7);
-        s.a2 = Rotl(s.a2, 7);
-        s.a3 = Rotl(s.a3, 7);
-        s.a0 ^= s.b2;
-        s.a1 ^= s.b3;
-        s.a2 ^= s.b0;
-        s.a3 ^= s.b1;
-        s.b0 += SwapHalves(s.a2);
-        s.b1 += SwapHalves(s.a3);
-        s.b2 += SwapHalves(s.a0);
-        s.b3 += SwapHalves(s.a1);
-        s.a0 = Rotl(s.a0, 11);
-        s.a1 = Rotl(s.a1, 11);
-        s.a2 = Rotl(s.a2, 11);
-        s.a3 = Rotl(s.a3, 11);
-        s.a0 ^= SwapHalves(s.b3);
-        s.a1 ^= SwapHalves(s.b2);
-        s.a2 ^= SwapHalves(s.b1);
-        s.a3 ^= SwapHalves(s.b0);
-
-        s.b0 += Reverse(s.a3);
-        s.b1 += Reverse(s.a2);
-        s.b2 += Reverse(s.a1);
-        s.b3 += Reverse(s.a0);
-        s.a0 = Rotl(s.a0, 7);
-        s.a1 = Rotl(s.a1, 7);
-        s.a2 = Rotl(s.a2, 7);
-        s.a3 = Rotl(s.a3, 7);
-        s.a0 ^= Reverse(s.b1);
-        s.a1 ^= Reverse(s.b0);
-        s.a2 ^= Reverse(s.b3);
-        s.a3 ^= Reverse(s.b2);
-        s.b0 += SwapPairs(s.a1);
-        s.b1 += SwapPairs(s.a0);
-        s.b2 += SwapPairs(s.a3);
-        s.b3 += SwapPairs(s.a2);
-        s.a0 = Rotl(s.a0, 11);
-        s.a1 = Rotl(s.a1, 11);
-        s.a2 = Rotl(s.a2, 11);
-        s.a3 = Rotl(s.a3, 11);
-        s.a0 ^= SwapPairs(s.b0);
-        s.a1 ^= SwapPairs(s.b1);
-        s.a2 ^= SwapPairs(s.b2);
-        s.a3 ^= SwapPairs(s.b3);
+        Round<0>(a, b);
+        Round<3>(a, b);
     }
+    s.a0 = a[0];
+    s.a1 = a[1];
+    s.a2 = a[2];
+    s.a3 = a[3];
+    s.b0 = b[0];
+    s.b1 = b[1];
+    s.b2 = b[2];
+    s.b3 = b[3];
 }
 
 // XORs the block into x[0..7] and runs sixteen rounds.
@@ -159,18 +149,15 @@ ALWAYS_INLINE void FlipLastWord(CState& s)
 
 #ifdef QUORVELLA_HAVE_VECTOR_CODE
 // The wide code: the state in four vectors of eight words, which AVX2 holds
-// in four registers. As above, swaps move no words: each half of the state
-// keeps its words in an order that the swaps change, and where the halves
-// meet in different orders, one is shuffled to the other's. Shuffles across
-// the middle of a register are slow; the orders are chosen so that they fall
-// on x[16..31], whose values are ready early, and not on the chain of steps
-// that each round waits for.
-//
-// Word i of a half (x[i] or x[16 + i]), with index bits b3 b2 b1 b0, stands
-// in register b1 of the half, element 4 * b0 + 2 * b3 + b2, for x[0..15]
-// (a0, a1), and with bit 0 flipped for x[16..31] (b0, b1). Rounds16 below
-// says how each round keeps to that; after two rounds, and so after the
-// sixteen of a block, every word is back in its place.
+// in four registers, a0 and a1 for x[0..15], b0 and b1 for x[16..31]. At
+// the start of every pair of rounds, word i of a half, with index bits b3
+// b2 b1 b0, stands in vector b3 of the half, element 4 * b0 + 2 * b2 + b1.
+// Swaps move no words of x[0..15]: the swap of bit 3 changes which vector
+// stands for which words, the swap of bit 2 flips bit 1 of the element
+// order. x[16..31] is shuffled to that order wherever the halves meet; its
+// values are ready a step or two early, so the chain of steps each round
+// waits for, which runs through x[0..15], holds no shuffle but one of a
+// value of x[16..31] just computed.
 typedef uint32_t CLanes8 __attribute__((vector_size(32)));
 
 struct CWideState {
@@ -186,92 +173,80 @@ ALWAYS_INLINE CLanes8 Flip(CLanes8 v)
     return __builtin_shufflevector(v, v, 0 ^ F, 1 ^ F, 2 ^ F, 3 ^ F, 4 ^ F, 5 ^ F, 6 ^ F, 7 ^ F);
 }
 
-// Sixteen words in the order above from words 0..7 (lo) and 8..15 (hi) of
-// one half, with bit 0 flipped or not, and back.
-template <int B0>
-ALWAYS_INLINE void Spread(CLanes8 lo, CLanes8 hi, CLanes8& r0, CLanes8& r1)
-{
-    r0 = __builtin_shufflevector(lo, hi, 0 ^ B0, 4 ^ B0, 8 ^ B0, 12 ^ B0, 1 ^ B0, 5 ^ B0, 9 ^ B0, 13 ^ B0);
-    r1 = __builtin_shufflevector(lo, hi, 2 ^ B0, 6 ^ B0, 10 ^ B0, 14 ^ B0, 3 ^ B0, 7 ^ B0, 11 ^ B0, 15 ^ B0);
-}
-
-template <int B0>
-ALWAYS_INLINE void Gather(CLanes8 r0, CLanes8 r1, CLanes8& lo, CLanes8& hi)
-{
-    // Word i of the half is element 2 * b3 + b2 + 4 * (b0 ^ B0) of register b1.
-    lo = __builtin_shufflevector(r0, r1, 0 + 4 * B0, 4 - 4 * B0, 8 + 4 * B0, 12 - 4 * B0, 1 + 4 * B0,
-                                 5 - 4 * B0, 9 + 4 * B0, 13 - 4 * B0);
-    hi = __builtin_shufflevector(r0, r1, 2 + 4 * B0, 6 - 4 * B0, 10 + 4 * B0, 14 - 4 * B0, 3 + 4 * B0,
-                                 7 - 4 * B0, 11 + 4 * B0, 15 - 4 * B0);
-}
+// Eight words of a half in the order above, and back.
+ALWAYS_INLINE CLanes8 Spread(CLanes8 v) { return __builtin_shufflevector(v, v, 0, 2, 4, 6, 1, 3, 5, 7); }
+ALWAYS_INLINE CLanes8 Gather(CLanes8 v) { return __builtin_shufflevector(v, v, 0, 4, 1, 5, 2, 6, 3, 7); }
 
 ALWAYS_INLINE void Load(CWideState& s, const uint32_t x[32])
 {
     CLanes8 v[4];
     std::memcpy(v, x, sizeof v);
-    Spread<0>(v[0], v[1], s.a0, s.a1);
-    Spread<1>(v[2], v[3], s.b0, s.b1);
+    s.a0 = Spread(v[0]);
+    s.a1 = Spread(v[1]);
+    s.b0 = Spread(v[2]);
+    s.b1 = Spread(v[3]);
 }
 
 ALWAYS_INLINE void Store(const CWideState& s, uint32_t x[32])
 {
-    CLanes8 v[4];
-    Gather<0>(s.a0, s.a1, v[0], v[1]);
-    Gather<1>(s.b0, s.b1, v[2], v[3]);
+    CLanes8 v[4] = {Gather(s.a0), Gather(s.a1), Gather(s.b0), Gather(s.b1)};
     std::memcpy(x, v, sizeof v);
+}
+
+// One round; a[k ^ S] holds the words of x[0..15] with bit 3 equal to k.
+template <int S>
+ALWAYS_INLINE void Round(CLanes8 a[2], CLanes8 b[2])
+{
+    b[0] += a[S];
+    b[1] += a[S ^ 1];
+    a[0] = Rotl(a[0], 7);
+    a[1] = Rotl(a[1], 7);
+    // The swap of bit 3 turns S into S ^ 1.
+    a[S ^ 1] ^= b[0];
+    a[S] ^= b[1];
+    // The swap of bit 1 flips bit 0 of the order of x[16..31].
+    b[0] = Flip<1>(b[0]) + a[S ^ 1];
+    b[1] = Flip<1>(b[1]) + a[S];
+    a[0] = Rotl(a[0], 11);
+    a[1] = Rotl(a[1], 11);
+    // The swap of bit 2 flips bit 1 of the order of x[0..15]: every round
+    // of a pair has a different order there, and x[16..31] follows it.
+    a[S ^ 1] ^= Flip<2>(b[0]);
+    a[S] ^= Flip<2>(b[1]);
+    // The swap of bit 0 flips bit 2 of the order of x[16..31], and it takes
+    // the new order of x[0..15].
+    b[0] = Flip<6>(b[0]);
+    b[1] = Flip<6>(b[1]);
 }
 
 ALWAYS_INLINE void Rounds16(CWideState& s)
 {
-    CLanes8 a0 = s.a0, a1 = s.a1, b0 = s.b0, b1 = s.b1;
-    for (int r = 0; r < 16; ++r) {
-        // Step 1: b differs from a's order in bit 0 and takes it.
-        b0 = Flip<4>(b0) + a0;
-        b1 = Flip<4>(b1) + a1;
-        // Steps 2 and 3: the swap flips bit 3 of a's order.
-        a0 = Rotl(a0, 7);
-        a1 = Rotl(a1, 7);
-        // Step 4: b takes a's order.
-        b0 = Flip<2>(b0);
-        b1 = Flip<2>(b1);
-        a0 ^= b0;
-        a1 ^= b1;
-        // Steps 5 and 6: the swap flips bit 1 of b's order, which crosses the registers.
-        b0 += a1;
-        b1 += a0;
-        // Steps 7 to 9: the swap flips bit 2 of a's order; a takes b's,
-        // including bit 1. Step 10 then flips bit 0 of b's order.
-        a0 = Rotl(a0, 11);
-        a1 = Rotl(a1, 11);
-        CLanes8 t = Flip<1>(a0);
-        a0 = Flip<1>(a1) ^ b0;
-        a1 = t ^ b1;
+    CLanes8 a[2] = {s.a0, s.a1}, b[2] = {s.b0, s.b1};
+    for (int r = 0; r < 8; ++r) {
+        Round<0>(a, b);
+        Round<1>(a, b);
     }
-    s.a0 = a0;
-    s.a1 = a1;
-    s.b0 = b0;
-    s.b1 = b1;
+    s.a0 = a[0];
+    s.a1 = a[1];
+    s.b0 = b[0];
+    s.b1 = b[1];
 }
 
-// XORs the block into x[0..7], whose words 0, 4, 1, 5 stand in elements 0,
-// 1, 4, 5 of a0 and words 2, 6, 3, 7 in those of a1, and runs sixteen rounds.
+// XORs the block into x[0..7], the words of a0, and runs sixteen rounds.
 ALWAYS_INLINE void Absorb(CWideState& s, const unsigned char block[32])
 {
     uint32_t m[8];
     for (int i = 0; i < 8; ++i)
         m[i] = DecodeLe32(block + 4 * i);
-    CLanes8 v, zero = {};
+    CLanes8 v;
     std::memcpy(&v, m, 32);
-    CLanes8 m0 = __builtin_shufflevector(v, zero, 0, 4, 8, 8, 1, 5, 8, 8);
-    CLanes8 m1 = __builtin_shufflevector(v, zero, 2, 6, 8, 8, 3, 7, 8, 8);
-    s.a0 ^= m0;
-    s.a1 ^= m1;
+    s.a0 ^= Spread(v);
     Rounds16(s);
 }
 
 ALWAYS_INLINE void FlipLastWord(CWideState& s)
 {
-    const CLanes8 flag = {0, 0, 0, 1, 0, 0, 0, 0};  // x[31]: bit 0 flipped, element 3 of b1
+    const CLanes8 flag = {0, 0, 0, 0, 0, 0, 0, 1};  // x[31]: element 7 of b1
     s.b1 ^= flag;
 }
 #endif
