@@ -7,6 +7,10 @@
 
 #include <cstring>
 
+#ifdef QUORVELLA_HAVE_VECTOR_CODE
+#include <immintrin.h>
+#endif
+
 // Rows of lanes pass by value between inlined functions of this file only.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
@@ -66,6 +70,23 @@ struct CStepRows {
     }
 };
 constexpr CStepRows stepRows;
+
+// The same for the AVX-512 steps, which add the word-4 constant turned right
+// by one bit before the last turn of word 4 (row[r][1]) and so the word-0
+// constant XOR that to word 0 (row[r][0]).
+struct CFoldedStepRows {
+    alignas(32) uint32_t row[8][2][8];
+    constexpr CFoldedStepRows() : row()
+    {
+        for (int r = 0; r < 8; r++)
+            for (int j = 0; j < 5; j++) {
+                uint32_t c4 = LUFFA_STEP_CONSTANTS[j][r][1];
+                row[r][1][j] = c4 >> 1 | c4 << 31;
+                row[r][0][j] = LUFFA_STEP_CONSTANTS[j][r][0] ^ row[r][1][j];
+            }
+    }
+};
+constexpr CFoldedStepRows foldedStepRows;
 
 // Multiplication by x modulo x^8 + x^4 + x^3 + x + 1 of every lane.
 template <class V>
@@ -207,11 +228,9 @@ ALWAYS_INLINE void Step(V (&x)[8], int r, int nFirstLane)
     x[4] ^= LoadRow<V>(stepRows.row[r][1] + nFirstLane);
 }
 
-// The round function: message injection, then each lane through its Qj.
-// With fHalves the five lanes run their steps as a row of four and a lone
-// lane of plain words, which suits 128-bit vector units.
-template <int W, bool fHalves, class V>
-ALWAYS_INLINE void Round(V (&x)[8], const unsigned char* block)
+// The message injection and the tweak of the round function.
+template <int W, class V>
+ALWAYS_INLINE void Inject(V (&x)[8], const unsigned char* block)
 {
     V t[8];
     UNROLL_8
@@ -268,7 +287,91 @@ ALWAYS_INLINE void Round(V (&x)[8], const unsigned char* block)
     UNROLL_8
     for (int k = 4; k < 8; k++)
         x[k] = (x[k] << nTurn) | (x[k] >> nBack);
-    if constexpr (fHalves && W == 5) {
+}
+
+#ifdef QUORVELLA_HAVE_VECTOR_CODE
+// The steps on AVX-512, whose three-input logic (vpternlogd: bit 4x + 2y + z
+// of imm is the result for input bits x, y and z) takes the S-box in two
+// levels instead of five, and the step constants into the mix.
+template <int imm, class V>
+QUORVELLA_AVX512_CODE ALWAYS_INLINE V Ternary(V x, V y, V z)
+{
+    if constexpr (sizeof(V) == 32)
+        return (V)_mm256_ternarylogic_epi32((__m256i)x, (__m256i)y, (__m256i)z, imm);
+    else
+        return (V)_mm_ternarylogic_epi32((__m128i)x, (__m128i)y, (__m128i)z, imm);
+}
+
+template <class V>
+QUORVELLA_AVX512_CODE ALWAYS_INLINE void SubCrumbTernary(V& a0, V& a1, V& a2, V& a3)
+{
+    V g0 = Ternary<0xa1>(a0, a1, a3), g1 = Ternary<0x36>(a0, a2, a3), g2 = Ternary<0x6c>(a0, a1, a3);
+    V g3 = Ternary<0xc7>(a0, a1, a3), g4 = Ternary<0x56>(a0, a1, a3);
+    V b0 = Ternary<0x8b>(a0, g2, g1), b1 = Ternary<0x59>(a2, g2, g0);
+    V b2 = Ternary<0xa6>(a2, g4, g3), b3 = Ternary<0x2d>(a1, g4, g1);
+    a0 = b0;
+    a1 = b1;
+    a2 = b2;
+    a3 = b3;
+}
+
+// Rotate for the code here, which passes vectors by value only among
+// functions of its own instruction set.
+template <int n, class V>
+QUORVELLA_AVX512_CODE ALWAYS_INLINE V RotateWide(V x)
+{
+    return (x << n) | (x >> (32 - n));
+}
+
+// MixWord, then the step constants of row r added: the first to u, the
+// second, turned left by one bit, to v.
+template <class V>
+QUORVELLA_AVX512_CODE ALWAYS_INLINE void MixWordAdding(V& u, V& v, int r)
+{
+    V k0, k1;
+    memcpy(&k0, foldedStepRows.row[r][0], sizeof(V));
+    memcpy(&k1, foldedStepRows.row[r][1], sizeof(V));
+    v ^= u;
+    u = RotateWide<2>(u) ^ v;
+    v = Ternary<0x96>(RotateWide<14>(v), u, k1);
+    u = Ternary<0x96>(RotateWide<10>(u), v, k0);
+    v = RotateWide<1>(v);
+}
+
+// The eight steps on rows of lanes. Called from the generic round, so not
+// forced inline.
+template <class V>
+QUORVELLA_AVX512_CODE inline void PermuteTernary(V (&x)[8])
+{
+    UNROLL_8
+    for (int r = 0; r < 8; r++) {
+        SubCrumbTernary(x[0], x[1], x[2], x[3]);
+        SubCrumbTernary(x[5], x[6], x[7], x[4]);
+        MixWordAdding(x[0], x[4], r);
+        MixWord(x[1], x[5]);
+        MixWord(x[2], x[6]);
+        MixWord(x[3], x[7]);
+    }
+}
+#endif
+
+// How the steps run: as rows of four lanes and a lone lane of plain words,
+// which suits 128-bit vector units; as rows of all lanes; or as rows of all
+// lanes with the AVX-512 logic above.
+enum LuffaSteps { STEPS_HALVES, STEPS_ROWS, STEPS_TERNARY };
+
+// The round function: message injection, then each lane through its Qj.
+template <int W, LuffaSteps steps, class V>
+ALWAYS_INLINE void Round(V (&x)[8], const unsigned char* block)
+{
+    Inject<W>(x, block);
+#ifdef QUORVELLA_HAVE_VECTOR_CODE
+    if constexpr (steps == STEPS_TERNARY) {
+        PermuteTernary(x);
+        return;
+    }
+#endif
+    if constexpr (steps == STEPS_HALVES && W == 5) {
         U32x4 lo[8];
         uint32_t last[8];
         UNROLL_8
@@ -318,19 +421,19 @@ void SetUp(Context& ctx)
 }
 
 // Runs the blocks the feed gives out through the rounds.
-template <int W, bool fHalves, class Context>
+template <int W, LuffaSteps steps, class Context>
 ALWAYS_INLINE void Absorb(Context& ctx, CBlockFeed<>& feed)
 {
     typename CLaneRow<W>::type x[8];
     LoadLanes<W>(x, ctx.v);
     while (const unsigned char* block = feed.Next())
-        Round<W, fHalves>(x, block);
+        Round<W, steps>(x, block);
     StoreLanes<W>(ctx.v, x);
 }
 
 // Pads and processes the last block, then runs the blank rounds and writes
 // nOutWords words: eight per blank round, the XOR of all lanes.
-template <int W, bool fHalves, class Context>
+template <int W, LuffaSteps steps, class Context>
 ALWAYS_INLINE void Close(Context& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t nOutWords)
 {
     typename CLaneRow<W>::type x[8];
@@ -341,7 +444,7 @@ ALWAYS_INLINE void Close(Context& ctx, unsigned chExtra, unsigned nBits, void* d
     // The padded block, then the blank rounds on the cleared buffer.
     unsigned char* out = static_cast<unsigned char*>(digest);
     for (size_t nDone = 0, nRound = 0; nDone < nOutWords; nRound++) {
-        Round<W, fHalves>(x, ctx.buf);
+        Round<W, steps>(x, ctx.buf);
         if (nRound == 0) {
             memset(ctx.buf, 0, sizeof(ctx.buf));
             continue;
@@ -355,40 +458,40 @@ ALWAYS_INLINE void Close(Context& ctx, unsigned chExtra, unsigned nBits, void* d
 template <int W, class Context>
 void UpdatePlain(Context& ctx, CBlockFeed<>& feed)
 {
-    Absorb<W, true>(ctx, feed);
+    Absorb<W, STEPS_HALVES>(ctx, feed);
 }
 
 template <int W, class Context>
 void FinishPlain(Context& ctx, unsigned chExtra, unsigned nBits, void* digest, size_t nOutWords)
 {
-    Close<W, true>(ctx, chExtra, nBits, digest, nOutWords);
+    Close<W, STEPS_HALVES>(ctx, chExtra, nBits, digest, nOutWords);
 }
 
 #ifdef QUORVELLA_HAVE_VECTOR_CODE
 template <int W, class Context>
 QUORVELLA_AVX2_CODE void UpdateAvx2(Context& ctx, CBlockFeed<>& feed)
 {
-    Absorb<W, false>(ctx, feed);
+    Absorb<W, STEPS_ROWS>(ctx, feed);
 }
 
 template <int W, class Context>
 QUORVELLA_AVX2_CODE void FinishAvx2(Context& ctx, unsigned chExtra, unsigned nBits, void* digest,
                                     size_t nOutWords)
 {
-    Close<W, false>(ctx, chExtra, nBits, digest, nOutWords);
+    Close<W, STEPS_ROWS>(ctx, chExtra, nBits, digest, nOutWords);
 }
 
 template <int W, class Context>
 QUORVELLA_AVX512_CODE void UpdateAvx512(Context& ctx, CBlockFeed<>& feed)
 {
-    Absorb<W, false>(ctx, feed);
+    Absorb<W, STEPS_TERNARY>(ctx, feed);
 }
 
 template <int W, class Context>
 QUORVELLA_AVX512_CODE void FinishAvx512(Context& ctx, unsigned chExtra, unsigned nBits, void* digest,
                                         size_t nOutWords)
 {
-    Close<W, false>(ctx, chExtra, nBits, digest, nOutWords);
+    Close<W, STEPS_TERNARY>(ctx, chExtra, nBits, digest, nOutWords);
 }
 #endif
 
