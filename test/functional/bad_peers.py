@@ -25,10 +25,9 @@ with a line saying so."""
 
 import re
 import struct
-import time
 
 import privatenet
-from framework import FIXTURE_TIP_HASH, Scenario, check, check_equal, wait_until
+from framework import FIXTURE_TIP_HASH, Scenario, check, check_equal, node_time, wait_until
 from p2p import INV_BLOCK, INV_TX, MESSAGE_START, SUBVERSION, ScriptedPeer, addr_payload, compact_size, frame, header, \
     inv_payload, inventory_of, locator_payload, var_bytes, version_payload
 
@@ -46,7 +45,7 @@ def unknown_hashes(count, salt):
 
 def forged_alert():
     """An alert in the right form whose signature is not one."""
-    now = int(time.time())
+    now = node_time()
     content = (struct.pack("<iqqii", 1, now + 3600, now + 3600, 1, 0) + compact_size(0) +
                struct.pack("<ii", 0, 99999999) + compact_size(0) + struct.pack("<i", 1) +
                var_bytes(b"") + var_bytes(b"forged") + var_bytes(b""))

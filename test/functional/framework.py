@@ -56,9 +56,26 @@ FIXTURE_CHAIN = os.path.join(SOURCE_DIR, "src", "test", "data", "fixturechain.da
 FIXTURE_TIP_HEIGHT = 2999
 FIXTURE_TIP_HASH = "0000545f3761adb1a9eb7403eeb949d273dc4f767acb30208cda8f8f6d0da30c"
 
-# The environment of node processes: in a sanitizer build, LeakSanitizer
-# leaves out what the node keeps until its end by design.
+# The instant the nodes' clock starts from when a scenario begins:
+# 2026-12-27 17:00:00 UTC. The fixture's coins are years old, and their
+# coin age wraps in the reward arithmetic: whether a stake earns a positive
+# reward depends on the hour. From this instant every stake the scenarios
+# make earns one. Nodes, and the scripted peers through node_time(), run
+# CLOCK_OFFSET seconds from the machine's clock.
+CLOCK_START = 1798390800
+CLOCK_OFFSET = CLOCK_START - int(time.time())
+
+
+def node_time():
+    """The nodes' clock, in seconds since 1970."""
+    return int(time.time()) + CLOCK_OFFSET
+
+
+# The environment of node processes: the clock above (the build's
+# libquorvella_testclock.so, preloaded, moves time()); in a sanitizer build,
+# LeakSanitizer leaves out what the node keeps until its end by design.
 NODE_ENV = dict(os.environ)
+NODE_ENV["QUORVELLA_TEST_TIME_OFFSET"] = str(CLOCK_OFFSET)
 NODE_ENV["LSAN_OPTIONS"] = ":".join(
     filter(None, [os.environ.get("LSAN_OPTIONS"),
                   "suppressions=" + os.path.join(os.path.dirname(os.path.abspath(__file__)),
@@ -340,6 +357,9 @@ class Scenario:
         self.build_dir = os.path.abspath(build_dir)
         self.name = name
         self.program = os.path.join(self.build_dir, "quorvellad")
+        clock = os.path.join(self.build_dir, "libquorvella_testclock.so")
+        check(os.path.exists(clock), "the nodes' clock is not built: " + clock)
+        NODE_ENV["LD_PRELOAD"] = clock
         self.kept_dir = os.path.join(self.build_dir, "functional", name)
         base = "/dev/shm" if os.access("/dev/shm", os.W_OK) else os.path.join(self.build_dir, "functional")
         os.makedirs(base, exist_ok=True)

@@ -17,7 +17,7 @@ import socket
 import struct
 import time
 
-from framework import TestFailure, check
+from framework import TestFailure, check, node_time
 
 MESSAGE_START = bytes.fromhex("b2c4d1a3")
 PROTOCOL_VERSION = 60013
@@ -71,7 +71,7 @@ def address(host, port, services=1, timestamp=None):
 
 def version_payload(version=PROTOCOL_VERSION, nonce=None, subversion=SUBVERSION, height=0, services=1):
     """A whole "version": the node at 0.0.0.0, the peer at 0.0.0.0."""
-    return (struct.pack("<iQq", version, services, int(time.time())) + address("0.0.0.0", 0) +
+    return (struct.pack("<iQq", version, services, node_time()) + address("0.0.0.0", 0) +
             address("0.0.0.0", 0) + struct.pack("<Q", nonce if nonce is not None else secrets.randbits(63) + 2) +
             var_bytes(subversion) + struct.pack("<i", height))
 
@@ -86,7 +86,7 @@ def inv_payload(items):
 
 
 def addr_payload(hosts, timestamp=None, port=8333):
-    stamp = int(time.time()) if timestamp is None else timestamp
+    stamp = node_time() if timestamp is None else timestamp
     return vector([address(host, port, timestamp=stamp) for host in hosts])
 
 
