@@ -12,6 +12,10 @@
 #include <cstring>
 #include <utility>
 
+#ifdef QUORVELLA_HAVE_VECTOR_CODE
+#include <immintrin.h>
+#endif
+
 const uint32_t SIMD224_IV[16] = {
     0x33586e9f, 0x12fff033, 0xb2d9f64d, 0x6f8fea53, 0xde943106, 0x2742e439, 0x4fbab5ac, 0x62b9ff96,
     0x22e7b0af, 0xc862b3a8, 0x33e00cdc, 0x236b86a6, 0xf64ae77c, 0xfa373b76, 0x7dc1ee5b, 0x7fb29ce8,
@@ -416,28 +420,39 @@ struct CRegisters {
 };
 
 // Step t of 36: steps 0 to 31 in four rounds of eight, then the four steps
-// that take the incoming chaining value as their words.
+// that take the incoming chaining value as their words. Majority steps are
+// those of the second half of each round.
+template <int t>
+constexpr bool fMajorityStep = t < 32 && t % 8 >= 4;
+
+// Step t with f, the IF or majority function of a, b and c, computed. The
+// arguments pass by reference, as the AVX-512 code calls this too.
 template <int t, bool fBig, class V>
-ALWAYS_INLINE void Step(CRegisters<V>& r, V w)
+ALWAYS_INLINE void Advance(CRegisters<V>& r, const V& dw, const V& f)
 {
     constexpr int nRound = t < 32 ? t / 8 : 3;
     constexpr int j = t < 32 ? t % 8 : t - 32;
     constexpr int nRot = ROTATIONS[nRound][j % 4];
     constexpr int nRot2 = ROTATIONS[nRound][(j + 1) % 4];
-    constexpr bool fMajority = t < 32 && j >= 4;
     constexpr int c = fBig ? BIG_PERMUTATIONS[t % 7] : SMALL_PERMUTATIONS[t % 3];
-    V f = fMajority ? (r.a & r.b) | (r.a & r.c) | (r.b & r.c) : (r.a & r.b) | (~r.a & r.c);
     V rotated = Rotate<nRot>(r.a);
-    V next = Rotate<nRot2>(r.d + w + f) + PermuteLanes<c>(rotated);
+    V next = Rotate<nRot2>(dw + f) + PermuteLanes<c>(rotated);
     r.d = r.c;
     r.c = r.b;
     r.b = rotated;
     r.a = next;
 }
 
+template <int t, bool fBig, class V>
+ALWAYS_INLINE void Step(CRegisters<V>& r, const V& w)
+{
+    V f = fMajorityStep<t> ? (r.a & r.b) | (r.a & r.c) | (r.b & r.c) : (r.a & r.b) | (~r.a & r.c);
+    Advance<t, fBig>(r, r.d + w, f);
+}
+
 // The words of step t: the message words, then the incoming chaining value.
 template <size_t t, class V>
-ALWAYS_INLINE V StepWords(const V (&w)[32], const V (&h)[4])
+ALWAYS_INLINE const V& StepWords(const V (&w)[32], const V (&h)[4])
 {
     if constexpr (t < 32)
         return w[t];
@@ -450,6 +465,32 @@ ALWAYS_INLINE void Steps(CRegisters<V>& r, const V (&w)[32], const V (&h)[4], st
 {
     (Step<t, fBig>(r, StepWords<t>(w, h)), ...);
 }
+
+#ifdef QUORVELLA_HAVE_VECTOR_CODE
+// The steps on AVX-512, whose three-input logic (vpternlogd) takes either
+// function in one operation; the compiler makes two of the majority.
+template <int t, bool fBig>
+QUORVELLA_AVX512_CODE ALWAYS_INLINE void StepTernary(CRegisters<U32x8>& r, const U32x8& w)
+{
+    __m256i a = (__m256i)r.a, b = (__m256i)r.b, c = (__m256i)r.c;
+    U32x8 f = (U32x8)(fMajorityStep<t> ? _mm256_ternarylogic_epi32(a, b, c, 0xe8)
+                                       : _mm256_ternarylogic_epi32(a, b, c, 0xca));
+    // d + w, ready early, is added to f in one step: the empty asm keeps the
+    // compiler from adding w to f and then d, two steps on the chain that
+    // each step waits for.
+    U32x8 dw = r.d + w;
+    asm("" : "+v"(dw));
+    Advance<t, fBig>(r, dw, f);
+}
+
+// Called from the generic compression, so not forced inline.
+template <bool fBig, size_t... t>
+QUORVELLA_AVX512_CODE inline void StepsTernary(CRegisters<U32x8>& r, const U32x8 (&w)[32], const U32x8 (&h)[4],
+                                               std::index_sequence<t...>)
+{
+    (StepTernary<t, fBig>(r, StepWords<t>(w, h)), ...);
+}
+#endif
 
 template <class V>
 ALWAYS_INLINE V LoadWords(const void* p)
@@ -475,7 +516,8 @@ ALWAYS_INLINE void StoreWords(uint32_t* p, V v)
     memcpy(p, &v, sizeof(v));
 }
 
-// fWide runs the expansion on rows side by side, for the AVX-512 code.
+// fWide runs the expansion on rows side by side and the steps in three-input
+// logic, for the AVX-512 code.
 template <bool fWide = false>
 ALWAYS_INLINE void BigCompress(SimdBigContext& ctx, const unsigned char* block, bool fFinal)
 {
@@ -520,7 +562,14 @@ ALWAYS_INLINE void BigCompress(SimdBigContext& ctx, const unsigned char* block, 
         h[i] = LoadWords<U32x8>(ctx.h + 8 * i);
     CRegisters<U32x8> r{h[0] ^ LoadLe<U32x8>(block), h[1] ^ LoadLe<U32x8>(block + 32),
                         h[2] ^ LoadLe<U32x8>(block + 64), h[3] ^ LoadLe<U32x8>(block + 96)};
-    Steps<true>(r, w, h, std::make_index_sequence<36>());
+#ifdef QUORVELLA_HAVE_VECTOR_CODE
+    if constexpr (fWide) {
+        StepsTernary<true>(r, w, h, std::make_index_sequence<36>());
+    } else
+#endif
+    {
+        Steps<true>(r, w, h, std::make_index_sequence<36>());
+    }
     StoreWords(ctx.h, r.a);
     StoreWords(ctx.h + 8, r.b);
     StoreWords(ctx.h + 16, r.c);
