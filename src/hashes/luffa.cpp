@@ -228,30 +228,14 @@ ALWAYS_INLINE void Step(V (&x)[8], int r, int nFirstLane)
     x[4] ^= LoadRow<V>(stepRows.row[r][1] + nFirstLane);
 }
 
-// The message injection and the tweak of the round function.
+// The message block as rows: lane j holds the words multiplied by x^j.
 template <int W, class V>
-ALWAYS_INLINE void Inject(V (&x)[8], const unsigned char* block)
+ALWAYS_INLINE void MessageRows(V (&mj)[8], const unsigned char* block)
 {
-    V t[8];
-    UNROLL_8
-    for (int k = 0; k < 8; k++)
-        t[k] = XorOfLanes<W>(x[k]);
-    Times2(t);
-    UNROLL_8
-    for (int k = 0; k < 8; k++)
-        x[k] ^= t[k];
-    if constexpr (W == 4) {
-        MixRing<W, -1>(x);
-    } else if constexpr (W == 5) {
-        MixRing<W, 1>(x);
-        MixRing<W, -1>(x);
-    }
-    // The message enters lane j multiplied by x^j.
     V m[8];
     UNROLL_8
     for (int k = 0; k < 8; k++)
         m[k] = Broadcast<V>(DecodeBe32(block + 4 * k));
-    V mj[8];
     UNROLL_8
     for (int k = 0; k < 8; k++)
         mj[k] = m[k];
@@ -275,10 +259,12 @@ ALWAYS_INLINE void Inject(V (&x)[8], const unsigned char* block)
         for (int k = 0; k < 8; k++)
             mj[k] = Blend<4>(mj[k], m[k]);
     }
-    UNROLL_8
-    for (int k = 0; k < 8; k++)
-        x[k] ^= mj[k];
-    // The tweak: words 4 to 7 of lane j turn left by j bits.
+}
+
+// The tweak: words 4 to 7 of lane j turn left by j bits.
+template <int W, class V>
+ALWAYS_INLINE void Tweak(V (&x)[8])
+{
     V nTurn, nBack;
     for (int j = 0; j < int(sizeof(V) / 4); j++) {
         nTurn[j] = j < W ? j : 0;
@@ -287,6 +273,32 @@ ALWAYS_INLINE void Inject(V (&x)[8], const unsigned char* block)
     UNROLL_8
     for (int k = 4; k < 8; k++)
         x[k] = (x[k] << nTurn) | (x[k] >> nBack);
+}
+
+// The message injection and the tweak of the round function.
+template <int W, class V>
+ALWAYS_INLINE void Inject(V (&x)[8], const unsigned char* block)
+{
+    V t[8];
+    UNROLL_8
+    for (int k = 0; k < 8; k++)
+        t[k] = XorOfLanes<W>(x[k]);
+    Times2(t);
+    UNROLL_8
+    for (int k = 0; k < 8; k++)
+        x[k] ^= t[k];
+    if constexpr (W == 4) {
+        MixRing<W, -1>(x);
+    } else if constexpr (W == 5) {
+        MixRing<W, 1>(x);
+        MixRing<W, -1>(x);
+    }
+    V mj[8];
+    MessageRows<W>(mj, block);
+    UNROLL_8
+    for (int k = 0; k < 8; k++)
+        x[k] ^= mj[k];
+    Tweak<W>(x);
 }
 
 #ifdef QUORVELLA_HAVE_VECTOR_CODE
@@ -338,10 +350,49 @@ QUORVELLA_AVX512_CODE ALWAYS_INLINE void MixWordAdding(V& u, V& v, int r)
     v = RotateWide<1>(v);
 }
 
-// The eight steps on rows of lanes. Called from the generic round, so not
-// forced inline.
+// out = base ^ 2v, row by row, v multiplied as in Times2.
+QUORVELLA_AVX512_CODE ALWAYS_INLINE void AddTimes2(U32x8 (&out)[8], const U32x8 (&base)[8], const U32x8 (&v)[8])
+{
+    out[0] = base[0] ^ v[7];
+    out[1] = Ternary<0x96>(base[1], v[0], v[7]);
+    out[2] = base[2] ^ v[1];
+    out[3] = Ternary<0x96>(base[3], v[2], v[7]);
+    out[4] = Ternary<0x96>(base[4], v[3], v[7]);
+    out[5] = base[5] ^ v[4];
+    out[6] = base[6] ^ v[5];
+    out[7] = base[7] ^ v[6];
+}
+
+// The message injection of the five lanes in one linear map: with S the XOR
+// of all lanes, the mixing gives lane j 5 x_j + 2 (x_j+1 + x_j-1) + 10 S,
+// which is 15 x_j + 8 (x_j+1 + x_j-1) + 10 (x_j+2 + x_j-2), computed as
+// x + 2 (x + Q + 2 (x + 2 S)) with Q = x_j+2 + x_j-2 (indices mod 5,
+// products as in Times2), which takes half the dependent steps of the
+// rings one after the other.
+QUORVELLA_AVX512_CODE ALWAYS_INLINE void InjectFive(U32x8 (&x)[8], const unsigned char* block)
+{
+    U32x8 sum[8], xq[8], xm[8], mj[8];
+    MessageRows<5>(mj, block);
+    UNROLL_8
+    for (int k = 0; k < 8; k++) {
+        U32x8 p1 = __builtin_shufflevector(x[k], x[k], 1, 2, 3, 4, 0, 5, 6, 7);
+        U32x8 m1 = __builtin_shufflevector(x[k], x[k], 4, 0, 1, 2, 3, 5, 6, 7);
+        U32x8 p2 = __builtin_shufflevector(x[k], x[k], 2, 3, 4, 0, 1, 5, 6, 7);
+        U32x8 m2 = __builtin_shufflevector(x[k], x[k], 3, 4, 0, 1, 2, 5, 6, 7);
+        sum[k] = Ternary<0x96>(Ternary<0x96>(x[k], p1, m1), p2, m2);
+        xq[k] = Ternary<0x96>(x[k], p2, m2);
+        xm[k] = x[k] ^ mj[k];
+    }
+    U32x8 a[8], b[8];
+    AddTimes2(a, x, sum);
+    AddTimes2(b, xq, a);
+    AddTimes2(x, xm, b);
+    Tweak<5>(x);
+}
+
+// The eight steps on rows of lanes.
 template <class V>
-QUORVELLA_AVX512_CODE inline void PermuteTernary(V (&x)[8])
+QUORVELLA_AVX512_CODE ALWAYS_INLINE void PermuteTernary(V (&x)[8])
 {
     UNROLL_8
     for (int r = 0; r < 8; r++) {
@@ -352,6 +403,17 @@ QUORVELLA_AVX512_CODE inline void PermuteTernary(V (&x)[8])
         MixWord(x[2], x[6]);
         MixWord(x[3], x[7]);
     }
+}
+
+// The round on AVX-512. Called from the generic round, so not forced inline.
+template <int W, class V>
+QUORVELLA_AVX512_CODE inline void RoundTernary(V (&x)[8], const unsigned char* block)
+{
+    if constexpr (W == 5)
+        InjectFive(x, block);
+    else
+        Inject<W>(x, block);
+    PermuteTernary(x);
 }
 #endif
 
@@ -364,13 +426,13 @@ enum LuffaSteps { STEPS_HALVES, STEPS_ROWS, STEPS_TERNARY };
 template <int W, LuffaSteps steps, class V>
 ALWAYS_INLINE void Round(V (&x)[8], const unsigned char* block)
 {
-    Inject<W>(x, block);
 #ifdef QUORVELLA_HAVE_VECTOR_CODE
     if constexpr (steps == STEPS_TERNARY) {
-        PermuteTernary(x);
+        RoundTernary<W>(x, block);
         return;
     }
 #endif
+    Inject<W>(x, block);
     if constexpr (steps == STEPS_HALVES && W == 5) {
         U32x4 lo[8];
         uint32_t last[8];
