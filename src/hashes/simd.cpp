@@ -452,18 +452,18 @@ ALWAYS_INLINE void Step(CRegisters<V>& r, const V& w)
 
 // The words of step t: the message words, then the incoming chaining value.
 template <size_t t, class V>
-ALWAYS_INLINE const V& StepWords(const V (&w)[32], const V (&h)[4])
+ALWAYS_INLINE const V& StepWords(const V (&z)[32], const V (&h)[4])
 {
     if constexpr (t < 32)
-        return w[t];
+        return z[WORD_ORDER[t]];
     else
         return h[t - 32];
 }
 
 template <bool fBig, class V, size_t... t>
-ALWAYS_INLINE void Steps(CRegisters<V>& r, const V (&w)[32], const V (&h)[4], std::index_sequence<t...>)
+ALWAYS_INLINE void Steps(CRegisters<V>& r, const V (&z)[32], const V (&h)[4], std::index_sequence<t...>)
 {
-    (Step<t, fBig>(r, StepWords<t>(w, h)), ...);
+    (Step<t, fBig>(r, StepWords<t>(z, h)), ...);
 }
 
 #ifdef QUORVELLA_HAVE_VECTOR_CODE
@@ -485,10 +485,10 @@ QUORVELLA_AVX512_CODE ALWAYS_INLINE void StepTernary(CRegisters<U32x8>& r, const
 
 // Called from the generic compression, so not forced inline.
 template <bool fBig, size_t... t>
-QUORVELLA_AVX512_CODE inline void StepsTernary(CRegisters<U32x8>& r, const U32x8 (&w)[32], const U32x8 (&h)[4],
+QUORVELLA_AVX512_CODE inline void StepsTernary(CRegisters<U32x8>& r, const U32x8 (&z)[32], const U32x8 (&h)[4],
                                                std::index_sequence<t...>)
 {
-    (StepTernary<t, fBig>(r, StepWords<t>(w, h)), ...);
+    (StepTernary<t, fBig>(r, StepWords<t>(z, h)), ...);
 }
 #endif
 
@@ -552,10 +552,6 @@ ALWAYS_INLINE void BigCompress(SimdBigContext& ctx, const unsigned char* block, 
         z[16 + m] = Pack(rows[2 * m], rows[2 * m + 16], 233);
         z[24 + m] = Pack(rows[2 * m + 1], rows[2 * m + 17], 233);
     }
-    U32x8 w[32];
-    UNROLL_16
-    for (int t = 0; t < 32; t++)
-        w[t] = z[WORD_ORDER[t]];
     U32x8 h[4];
     UNROLL_16
     for (int i = 0; i < 4; i++)
@@ -564,11 +560,11 @@ ALWAYS_INLINE void BigCompress(SimdBigContext& ctx, const unsigned char* block, 
                         h[2] ^ LoadLe<U32x8>(block + 64), h[3] ^ LoadLe<U32x8>(block + 96)};
 #ifdef QUORVELLA_HAVE_VECTOR_CODE
     if constexpr (fWide) {
-        StepsTernary<true>(r, w, h, std::make_index_sequence<36>());
+        StepsTernary<true>(r, z, h, std::make_index_sequence<36>());
     } else
 #endif
     {
-        Steps<true>(r, w, h, std::make_index_sequence<36>());
+        Steps<true>(r, z, h, std::make_index_sequence<36>());
     }
     StoreWords(ctx.h, r.a);
     StoreWords(ctx.h + 8, r.b);
@@ -594,17 +590,13 @@ ALWAYS_INLINE void SmallCompress(SimdSmallContext& ctx, const unsigned char* blo
         split(16 + 2 * q, Pack(rows[2 * q], rows[2 * q + 8], 233));
         split(24 + 2 * q, Pack(rows[2 * q + 1], rows[2 * q + 9], 233));
     }
-    U32x4 w[32];
-    UNROLL_16
-    for (int t = 0; t < 32; t++)
-        w[t] = z[WORD_ORDER[t]];
     U32x4 h[4];
     UNROLL_16
     for (int i = 0; i < 4; i++)
         h[i] = LoadWords<U32x4>(ctx.h + 4 * i);
     CRegisters<U32x4> r{h[0] ^ LoadLe<U32x4>(block), h[1] ^ LoadLe<U32x4>(block + 16),
                         h[2] ^ LoadLe<U32x4>(block + 32), h[3] ^ LoadLe<U32x4>(block + 48)};
-    Steps<false>(r, w, h, std::make_index_sequence<36>());
+    Steps<false>(r, z, h, std::make_index_sequence<36>());
     StoreWords(ctx.h, r.a);
     StoreWords(ctx.h + 4, r.b);
     StoreWords(ctx.h + 8, r.c);
