@@ -166,10 +166,47 @@ ALWAYS_INLINE U64x2 LoadWord(const unsigned char* p)
 #endif
 }
 
+// The code a round is built as: the plain code, byte shuffles (AVX2),
+// three-input logic (AVX-512), and with GFNI one instruction for every
+// permutation.
+enum JhCode { JH_PLAIN, JH_AVX2, JH_AVX512, JH_AVX512_GFNI };
+
+#ifdef QUORVELLA_HAVE_VECTOR_CODE
+// A three-input logic step of the AVX-512 code: f is its truth table, bit
+// 4a + 2b + c its value on the inputs a, b, c. Written as the instruction
+// itself: these templates also build the plain code, which may not call the
+// AVX-512 intrinsics.
+constexpr unsigned A = 0xF0, B = 0xCC, C = 0xAA;
+
+template <unsigned f>
+ALWAYS_INLINE U64x2 Ternary(U64x2 a, U64x2 b, U64x2 c)
+{
+    asm("vpternlogq %3, %2, %1, %0" : "+v"(a) : "v"(b), "v"(c), "i"(f & 0xFF));
+    return a;
+}
+#endif
+
 // The two S-boxes on four bit planes, m0 the most significant; each bit of
-// cc picks the second S-box for its position.
+// cc picks the second S-box for its position. In the AVX-512 code each step
+// is one instruction.
+template <JhCode code>
 ALWAYS_INLINE void SBoxes(U64x2& m0, U64x2& m1, U64x2& m2, U64x2& m3, U64x2 cc)
 {
+#ifdef QUORVELLA_HAVE_VECTOR_CODE
+    if constexpr (code >= JH_AVX512) {
+        m0 = Ternary<A ^ (~B & C)>(m0, m2, cc);
+        U64x2 t = Ternary<A ^ (B & C)>(cc, m0, m1);
+        m0 = Ternary<A ^ (B & ~C)>(m0, m2, m3);  // m3 still uncomplemented
+        m3 = Ternary<~A ^ (~B & C)>(m3, m1, m2);
+        m1 = Ternary<A ^ (B & C)>(m1, m0, m2);
+        m2 = Ternary<A ^ (B & ~C)>(m2, m0, m3);
+        m0 = Ternary<A ^ (B | C)>(m0, m1, m3);
+        m3 = Ternary<A ^ (B & C)>(m3, m1, m2);
+        m1 = Ternary<A ^ (B & C)>(m1, t, m0);
+        m2 ^= t;
+        return;
+    }
+#endif
     m3 = ~m3;
     m0 ^= ~m2 & cc;
     U64x2 t = cc ^ (m0 & m1);
@@ -183,22 +220,36 @@ ALWAYS_INLINE void SBoxes(U64x2& m0, U64x2& m1, U64x2& m2, U64x2& m3, U64x2 cc)
     m2 ^= t;
 }
 
+// a ^ b ^ c, one instruction in the AVX-512 code.
+template <JhCode code>
+ALWAYS_INLINE U64x2 Xor3(U64x2 a, U64x2 b, U64x2 c)
+{
+#ifdef QUORVELLA_HAVE_VECTOR_CODE
+    if constexpr (code >= JH_AVX512)
+        return Ternary<A ^ B ^ C>(a, b, c);
+#endif
+    return a ^ (b ^ c);
+}
+
 // The linear layer: b ^= 2a, then a ^= 2b, over GF(16) modulo x^4 + x + 1.
+template <JhCode code>
 ALWAYS_INLINE void Linear(U64x2& a0, U64x2& a1, U64x2& a2, U64x2& a3, U64x2& b0, U64x2& b1, U64x2& b2, U64x2& b3)
 {
     b0 ^= a1;
     b1 ^= a2;
-    b2 ^= a3 ^ a0;
+    b2 = Xor3<code>(b2, a3, a0);
     b3 ^= a0;
     a0 ^= b1;
     a1 ^= b2;
-    a2 ^= b3 ^ b0;
+    a2 = Xor3<code>(a2, b3, b0);
     a3 ^= b0;
 }
 
-// Swaps adjacent groups of 2^k bits inside a 128-bit word; fByteShuffle
-// swaps bytes by a shuffle, which the wider instruction sets have.
-template <unsigned k, bool fByteShuffle>
+// Swaps adjacent groups of 2^k bits inside a 128-bit word: by shuffles of
+// words, and of bytes from AVX2 on; inside bytes by two shifts and a
+// selection, which with GFNI is one affine map whose matrix moves bit
+// i ^ 2^k to bit i.
+template <unsigned k, JhCode code>
 ALWAYS_INLINE U64x2 SwapGroups(U64x2 v)
 {
     constexpr uint64_t mask[4] = {0x5555555555555555, 0x3333333333333333, 0x0f0f0f0f0f0f0f0f,
@@ -211,133 +262,54 @@ ALWAYS_INLINE U64x2 SwapGroups(U64x2 v)
     } else if constexpr (k == 4) {
         U16x8 w = (U16x8)v;
         return (U64x2)__builtin_shufflevector(w, w, 1, 0, 3, 2, 5, 4, 7, 6);
-    } else if constexpr (k == 3 && fByteShuffle) {
+    } else if constexpr (k == 3 && code != JH_PLAIN) {
         U8x16 w = (U8x16)v;
         return (U64x2)__builtin_shufflevector(w, w, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
-    } else {
+    }
+#ifdef QUORVELLA_HAVE_VECTOR_CODE
+    else if constexpr (k < 3 && code == JH_AVX512_GFNI) {
+        uint64_t q = 0;
+        for (unsigned i = 0; i < 8; i++)
+            q |= uint64_t(1u << (i ^ (1u << k))) << (8 * (7 - i));
+        const U64x2 matrix = {q, q};
+        U64x2 r;
+        asm("vgf2p8affineqb $0, %2, %1, %0" : "=v"(r) : "v"(v), "v"(matrix));
+        return r;
+    } else if constexpr (k < 3 && code == JH_AVX512) {
+        const U64x2 m = {mask[k], mask[k]};
+        return Ternary<(A & B) | (~A & C)>(m, v >> (1u << k), v << (1u << k));
+    }
+#endif
+    else {
         return ((v & mask[k]) << (1u << k)) | ((v >> (1u << k)) & mask[k]);
     }
 }
 
 // Round r of E8, whose permutation swaps groups of 2^k bits, k = r mod 7, in
 // the odd words.
-template <unsigned k, bool fByteShuffle>
+template <unsigned k, JhCode code>
 ALWAYS_INLINE void Round(U64x2 (&x)[8], const unsigned char* rc)
 {
-    SBoxes(x[0], x[2], x[4], x[6], LoadWord(rc));
-    SBoxes(x[1], x[3], x[5], x[7], LoadWord(rc + 16));
-    Linear(x[0], x[2], x[4], x[6], x[1], x[3], x[5], x[7]);
-    x[1] = SwapGroups<k, fByteShuffle>(x[1]);
-    x[3] = SwapGroups<k, fByteShuffle>(x[3]);
-    x[5] = SwapGroups<k, fByteShuffle>(x[5]);
-    x[7] = SwapGroups<k, fByteShuffle>(x[7]);
-}
-
-// The code each round is built as: the plain code, byte shuffles (AVX2),
-// three-input logic (AVX-512), and with GFNI one instruction for every
-// permutation.
-enum JhCode { JH_PLAIN, JH_AVX2, JH_AVX512, JH_AVX512_GFNI };
-
-#ifdef QUORVELLA_HAVE_VECTOR_CODE
-// The round in three-input logic steps: f is the truth table of a step, bit
-// 4a + 2b + c its value on the inputs a, b, c. Each step of the S-boxes is
-// one instruction, the linear layer takes eight. Both are written as the
-// instructions themselves: these templates also build the plain code, which
-// may not call the AVX-512 intrinsics.
-constexpr unsigned A = 0xF0, B = 0xCC, C = 0xAA;
-
-template <unsigned f>
-ALWAYS_INLINE U64x2 Ternary(U64x2 a, U64x2 b, U64x2 c)
-{
-    asm("vpternlogq %3, %2, %1, %0" : "+v"(a) : "v"(b), "v"(c), "i"(f & 0xFF));
-    return a;
-}
-
-ALWAYS_INLINE void SBoxesTernary(U64x2& m0, U64x2& m1, U64x2& m2, U64x2& m3, U64x2 cc)
-{
-    m0 = Ternary<A ^ (~B & C)>(m0, m2, cc);
-    U64x2 t = Ternary<A ^ (B & C)>(cc, m0, m1);
-    m0 = Ternary<A ^ (B & ~C)>(m0, m2, m3);  // m3 still uncomplemented
-    m3 = Ternary<~A ^ (~B & C)>(m3, m1, m2);
-    m1 = Ternary<A ^ (B & C)>(m1, m0, m2);
-    m2 = Ternary<A ^ (B & ~C)>(m2, m0, m3);
-    m0 = Ternary<A ^ (B | C)>(m0, m1, m3);
-    m3 = Ternary<A ^ (B & C)>(m3, m1, m2);
-    m1 = Ternary<A ^ (B & C)>(m1, t, m0);
-    m2 ^= t;
-}
-
-ALWAYS_INLINE void LinearTernary(U64x2& a0, U64x2& a1, U64x2& a2, U64x2& a3, U64x2& b0, U64x2& b1, U64x2& b2,
-                                 U64x2& b3)
-{
-    b0 ^= a1;
-    b1 ^= a2;
-    b2 = Ternary<A ^ B ^ C>(b2, a3, a0);
-    b3 ^= a0;
-    a0 ^= b1;
-    a1 ^= b2;
-    a2 = Ternary<A ^ B ^ C>(a2, b3, b0);
-    a3 ^= b0;
-}
-
-// The permutation: with GFNI, a swap inside bytes is one affine map whose
-// matrix moves bit i ^ 2^k to bit i; without it, two shifts and a selection.
-template <unsigned k, bool fGfni>
-ALWAYS_INLINE U64x2 SwapGroupsTernary(U64x2 v)
-{
-    if constexpr (k < 3 && fGfni) {
-        uint64_t q = 0;
-        for (unsigned i = 0; i < 8; i++)
-            q |= uint64_t(1u << (i ^ (1u << k))) << (8 * (7 - i));
-        const U64x2 m = {q, q};
-        U64x2 r;
-        asm("vgf2p8affineqb $0, %2, %1, %0" : "=v"(r) : "v"(v), "v"(m));
-        return r;
-    } else if constexpr (k < 3) {
-        constexpr uint64_t mask[3] = {0x5555555555555555, 0x3333333333333333, 0x0f0f0f0f0f0f0f0f};
-        const U64x2 m = {mask[k], mask[k]};
-        return Ternary<(A & B) | (~A & C)>(m, v >> (1u << k), v << (1u << k));
-    } else {
-        return SwapGroups<k, true>(v);
-    }
-}
-
-template <unsigned k, bool fGfni>
-ALWAYS_INLINE void RoundTernary(U64x2 (&x)[8], const unsigned char* rc)
-{
-    SBoxesTernary(x[0], x[2], x[4], x[6], LoadWord(rc));
-    SBoxesTernary(x[1], x[3], x[5], x[7], LoadWord(rc + 16));
-    LinearTernary(x[0], x[2], x[4], x[6], x[1], x[3], x[5], x[7]);
-    x[1] = SwapGroupsTernary<k, fGfni>(x[1]);
-    x[3] = SwapGroupsTernary<k, fGfni>(x[3]);
-    x[5] = SwapGroupsTernary<k, fGfni>(x[5]);
-    x[7] = SwapGroupsTernary<k, fGfni>(x[7]);
-}
-#endif
-
-template <unsigned k, JhCode code>
-ALWAYS_INLINE void AnyRound(U64x2 (&x)[8], const unsigned char* rc)
-{
-#ifdef QUORVELLA_HAVE_VECTOR_CODE
-    if constexpr (code >= JH_AVX512) {
-        RoundTernary<k, code == JH_AVX512_GFNI>(x, rc);
-        return;
-    }
-#endif
-    Round<k, code != JH_PLAIN>(x, rc);
+    SBoxes<code>(x[0], x[2], x[4], x[6], LoadWord(rc));
+    SBoxes<code>(x[1], x[3], x[5], x[7], LoadWord(rc + 16));
+    Linear<code>(x[0], x[2], x[4], x[6], x[1], x[3], x[5], x[7]);
+    x[1] = SwapGroups<k, code>(x[1]);
+    x[3] = SwapGroups<k, code>(x[3]);
+    x[5] = SwapGroups<k, code>(x[5]);
+    x[7] = SwapGroups<k, code>(x[7]);
 }
 
 template <JhCode code>
 ALWAYS_INLINE void E8(U64x2 (&x)[8])
 {
     for (int r = 0; r < 42; r += 7) {
-        AnyRound<0, code>(x, JH_ROUND_CONSTANTS[r]);
-        AnyRound<1, code>(x, JH_ROUND_CONSTANTS[r + 1]);
-        AnyRound<2, code>(x, JH_ROUND_CONSTANTS[r + 2]);
-        AnyRound<3, code>(x, JH_ROUND_CONSTANTS[r + 3]);
-        AnyRound<4, code>(x, JH_ROUND_CONSTANTS[r + 4]);
-        AnyRound<5, code>(x, JH_ROUND_CONSTANTS[r + 5]);
-        AnyRound<6, code>(x, JH_ROUND_CONSTANTS[r + 6]);
+        Round<0, code>(x, JH_ROUND_CONSTANTS[r]);
+        Round<1, code>(x, JH_ROUND_CONSTANTS[r + 1]);
+        Round<2, code>(x, JH_ROUND_CONSTANTS[r + 2]);
+        Round<3, code>(x, JH_ROUND_CONSTANTS[r + 3]);
+        Round<4, code>(x, JH_ROUND_CONSTANTS[r + 4]);
+        Round<5, code>(x, JH_ROUND_CONSTANTS[r + 5]);
+        Round<6, code>(x, JH_ROUND_CONSTANTS[r + 6]);
     }
 }
 
