@@ -217,10 +217,9 @@ HASHES_AESNI_TARGET void PermuteAesNi(__m128i* x)
 // k holding row k of P, row k of Q, row k + 4 of P and row k + 4 of Q in its
 // four 128-bit lanes; the output transformation, P alone, holds rows k and
 // k + 4 in the halves of 256-bit register k. Either way a row four places on
-// is the other half of the same register, which MixBytes swaps once per
-// round. The products by 2 and 4 are one GFNI instruction each. Rows are
-// named one by one rather than kept in arrays, which the compiler would hold
-// in memory.
+// is the other half of the same register. The products by 2 and 4 are one
+// GFNI instruction each. Rows are named one by one rather than kept in
+// arrays, which the compiler would hold in memory.
 
 HASHES_VAES_TARGET inline __m256i Times(__m256i x, char c) { return _mm256_gf2p8mul_epi8(x, _mm256_set1_epi8(c)); }
 HASHES_VAES_TARGET inline __m512i Times(__m512i x, char c) { return _mm512_gf2p8mul_epi8(x, _mm512_set1_epi8(c)); }
@@ -230,34 +229,44 @@ HASHES_VAES_TARGET inline __m512i SwapHalves(__m512i v)
     return __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
 }
 
-// Row i of MixBytes as above, out_i = X_i ^ 2 Y_i ^ 4 Z_i, from a_(i+2),
-// t_j = a_j ^ a_(j+1) and s_j = t_j ^ t_(j+3): X_i = a_(i+2) ^ t_(i+4) ^
-// t_(i+6), Y_i = a_(i+2) ^ t_(i+6) ^ s_(i+5) and Z_i = s_(i+3).
+// a ^ b ^ c as one instruction, written as itself: the compiler would
+// otherwise rebuild the sums below as chains of two-input XORs.
 template <class V>
-HASHES_VAES_TARGET inline V MixRow(V a2, V t4, V t6, V s3, V s5)
+HASHES_VAES_TARGET inline V Xor3(V a, V b, V c)
 {
-    V v = a2 ^ t6;
-    return v ^ t4 ^ Times(v ^ s5, 2) ^ Times(s3, 4);
+    asm("vpternlogq $0x96, %2, %1, %0" : "+v"(a) : "v"(b), "v"(c));
+    return a;
 }
 
-// MixBytes on registers 0 to 3 whose other halves hold rows 4 to 7.
+// MixBytes on registers 0 to 3, whose other halves hold rows 4 to 7, adding
+// the next round's constants c0 to c3 (its AddRoundConstant). Row i becomes
+// the sum over d of c[d] times row i + d, with c = (2, 2, 3, 4, 5, 3, 5, 7):
+// register k becomes u_k ^ swap(w_k), where u_k sums the terms of the rows
+// the registers hold in their own halves and w_k those of the rows in their
+// other halves, both from the products of each register by 1 (a), 2 (b) and
+// 4 (d), in two levels of three-term sums; one swap per register, last.
 template <class V>
-HASHES_VAES_TARGET inline void MixBytesHalves(V& a0, V& a1, V& a2, V& a3)
+HASHES_VAES_TARGET inline void MixBytesHalves(V& a0, V& a1, V& a2, V& a3, V c0, V c1, V c2, V c3)
 {
-    V a4 = SwapHalves(a0), a5 = SwapHalves(a1), a6 = SwapHalves(a2), a7 = SwapHalves(a3);
-    V t0 = a0 ^ a1, t1 = a1 ^ a2, t2 = a2 ^ a3, t3 = a3 ^ a4, t4 = a4 ^ a5, t5 = a5 ^ a6, t6 = a6 ^ a7, t7 = a7 ^ a0;
-    V s0 = t0 ^ t3, s3 = t3 ^ t6, s4 = t4 ^ t7, s5 = t5 ^ t0, s6 = t6 ^ t1, s7 = t7 ^ t2;
-    V o0 = MixRow(a2, t4, t6, s3, s5), o1 = MixRow(a3, t5, t7, s4, s6), o2 = MixRow(a4, t6, t0, s5, s7),
-      o3 = MixRow(a5, t7, t1, s6, s0);
-    a0 = o0, a1 = o1, a2 = o2, a3 = o3;
+    V b0 = Times(a0, 2), b1 = Times(a1, 2), b2 = Times(a2, 2), b3 = Times(a3, 2);
+    V d0 = Times(a0, 4), d1 = Times(a1, 4), d2 = Times(a2, 4), d3 = Times(a3, 4);
+    V u0 = Xor3(b0, b1, c0) ^ Xor3(a2, b2, d3);
+    V w0 = Xor3(Xor3(a0, d0, a1), Xor3(b1, a2, d2), Xor3(a3, b3, d3));
+    V u1 = Xor3(Xor3(a0, b0, d0), Xor3(b1, b2, c1), a3 ^ b3);
+    V w1 = Xor3(Xor3(d0, a1, d1), Xor3(a2, b2, a3), d3);
+    V u2 = Xor3(Xor3(a0, d0, a1), Xor3(b1, d1, b2), b3 ^ c2);
+    V w2 = Xor3(Xor3(a0, b0, d1), Xor3(a2, d2, a3), b3);
+    V u3 = Xor3(Xor3(a0, b0, a1), Xor3(d1, a2, b2), Xor3(d2, b3, c3));
+    V w3 = Xor3(b0, a1, b1) ^ Xor3(d2, a3, d3);
+    a0 = u0 ^ SwapHalves(w0), a1 = u1 ^ SwapHalves(w1), a2 = u2 ^ SwapHalves(w2), a3 = u3 ^ SwapHalves(w3);
 }
 
 // For each of four registers of W bytes: its pshufb mask, and its round
-// constants for each round.
+// constants for each round, then zeros for the last round's MixBytes.
 template <unsigned W>
 struct CWideLayout {
     alignas(64) uint8_t mask[4][W];
-    alignas(64) uint8_t constants[14][4][W];
+    alignas(64) uint8_t constants[15][4][W];
 };
 
 // Lane h of register k holds row row(k, h) of Q where isQ(h), else of P.
@@ -285,33 +294,45 @@ constexpr CWideLayout<64> groestlLayoutPQ = BuildWideLayout<64>([](unsigned k, u
 constexpr CWideLayout<32> groestlLayoutP =
     BuildWideLayout<32>([](unsigned k, unsigned h) { return k + 4 * h; }, [](unsigned) { return false; });
 
-// AddRoundConstant, ShiftBytes and SubBytes of round r on register k: of the
-// output transformation in 256-bit registers, of the compression in 512-bit
-// ones.
-HASHES_VAES_TARGET inline __m256i SubShift(__m256i x, unsigned r, unsigned k)
+// ShiftBytes and SubBytes on register k: of the output transformation in
+// 256-bit registers, of the compression in 512-bit ones; and the round
+// constants of round r for registers 0 to 3.
+HASHES_VAES_TARGET inline __m256i SubShift(__m256i x, unsigned k)
 {
-    const CWideLayout<32>& layout = groestlLayoutP;
-    x ^= _mm256_load_si256(reinterpret_cast<const __m256i*>(layout.constants[r][k]));
-    x = _mm256_shuffle_epi8(x, _mm256_load_si256(reinterpret_cast<const __m256i*>(layout.mask[k])));
+    x = _mm256_shuffle_epi8(x, _mm256_load_si256(reinterpret_cast<const __m256i*>(groestlLayoutP.mask[k])));
     return _mm256_aesenclast_epi128(x, _mm256_setzero_si256());
 }
 
-HASHES_VAES_TARGET inline __m512i SubShift(__m512i x, unsigned r, unsigned k)
+HASHES_VAES_TARGET inline __m512i SubShift(__m512i x, unsigned k)
 {
-    const CWideLayout<64>& layout = groestlLayoutPQ;
-    x ^= _mm512_load_si512(layout.constants[r][k]);
-    x = _mm512_shuffle_epi8(x, _mm512_load_si512(layout.mask[k]));
+    x = _mm512_shuffle_epi8(x, _mm512_load_si512(groestlLayoutPQ.mask[k]));
     return _mm512_aesenclast_epi128(x, _mm512_setzero_si512());
 }
 
-// The rounds on registers 0 to 3.
+HASHES_VAES_TARGET inline void LoadConstants(unsigned r, __m256i& c0, __m256i& c1, __m256i& c2, __m256i& c3)
+{
+    const auto* c = reinterpret_cast<const __m256i*>(groestlLayoutP.constants[r]);
+    c0 = _mm256_load_si256(c), c1 = _mm256_load_si256(c + 1), c2 = _mm256_load_si256(c + 2), c3 = _mm256_load_si256(c + 3);
+}
+
+HASHES_VAES_TARGET inline void LoadConstants(unsigned r, __m512i& c0, __m512i& c1, __m512i& c2, __m512i& c3)
+{
+    const auto* c = groestlLayoutPQ.constants[r];
+    c0 = _mm512_load_si512(c[0]), c1 = _mm512_load_si512(c[1]), c2 = _mm512_load_si512(c[2]), c3 = _mm512_load_si512(c[3]);
+}
+
+// The rounds on registers 0 to 3; each round's MixBytes adds the constants
+// of the next.
 template <class V>
 HASHES_VAES_TARGET inline void PermuteHalves(V (&x)[4])
 {
-    V x0 = x[0], x1 = x[1], x2 = x[2], x3 = x[3];
+    V c0, c1, c2, c3;
+    LoadConstants(0, c0, c1, c2, c3);
+    V x0 = x[0] ^ c0, x1 = x[1] ^ c1, x2 = x[2] ^ c2, x3 = x[3] ^ c3;
     for (unsigned r = 0; r < 14; ++r) {
-        x0 = SubShift(x0, r, 0), x1 = SubShift(x1, r, 1), x2 = SubShift(x2, r, 2), x3 = SubShift(x3, r, 3);
-        MixBytesHalves(x0, x1, x2, x3);
+        x0 = SubShift(x0, 0), x1 = SubShift(x1, 1), x2 = SubShift(x2, 2), x3 = SubShift(x3, 3);
+        LoadConstants(r + 1, c0, c1, c2, c3);
+        MixBytesHalves(x0, x1, x2, x3, c0, c1, c2, c3);
     }
     x[0] = x0, x[1] = x1, x[2] = x2, x[3] = x3;
 }
