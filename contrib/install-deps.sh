@@ -12,12 +12,16 @@ packages=(
   libssl-dev openssl libsecp256k1-dev libdb5.3++-dev db5.3-util libleveldb-dev libsnappy-dev
   libminiupnpc-dev libqrencode-dev rapidjson-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  qt5-image-formats-plugins
 )
 # Test-only tools: cross-checks against code nobody here wrote.
 if [ "${1:-}" = "--test" ]; then
   packages+=(clang libclang-rt-14-dev locales curl python3)
   # A SOCKS 5 server for the proxy tests, started by them on 127.0.0.1.
   packages+=(microsocks)
+  # The GUI driven as a person would: a window manager, synthetic input,
+  # screenshots, text and QR codes read back from them.
+  packages+=(openbox xdotool imagemagick tesseract-ocr tesseract-ocr-eng zbar-tools)
   command -v node >/dev/null 2>&1 || packages+=(nodejs)
   command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi

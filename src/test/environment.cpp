@@ -51,6 +51,8 @@ public:
         // Also runs when a test ends its process through exit().
         std::atexit(RemoveDataHome);
         setenv("XDG_DATA_HOME", strDataHome.c_str(), 1);
+        // The GUI's settings store too.
+        setenv("XDG_CONFIG_HOME", strDataHome.c_str(), 1);
         setenv("QUORVELLA_XCHECK_SCRIPTS", QUORVELLA_XCHECK_SCRIPTS_DIR, 0);
 
         SetLogFilePath((boost::filesystem::path(strDataHome) / "debug.log").string());
