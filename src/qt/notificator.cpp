@@ -16,7 +16,9 @@ Notificator::Notificator(const QString& programName, QSystemTrayIcon* trayIcon, 
       mode(None),
       trayIcon(trayIcon)
 {
-    if (trayIcon && QSystemTrayIcon::supportsMessages())
+    // Qt answers that X11 desktops support tray messages even when no tray
+    // is running, where a balloon would be lost: the tray must be there too.
+    if (trayIcon && QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages())
         mode = QSystemTray;
 }
 

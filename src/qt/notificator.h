@@ -1,7 +1,8 @@
-// Notificator: short desktop notices. With a tray icon on a desktop that
-// shows tray balloons, every notice becomes a balloon of the tray icon; on
-// any other desktop only critical notices are shown, as a modal message box
-// over the parent widget, and the others are dropped.
+// Notificator: short desktop notices. With a tray icon on a desktop whose
+// system tray is running and shows balloons, every notice becomes a balloon
+// of the tray icon; otherwise only critical notices are shown, as a modal
+// message box over the parent widget, and the others are dropped. The
+// choice is made once, at construction.
 #ifndef QUORVELLA_QT_NOTIFICATOR_H
 #define QUORVELLA_QT_NOTIFICATOR_H
 

@@ -49,13 +49,12 @@ ShownBox Observe(const std::function<void()>& notice)
 
 }  // namespace
 
-// Without a tray icon only critical notices are shown, as a message box.
-// With one, on a desktop that reports tray balloons (the offscreen platform
-// reports them, though it draws no tray), every notice goes to the tray and
-// none opens a box; on one that does not, the tray icon changes nothing.
-TEST(NotificatorTest, NoticesGoToTheTrayOrCriticalOnesToABox)
+// Without a tray, or with a tray icon but no running system tray (as on the
+// offscreen platform, which still answers that it supports tray messages),
+// only critical notices are shown, as a message box; the others are dropped.
+TEST(NotificatorTest, WithoutASystemTrayOnlyCriticalNoticesShowABox)
 {
-    const bool balloons = QSystemTrayIcon::supportsMessages();
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
     QWidget window;
     QSystemTrayIcon tray;
     tray.show();
@@ -71,7 +70,7 @@ TEST(NotificatorTest, NoticesGoToTheTrayOrCriticalOnesToABox)
         {nullptr, Notificator::Critical, true},
         {&tray, Notificator::Information, false},
         {&tray, Notificator::Warning, false},
-        {&tray, Notificator::Critical, !balloons},
+        {&tray, Notificator::Critical, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "tray " << (c.tray != nullptr) << " class " << c.cls);
