@@ -91,4 +91,10 @@ TEST(QValueComboBoxTest, UserChoiceReachesADataMapper)
     EXPECT_EQ(changed.count(), 1);
     ASSERT_TRUE(mapper.submit());
     EXPECT_EQ(settings.data(settings.index(0, 0), Qt::EditRole), QVariant(2));
+
+    QTest::keyClick(&combo, Qt::Key_Home);
+    EXPECT_EQ(combo.currentIndex(), 0);
+    EXPECT_EQ(changed.count(), 2);
+    ASSERT_TRUE(mapper.submit());
+    EXPECT_EQ(settings.data(settings.index(0, 0), Qt::EditRole), QVariant(0));
 }
