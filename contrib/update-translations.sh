@@ -26,7 +26,7 @@ for ts in "${catalogues[@]}"; do
   sed -i 's/<TS version="2.1" language="pam">/<TS version="2.1" language="fil">/' "$ts"
 done
 status=0
-"$lupdate" -silent -locations none -no-ui-lines "$root/src/qt" "$tmp/translationtexts.cpp" \
+"$lupdate" -silent -locations none -no-ui-lines -I "$root/src" "$root/src/qt" "$tmp/translationtexts.cpp" \
   -ts "${catalogues[@]}" || status=$?
 for ts in "${catalogues[@]}"; do
   case "$ts" in
