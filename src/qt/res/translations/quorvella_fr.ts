@@ -25,7 +25,7 @@
     </message>
     <message>
         <source>Show general overview of wallet</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher une vue d&apos;ensemble du portefeuille</translation>
     </message>
     <message>
         <source>&amp;Send coins</source>
@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>Send coins to a Quorvella address</source>
-        <translation type="unfinished"></translation>
+        <translation>Envoyer des pièces à une adresse Quorvella</translation>
     </message>
     <message>
         <source>&amp;Receive coins</source>
@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>Show the list of addresses for receiving payments</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher la liste des adresses de réception des paiements</translation>
     </message>
     <message>
         <source>&amp;Transactions</source>
@@ -49,7 +49,7 @@
     </message>
     <message>
         <source>Browse transaction history</source>
-        <translation type="unfinished"></translation>
+        <translation>Parcourir l&apos;historique des transactions</translation>
     </message>
     <message>
         <source>&amp;Address Book</source>
@@ -57,7 +57,7 @@
     </message>
     <message>
         <source>Edit the list of stored addresses and labels</source>
-        <translation type="unfinished"></translation>
+        <translation>Modifier la liste des adresses et des étiquettes enregistrées</translation>
     </message>
     <message>
         <source>E&amp;xit</source>
@@ -65,7 +65,7 @@
     </message>
     <message>
         <source>Quit application</source>
-        <translation type="unfinished"></translation>
+        <translation>Quitter l&apos;application</translation>
     </message>
     <message>
         <source>&amp;About Quorvella</source>
@@ -73,7 +73,7 @@
     </message>
     <message>
         <source>Show information about Quorvella</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher des informations sur Quorvella</translation>
     </message>
     <message>
         <source>About &amp;Qt</source>
@@ -81,7 +81,7 @@
     </message>
     <message>
         <source>Show information about Qt</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher des informations sur Qt</translation>
     </message>
     <message>
         <source>&amp;Options...</source>
@@ -89,7 +89,7 @@
     </message>
     <message>
         <source>Modify configuration options for Quorvella</source>
-        <translation type="unfinished"></translation>
+        <translation>Modifier les options de configuration de Quorvella</translation>
     </message>
     <message>
         <source>&amp;Show / Hide</source>
@@ -101,7 +101,7 @@
     </message>
     <message>
         <source>Encrypt or decrypt wallet</source>
-        <translation type="unfinished"></translation>
+        <translation>Chiffrer ou déchiffrer le portefeuille</translation>
     </message>
     <message>
         <source>&amp;Backup Wallet...</source>
@@ -109,7 +109,7 @@
     </message>
     <message>
         <source>Backup wallet to another location</source>
-        <translation type="unfinished"></translation>
+        <translation>Sauvegarder le portefeuille à un autre emplacement</translation>
     </message>
     <message>
         <source>&amp;Change Passphrase...</source>
@@ -117,7 +117,7 @@
     </message>
     <message>
         <source>Change the passphrase used for wallet encryption</source>
-        <translation type="unfinished"></translation>
+        <translation>Modifier la phrase de passe utilisée pour le chiffrement du portefeuille</translation>
     </message>
     <message>
         <source>&amp;Unlock Wallet...</source>
@@ -125,7 +125,7 @@
     </message>
     <message>
         <source>Unlock wallet</source>
-        <translation type="unfinished"></translation>
+        <translation>Déverrouiller le portefeuille</translation>
     </message>
     <message>
         <source>&amp;Lock Wallet</source>
@@ -133,7 +133,7 @@
     </message>
     <message>
         <source>Lock wallet</source>
-        <translation type="unfinished"></translation>
+        <translation>Verrouiller le portefeuille</translation>
     </message>
     <message>
         <source>Sign &amp;message...</source>
@@ -149,7 +149,7 @@
     </message>
     <message>
         <source>Export the data in the current tab to a file</source>
-        <translation type="unfinished"></translation>
+        <translation>Exporter les données de l&apos;onglet courant dans un fichier</translation>
     </message>
     <message>
         <source>&amp;Debug window</source>
@@ -157,7 +157,7 @@
     </message>
     <message>
         <source>Open debugging and diagnostic console</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvrir la console de débogage et de diagnostic</translation>
     </message>
     <message>
         <source>&amp;File</source>
@@ -633,7 +633,7 @@ Address: %4
     </message>
     <message>
         <source>Quorvella</source>
-        <translation type="unfinished">Quorvella</translation>
+        <translation>Quorvella</translation>
     </message>
     <message>
         <source>Invalid amount for -paytxfee=&lt;amount&gt;: &apos;%s&apos;</source>

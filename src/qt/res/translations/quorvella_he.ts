@@ -25,7 +25,7 @@
     </message>
     <message>
         <source>Show general overview of wallet</source>
-        <translation type="unfinished"></translation>
+        <translation>הצגת סקירה כללית של הארנק</translation>
     </message>
     <message>
         <source>&amp;Send coins</source>
@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>Send coins to a Quorvella address</source>
-        <translation type="unfinished"></translation>
+        <translation>שליחת מטבעות לכתובת Quorvella</translation>
     </message>
     <message>
         <source>&amp;Receive coins</source>
@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>Show the list of addresses for receiving payments</source>
-        <translation type="unfinished"></translation>
+        <translation>הצגת רשימת הכתובות לקבלת תשלומים</translation>
     </message>
     <message>
         <source>&amp;Transactions</source>
@@ -49,7 +49,7 @@
     </message>
     <message>
         <source>Browse transaction history</source>
-        <translation type="unfinished"></translation>
+        <translation>עיון בהיסטוריית ההעברות</translation>
     </message>
     <message>
         <source>&amp;Address Book</source>
@@ -57,7 +57,7 @@
     </message>
     <message>
         <source>Edit the list of stored addresses and labels</source>
-        <translation type="unfinished"></translation>
+        <translation>עריכת רשימת הכתובות והתוויות השמורות</translation>
     </message>
     <message>
         <source>E&amp;xit</source>
@@ -65,7 +65,7 @@
     </message>
     <message>
         <source>Quit application</source>
-        <translation type="unfinished"></translation>
+        <translation>יציאה מהיישום</translation>
     </message>
     <message>
         <source>&amp;About Quorvella</source>
@@ -73,7 +73,7 @@
     </message>
     <message>
         <source>Show information about Quorvella</source>
-        <translation type="unfinished"></translation>
+        <translation>הצגת מידע על Quorvella</translation>
     </message>
     <message>
         <source>About &amp;Qt</source>
@@ -81,7 +81,7 @@
     </message>
     <message>
         <source>Show information about Qt</source>
-        <translation type="unfinished"></translation>
+        <translation>הצגת מידע על Qt</translation>
     </message>
     <message>
         <source>&amp;Options...</source>
@@ -89,7 +89,7 @@
     </message>
     <message>
         <source>Modify configuration options for Quorvella</source>
-        <translation type="unfinished"></translation>
+        <translation>שינוי אפשרויות התצורה של Quorvella</translation>
     </message>
     <message>
         <source>&amp;Show / Hide</source>
@@ -101,7 +101,7 @@
     </message>
     <message>
         <source>Encrypt or decrypt wallet</source>
-        <translation type="unfinished"></translation>
+        <translation>הצפנה או פענוח של הארנק</translation>
     </message>
     <message>
         <source>&amp;Backup Wallet...</source>
@@ -109,7 +109,7 @@
     </message>
     <message>
         <source>Backup wallet to another location</source>
-        <translation type="unfinished"></translation>
+        <translation>גיבוי הארנק למיקום אחר</translation>
     </message>
     <message>
         <source>&amp;Change Passphrase...</source>
@@ -117,7 +117,7 @@
     </message>
     <message>
         <source>Change the passphrase used for wallet encryption</source>
-        <translation type="unfinished"></translation>
+        <translation>שינוי מילת הצופן של הצפנת הארנק</translation>
     </message>
     <message>
         <source>&amp;Unlock Wallet...</source>
@@ -125,7 +125,7 @@
     </message>
     <message>
         <source>Unlock wallet</source>
-        <translation type="unfinished"></translation>
+        <translation>פתיחת הארנק</translation>
     </message>
     <message>
         <source>&amp;Lock Wallet</source>
@@ -133,7 +133,7 @@
     </message>
     <message>
         <source>Lock wallet</source>
-        <translation type="unfinished"></translation>
+        <translation>נעילת הארנק</translation>
     </message>
     <message>
         <source>Sign &amp;message...</source>
@@ -149,7 +149,7 @@
     </message>
     <message>
         <source>Export the data in the current tab to a file</source>
-        <translation type="unfinished"></translation>
+        <translation>ייצוא הנתונים שבלשונית הנוכחית לקובץ</translation>
     </message>
     <message>
         <source>&amp;Debug window</source>
@@ -157,7 +157,7 @@
     </message>
     <message>
         <source>Open debugging and diagnostic console</source>
-        <translation type="unfinished"></translation>
+        <translation>פתיחת מסוף הניפוי והאבחון</translation>
     </message>
     <message>
         <source>&amp;File</source>
@@ -633,7 +633,7 @@ Address: %4
     </message>
     <message>
         <source>Quorvella</source>
-        <translation type="unfinished">Quorvella</translation>
+        <translation>Quorvella</translation>
     </message>
     <message>
         <source>Invalid amount for -paytxfee=&lt;amount&gt;: &apos;%s&apos;</source>
