@@ -9,6 +9,13 @@
 #include <clocale>
 #include <cstdlib>
 
+// Qt 5.15's offscreen platform leaves its screen objects behind at exit;
+// the sanitizer build's leak check is told to pass over them.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\n";
+}
+
 int main(int argc, char* argv[])
 {
     ::testing::InitGoogleTest(&argc, argv);
