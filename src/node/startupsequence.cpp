@@ -28,6 +28,7 @@
 #include <boost/filesystem/operations.hpp>
 #include <boost/interprocess/sync/file_lock.hpp>
 #include <openssl/crypto.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
@@ -202,6 +203,16 @@ void WriteLogBanner(const StartupContext& ctx)
         WriteLog("Startup time: %s\n", FormatUtcTime("%x %H:%M:%S", CurrentTime()).c_str());
     WriteLog("Default data directory %s\n", DefaultDataDirectory().string().c_str());
     WriteLog("Used data directory %s\n", ctx.strDataDir.c_str());
+    // A data directory made before keeps its mode, but its user hears of it.
+    for (const bool fNetSpecific : {false, true}) {
+        struct stat st;
+        const boost::filesystem::path& path = DataDirectory(fNetSpecific);
+        if (stat(path.c_str(), &st) == 0 && (st.st_mode & 077))
+            WriteLog("Warning: the data directory %s can be read by other users (mode %03o)\n", path.string().c_str(),
+                     static_cast<unsigned>(st.st_mode & 0777));
+        if (!fTestNet)
+            break;
+    }
 }
 
 namespace {
@@ -209,6 +220,9 @@ namespace {
 bool RunStartupSteps(StartupContext& ctx)
 {
     // Step 1: Linux keeps data pages non-executable without being asked.
+    // Every file the node makes (the log, the peers file, the databases) is
+    // readable by its user alone.
+    umask(077);
     ReadFirstSettings(ctx);
     SetDerivedDefaults();
     if (!ReadSecondSettings() || !CheckWalletFileName(ctx) || !LockDataDirectory(ctx))
