@@ -693,7 +693,7 @@ Adresse: %4
     </message>
     <message>
         <source>Error loading blkindex.dat</source>
-        <translation>Fehler beim Laden von blkindex.dat</translation>
+        <translation type="vanished">Fehler beim Laden von blkindex.dat</translation>
     </message>
     <message>
         <source>Loading wallet...</source>
@@ -786,6 +786,22 @@ zum Beispiel: alertnotify=echo %%s | mail -s &quot;Quorvella Alert&quot; admin@e
     <message>
         <source>The RPC server could not start: %s</source>
         <translation>Der RPC-Server konnte nicht starten: %s</translation>
+    </message>
+    <message>
+        <source>Warning: the block index held fewer blocks than the block files; they were indexed again.</source>
+        <translation>Warnung: Der Blockindex enthielt weniger Blöcke als die Blockdateien; sie wurden erneut indiziert.</translation>
+    </message>
+    <message>
+        <source>Move the folder %s away (or remove it): at the next start the index is built again from the block files, and what they lack is fetched from peers.</source>
+        <translation>Verschieben Sie den Ordner %s (oder entfernen Sie ihn): Beim nächsten Start wird der Index aus den Blockdateien neu aufgebaut, und was ihnen fehlt, wird von Gegenstellen geholt.</translation>
+    </message>
+    <message>
+        <source>Error loading the block index.</source>
+        <translation>Fehler beim Laden des Blockindex.</translation>
+    </message>
+    <message>
+        <source>Error opening the block index: %s</source>
+        <translation>Fehler beim Öffnen des Blockindex: %s</translation>
     </message>
 </context>
 </TS>

@@ -693,7 +693,7 @@ Address: %4
     </message>
     <message>
         <source>Error loading blkindex.dat</source>
-        <translation>Error loading blkindex.dat</translation>
+        <translation type="vanished">Error loading blkindex.dat</translation>
     </message>
     <message>
         <source>Loading wallet...</source>
@@ -786,6 +786,22 @@ for example: alertnotify=echo %%s | mail -s &quot;Quorvella Alert&quot; admin@ex
     <message>
         <source>The RPC server could not start: %s</source>
         <translation>The RPC server could not start: %s</translation>
+    </message>
+    <message>
+        <source>Warning: the block index held fewer blocks than the block files; they were indexed again.</source>
+        <translation>Warning: the block index held fewer blocks than the block files; they were indexed again.</translation>
+    </message>
+    <message>
+        <source>Move the folder %s away (or remove it): at the next start the index is built again from the block files, and what they lack is fetched from peers.</source>
+        <translation>Move the folder %s away (or remove it): at the next start the index is built again from the block files, and what they lack is fetched from peers.</translation>
+    </message>
+    <message>
+        <source>Error loading the block index.</source>
+        <translation>Error loading the block index.</translation>
+    </message>
+    <message>
+        <source>Error opening the block index: %s</source>
+        <translation>Error opening the block index: %s</translation>
     </message>
 </context>
 </TS>

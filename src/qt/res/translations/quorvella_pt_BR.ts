@@ -687,10 +687,6 @@ Address: %4
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Error loading blkindex.dat</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Loading wallet...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -768,6 +764,22 @@ for example: alertnotify=echo %%s | mail -s &quot;Quorvella Alert&quot; admin@ex
     </message>
     <message>
         <source>The RPC server could not start: %s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning: the block index held fewer blocks than the block files; they were indexed again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move the folder %s away (or remove it): at the next start the index is built again from the block files, and what they lack is fetched from peers.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error loading the block index.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error opening the block index: %s</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
