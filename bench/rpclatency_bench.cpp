@@ -2,11 +2,13 @@
 // few hundred kilobytes: "listtransactions" of 10, 100 and 1,000 entries and
 // "getblock" of the fixture's tip with and without its transactions'
 // descriptions, over one kept-alive loopback connection to build/quorvellad
-// on the fixture chain and wallet. Beside each, in the same run, the same
-// reply bytes served by an in-process replay server the way replies used to
-// leave: through the connection's character stream in pieces of its buffer
-// size, on a socket with Nagle's algorithm on. Each iteration is one request;
-// the time is the mean latency per request.
+// on the fixture chain and wallet (the command's work included). Beside
+// each, in the same run, the same reply bytes served by an in-process replay
+// server, without the command's work: the way replies used to leave
+// (through the connection's character stream in pieces of its buffer size,
+// on a socket with Nagle's algorithm on), and the way they leave now (in one
+// piece, TCP_NODELAY). Each iteration is one request; the time is the mean
+// latency per request.
 #include "rpc/connection.h"
 #include "rpc/http.h"
 #include "rpc/json.h"
@@ -131,16 +133,19 @@ std::string CaseBody(int nCase)
 }
 
 // The replay server: answers every request on a connection with the reply
-// body kept for its request body, written the old way.
+// body kept for its request body, written the old way or the new one.
 class CReplayServer
 {
 public:
-    CReplayServer() : acceptor(ioContext, tcp::endpoint(asio::ip::address_v4::loopback(), 0))
+    explicit CReplayServer(bool fNewWayIn)
+        : fNewWay(fNewWayIn), acceptor(ioContext, tcp::endpoint(asio::ip::address_v4::loopback(), 0))
     {
         std::thread([this] {
             for (;;) {
                 auto conn = std::make_unique<AcceptedConnectionImpl>(ioContext, context, false);
                 acceptor.accept(conn->tlsStream.next_layer(), conn->peer);
+                if (fNewWay)
+                    conn->tlsStream.next_layer().set_option(tcp::no_delay(true));
                 std::thread(&CReplayServer::Serve, this, conn.release()).detach();
             }
         }).detach();
@@ -167,10 +172,14 @@ private:
                 std::lock_guard<std::mutex> lock(mutex);
                 strReply = mapReplies[strBody];
             }
-            conn->Stream() << MakeHttpReply(200, strReply, true) << std::flush;
+            if (fNewWay)
+                conn->Write(MakeHttpReply(200, strReply, true));
+            else
+                conn->Stream() << MakeHttpReply(200, strReply, true) << std::flush;
         }
     }
 
+    const bool fNewWay;
     asio::io_context ioContext;
     asio::ssl::context context{asio::ssl::context::sslv23};
     tcp::acceptor acceptor;
@@ -178,14 +187,17 @@ private:
     std::map<std::string, std::string> mapReplies;
 };
 
-// Never destroyed: its threads live until the process ends.
-CReplayServer& ReplayServer()
+// Never destroyed: their threads live until the process ends.
+CReplayServer& ReplayServer(bool fNewWay)
 {
-    static CReplayServer& server = *new CReplayServer;
-    return server;
+    static CReplayServer& oldWay = *new CReplayServer(false);
+    static CReplayServer& newWay = *new CReplayServer(true);
+    return fNewWay ? newWay : oldWay;
 }
 
-void RunCase(benchmark::State& state, bool fNode)
+enum ReplyServer { NODE, REPLAY_OLD_WRITE, REPLAY_NEW_WRITE };
+
+void RunCase(benchmark::State& state, ReplyServer server)
 {
     if (NodePort() == 0) {
         state.SkipWithError("the node did not start");
@@ -200,9 +212,10 @@ void RunCase(benchmark::State& state, bool fNode)
         state.SkipWithError("no reply");
         return;
     }
-    ReplayServer().Keep(strRequestBody, strReply);
-    CClient replayClient(ReplayServer().Port());
-    CClient& client = fNode ? nodeClient : replayClient;
+    CReplayServer& replay = ReplayServer(server == REPLAY_NEW_WRITE);
+    replay.Keep(strRequestBody, strReply);
+    CClient replayClient(replay.Port());
+    CClient& client = server == NODE ? nodeClient : replayClient;
     for (auto _ : state) {
         if (client.Ask(strRequest).size() != strReply.size())
             state.SkipWithError("another reply");
@@ -212,18 +225,24 @@ void RunCase(benchmark::State& state, bool fNode)
 
 void BM_RpcReplyNode(benchmark::State& state)
 {
-    RunCase(state, true);
+    RunCase(state, NODE);
 }
 
 void BM_RpcReplyOldWrite(benchmark::State& state)
 {
-    RunCase(state, false);
+    RunCase(state, REPLAY_OLD_WRITE);
+}
+
+void BM_RpcReplyNewWrite(benchmark::State& state)
+{
+    RunCase(state, REPLAY_NEW_WRITE);
 }
 
 // 0-2: listtransactions of 10, 100, 1,000; 3: getblock; 4: getblock with
 // the transactions' descriptions.
 BENCHMARK(BM_RpcReplyNode)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.5);
 BENCHMARK(BM_RpcReplyOldWrite)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.5);
+BENCHMARK(BM_RpcReplyNewWrite)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.5);
 
 }  // namespace
 
