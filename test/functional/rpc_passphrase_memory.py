@@ -25,17 +25,30 @@ def readable_regions(pid):
                 yield start, end
 
 
+# Larger writable mappings are the sanitizers' shadow memory, reserved and
+# mostly never touched; the node's own memory lies in smaller ones.
+LARGEST_REGION = 4 << 30
+CHUNK = 64 << 20
+
+
 def copies_in_memory(pid, secret):
     """How many times the text occurs in the process's writable memory."""
     count = 0
     with open("/proc/%d/mem" % pid, "rb", buffering=0) as mem:
         for start, end in readable_regions(pid):
-            try:
-                mem.seek(start)
-                data = mem.read(end - start)
-            except (OSError, OverflowError, ValueError):
+            if end - start > LARGEST_REGION:
                 continue
-            count += data.count(secret)
+            # In chunks that overlap by the text's length less one.
+            position = start
+            while position < end:
+                size = min(CHUNK + len(secret) - 1, end - position)
+                try:
+                    mem.seek(position)
+                    data = mem.read(size)
+                except (OSError, OverflowError, ValueError):
+                    break
+                count += data.count(secret)
+                position += CHUNK
     return count
 
 
