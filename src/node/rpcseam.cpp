@@ -1,10 +1,12 @@
 #include "node/rpcseam.h"
 
+#include <atomic>
 #include <utility>
 
 namespace {
 
 CRpcServerHooks rpcServerHooks;
+std::atomic<bool> fRpcServerFailed(false);
 
 }  // namespace
 
@@ -29,4 +31,14 @@ void AwaitRpcServerEnd()
 {
     if (rpcServerHooks.AwaitServerEnd)
         rpcServerHooks.AwaitServerEnd();
+}
+
+void NoteRpcServerFailed()
+{
+    fRpcServerFailed = true;
+}
+
+bool RpcServerFailed()
+{
+    return fRpcServerFailed;
 }
