@@ -21,6 +21,13 @@ struct CRpcServerHooks {
 // Called once, before the start-up.
 void SetRpcServerHooks(CRpcServerHooks hooks);
 
+// How the threads that RPC commands start on the main wallet (the key-pool
+// top-ups, the timed relock) are ended and waited for; rpc/ sets it when it
+// first starts one. The shutdown calls StopRpcWalletThreads before it
+// deletes the wallet.
+void SetRpcWalletThreadsStop(std::function<void()> fnStop);
+void StopRpcWalletThreads();
+
 // The node's calls; each does nothing while its hook is empty.
 void StartRpcServer();
 void CloseRpcConnections();
