@@ -32,6 +32,13 @@ void SetRpcServerHooks(CRpcServerHooks hooks);
 void NoteRpcServerFailed();
 bool RpcServerFailed();
 
+// How the threads that RPC commands start on the main wallet (the key-pool
+// top-ups, the timed relock) are ended and waited for; rpc/ sets it when it
+// first starts one. The shutdown calls StopRpcWalletThreads before it
+// deletes the wallet.
+void SetRpcWalletThreadsStop(std::function<void()> fnStop);
+void StopRpcWalletThreads();
+
 // The node's calls; each does nothing while its hook is empty.
 void StartRpcServer();
 void CloseRpcConnections();

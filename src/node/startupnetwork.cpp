@@ -189,9 +189,12 @@ bool ConfigureNetwork(StartupContext& ctx)
             AddLocal(addrLocal, SCORE_MANUAL);
         }
     }
-    if (mapOptions.count("-reservebalance") &&
-        !TextToAmount(OptionString("-reservebalance", ""), nReserveBalance))
-        return ReportStartupError(LocalizeText("Invalid amount for -reservebalance=<amount>"));
+    if (mapOptions.count("-reservebalance")) {
+        int64_t nReserve = 0;
+        if (!TextToAmount(OptionString("-reservebalance", ""), nReserve))
+            return ReportStartupError(LocalizeText("Invalid amount for -reservebalance=<amount>"));
+        nReserveBalance = nReserve;
+    }
     if (ctx.fCheckpointKeyGiven && !Checkpoints::InstallCheckpointSigningKey(ctx.strCheckpointKey))
         ReportStartupError(LocalizeText("Unable to sign checkpoint, wrong checkpointkey?\n"));
     ctx.strCheckpointKey = LockedString();

@@ -3,6 +3,7 @@
 #include "chain/main.h"
 #include "chain/synccheckpoint.h"
 #include "chain/txcheck.h"
+#include "common/config.h"
 #include "common/datadir.h"
 #include "common/options.h"
 #include "common/uisignals.h"
@@ -14,6 +15,7 @@
 #include "net/netthreads.h"
 #include "node/consolehooks.h"
 #include "node/nodestate.h"
+#include "node/pidfile.h"
 #include "node/shutdownsequence.h"
 #include "node/startupsteps.h"
 #include "primitives/amount.h"
@@ -130,9 +132,11 @@ bool ReadSecondSettings()
 
     if (mapOptions.count("-paytxfee")) {
         const std::string strFee = OptionString("-paytxfee", "");
-        if (!TextToAmount(strFee, nTransactionFee))
+        int64_t nFee = 0;
+        if (!TextToAmount(strFee, nFee))
             return ReportStartupError(
                 FormatText(LocalizeText("Invalid amount for -paytxfee=<amount>: '%s'"), strFee.c_str()));
+        nTransactionFee = nFee;
     }
     if (nTransactionFee > 25000000)
         ReportStartupWarning(LocalizeText("Warning: -paytxfee is set very high! This is the transaction "
@@ -228,6 +232,9 @@ bool RunStartupSteps(StartupContext& ctx)
     if (!ReadSecondSettings() || !CheckWalletFileName(ctx) || !LockDataDirectory(ctx))
         return false;
     WriteLogBanner(ctx);
+    if (!WritePidFile(PidFilePath()))
+        WriteLog("Cannot write the pid file %s: it exists and is not a pid file, or the write failed\n",
+                 PidFilePath().string().c_str());
     // Step 8.
     ctx.strErrors.clear();
     if (fDaemonMode)
