@@ -24,10 +24,11 @@ enum ChangeType {
 };
 
 // Message style bits of ShowMessage. The GUI reads only the modal bit, which
-// blocks the emitter until the user has closed the box; the other bits reach
-// the subscriber unchanged.
+// blocks the emitter until the user has closed the box, and the secret bit;
+// the other bits reach the subscriber unchanged.
 enum {
     MSG_MODAL = 0x40000,
+    MSG_SECRET = 0x80000,          // the text holds a secret: shown, never logged
     MSG_ERROR = 0x40004,           // modal: ends the start-up or the RPC set-up
     MSG_WARNING = 0x40104,         // modal: start-up warnings, low disk space
     MSG_WARNING_NOTICE = 0x104,    // not modal: the clock warning

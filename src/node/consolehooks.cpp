@@ -9,8 +9,8 @@
 
 void ConsoleShowMessage(const std::string& strMessage, const std::string& strCaption, int nStyle)
 {
-    (void)nStyle;
-    WriteLog("%s: %s\n", strCaption.c_str(), strMessage.c_str());
+    if (!(nStyle & MSG_SECRET))
+        WriteLog("%s: %s\n", strCaption.c_str(), strMessage.c_str());
     fprintf(stderr, "%s: %s\n", strCaption.c_str(), strMessage.c_str());
 }
 

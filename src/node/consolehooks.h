@@ -13,8 +13,8 @@
 #include <mutex>
 #include <string>
 
-// Writes "<caption>: <message>\n" to the log and to standard error; the
-// style is not used.
+// Writes "<caption>: <message>\n" to standard error and, unless the style
+// has MSG_SECRET, to the log.
 void ConsoleShowMessage(const std::string& strMessage, const std::string& strCaption, int nStyle);
 
 // Always true: a node without GUI pays the fee without asking.

@@ -143,10 +143,10 @@ void StartIdleCheck(asio::steady_timer& timer)
 
 // Shows the error, asks for the node to stop, which then ends as a node
 // that did not start.
-void FailRpcSetup(const std::string& strMessage)
+void FailRpcSetup(const std::string& strMessage, int nStyle = MSG_ERROR)
 {
     NoteRpcServerFailed();
-    uiSignals.ShowMessage(strMessage, LocalizeText("Error"), MSG_ERROR);
+    uiSignals.ShowMessage(strMessage, LocalizeText("Error"), nStyle);
     RequestShutdown();
 }
 
@@ -174,7 +174,8 @@ void RefuseWithoutPassword()
                      "It is also recommended to set alertnotify so you are notified of problems;\n"
                      "for example: alertnotify=echo %%s | mail -s \"Quorvella Alert\" admin@example.com\n"),
         strWhat.c_str(), ConfigFilePath().string().c_str(), strPassword.c_str());
-    FailRpcSetup(strMessage);
+    // The suggested password is shown once and kept nowhere, the log included.
+    FailRpcSetup(strMessage, MSG_ERROR | MSG_SECRET);
 }
 
 // Warnings about passwords others may read: sent in clear to other hosts, or

@@ -4,6 +4,7 @@ data directories and files it refuses, and an RPC server that cannot start,
 each with its message and exit code 1."""
 
 import os
+import re
 import socket
 import subprocess
 
@@ -102,6 +103,9 @@ def check_rpc_server_refusals(scenario):
     code, _, err = node.run(["-rpcpassword="])
     check_equal(code, 1, "no RPC password: exit code")
     check("you must set a rpcpassword in the configuration file" in err, err)
+    suggested = re.search(r"^rpcpassword=(\S+)$", err, re.M)
+    check(suggested is not None, "a password suggested: " + err)
+    check(suggested.group(1) not in node.log_text(since_start=False), "the suggested password kept out of the log")
     code, _, err = node.run(["-rpcuser=same", "-rpcpassword=same"])
     check_equal(code, 1, "the same user name and password: exit code")
 

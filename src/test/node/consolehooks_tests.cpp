@@ -21,9 +21,10 @@ TEST(ConsoleHooks, MessagesGoToTheLogAndStandardErrorFeesArePaid)
         CCaptureFd captureStderr(2);
         uiSignals.ShowMessage("Error loading blkindex.dat", "Quorvella", MSG_ERROR);
         uiSignals.ShowMessage("Warning: low", "Caption", 0);
+        uiSignals.ShowMessage("rpcpassword=secret", "Error", MSG_ERROR | MSG_SECRET);
         const std::string strErr = captureStderr.Finish();
         const char* pszLines = "Quorvella: Error loading blkindex.dat\nCaption: Warning: low\n";
-        CHILD_CHECK(strErr == pszLines);
+        CHILD_CHECK(strErr == std::string(pszLines) + "Error: rpcpassword=secret\n");
         CHILD_CHECK(log.Text() == pszLines);
         CHILD_CHECK(uiSignals.ConfirmFee(INT64_MAX, "Sending..."));
         CHILD_CHECK(uiSignals.ConfirmFee(-1, ""));
