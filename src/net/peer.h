@@ -20,6 +20,7 @@
 #include "net/protocol.h"
 #include "net/semaphore.h"
 #include "net/socket.h"
+#include "support/log.h"
 #include "support/serialize.h"
 #include "support/sync.h"
 #include "support/uint256.h"
@@ -119,6 +120,10 @@ public:
     // The known addresses kept, and the most queued: the addresses of two
     // full "getaddr" answers.
     static constexpr size_t MAX_KNOWN_ADDRESSES = 5000;
+    // The framing's log lines about one peer's malformed bytes: at most
+    // this many a minute, the rest counted.
+    static constexpr int FRAMING_LOG_LINES = 10;
+    static constexpr int64_t FRAMING_LOG_PERIOD_SECONDS = 60;
 
     uint64_t nServices;  // service bits from the peer's "version"
     std::atomic<SOCKET> hSocket;  // INVALID_SOCKET once closed; closed by any thread, once
@@ -126,6 +131,9 @@ public:
     CDataStream vSend GUARDED_BY(cs_vSend);  // bytes waiting to be sent
     CReentrantMutex cs_vRecv;
     CDataStream vRecv GUARDED_BY(cs_vRecv);  // received bytes not yet processed
+    int nChecksumFailures GUARDED_BY(cs_vRecv);  // messages of it whose checksum did not match
+    // The framing's log lines about this peer's malformed bytes.
+    CLogRateLimit framingLogLimit GUARDED_BY(cs_vRecv);
 
     // Seconds of CurrentTime; the socket loop writes the first three, any
     // thread may read them.
