@@ -126,7 +126,7 @@ public:
     static constexpr int64_t FRAMING_LOG_PERIOD_SECONDS = 60;
 
     uint64_t nServices;  // service bits from the peer's "version"
-    std::atomic<SOCKET> hSocket;  // INVALID_SOCKET once closed; closed by any thread, once
+    std::atomic<SOCKET> hSocket;  // INVALID_SOCKET once closed; closed by the socket loop, once
     CReentrantMutex cs_vSend;  // also held for the whole writing of one message
     CDataStream vSend GUARDED_BY(cs_vSend);  // bytes waiting to be sent
     CReentrantMutex cs_vRecv;
@@ -209,13 +209,16 @@ public:
     // Adds the points to a peer that is not at a loopback or null address
     // (such a peer only gets a warning in the log); at "-banscore" (default
     // 100) or more its network address is banned for "-bantime" seconds
-    // (default 86400, a longer ban kept), it is disconnected, and the result
-    // is true.
+    // (default 86400, a longer ban kept), it is marked for disconnection
+    // (the socket loop closes it), and the result is true.
     bool Misbehaving(int nHowMuch);
-    // Marks the peer for disconnection and closes its socket. The unread
-    // received bytes are dropped at once unless another thread is reading
-    // them under cs_vRecv (the message loop); they then go with the peer.
-    // A peer whose socket is closed already is only marked.
+    // Marks the peer for disconnection and closes its socket. Called by the
+    // socket loop alone, which may be about to use the socket's number (a
+    // new connection could take it once closed); other threads set
+    // fDisconnectRequested. The unread received bytes are dropped at once
+    // unless another thread is reading them under cs_vRecv (the message
+    // loop); they then go with the peer. A peer whose socket is closed
+    // already is only marked.
     void DisconnectSocket();
     // Our "version": our time (NetworkTime for an inbound peer), its address
     // as we see it (0.0.0.0 when not publicly routable or a proxy's), our

@@ -8,6 +8,7 @@
 #include "test/chain/fixturechain.h"
 #include "test/fixtures.h"
 #include "test/node/fakepeer.h"
+#include "test/testlog.h"
 #include "wallet/attachedwallets.h"
 #include "wallet/wallet.h"
 #include "wallet/wallettx.h"
@@ -58,6 +59,37 @@ TEST_F(PeerSendingTest, NothingBeforeTheVersion)
     fake.SendDue(true);
     EXPECT_TRUE(fake.TakeSent().empty());
     EXPECT_EQ(fake.peer.vAddressQueue.size(), 1u);
+}
+
+// A peer we dialled that keeps sending bytes but never a "version" would
+// pass every idle rule while what it is owed piles up: it has
+// HANDSHAKE_SECONDS from its connection, and so has an inbound one.
+TEST_F(PeerSendingTest, PeerWithoutVersionIsDisconnectedAfterTheHandshakeTime)
+{
+    for (bool fInbound : {false, true}) {
+        SCOPED_TRACE(fInbound);
+        CFakePeer fake("203.0.113.7", fInbound);
+        fake.peer.nLastRecvTime = CurrentTime();
+        for (int i = 0; i < 100; i++)
+            fake.peer.QueueInventory(CInv(MSG_TX, FilledHash(i + 1)));
+        SetFixedTime(CurrentTime() + HANDSHAKE_SECONDS);
+        fake.SendDue(true);
+        EXPECT_FALSE(fake.peer.fDisconnectRequested);
+        SetFixedTime(CurrentTime() + 1);
+        CLogTail log;
+        fake.SendDue(true);
+        EXPECT_TRUE(fake.peer.fDisconnectRequested);
+        EXPECT_EQ(log.Text(), "no version from 203.0.113.7:3530 in 60 seconds, disconnecting\n");
+        EXPECT_TRUE(fake.TakeSent().empty());
+        SetFixedTime(1700000000);
+    }
+
+    // With its "version" in time it stays.
+    CFakePeer fake("203.0.113.7", false);
+    fake.CompleteHandshake();
+    SetFixedTime(CurrentTime() + 3600);
+    fake.SendDue(true);
+    EXPECT_FALSE(fake.peer.fDisconnectRequested);
 }
 
 TEST_F(PeerSendingTest, KeepAlivePingAfterHalfAnHour)
