@@ -27,7 +27,8 @@ CPeer::CPeer(SOCKET hSocketIn, const CPeerAddress& addrIn, const std::string& st
       nLastSendEmptyTime(CurrentTime()), nConnectedTime(CurrentTime()), nHeaderStart(-1), nMessageStart(-1),
       addr(addrIn), addrName(strName.empty() ? addrIn.ToString() : strName), nVersion(0), fOneShot(false),
       fClientPeer(false), fInbound(fInboundIn), fDialedOut(false), fHandshakeDone(false),
-      fDisconnectRequested(false), nBanScore(0), nStartingHeight(-1), setKnownAddresses(MAX_KNOWN_ADDRESSES),
+      fDisconnectRequested(false), nBanScore(0), nStartingHeight(-1), nSyncRequestTime(0), nLastBlockTime(0),
+      setKnownAddresses(MAX_KNOWN_ADDRESSES),
       fAwaitingAddrReply(false), nRefCount(0)
 {
     setKnownInventory.SetMaxSize(BufferOptionBytes("-maxsendbuffer", 1000) / 1000u);

@@ -166,6 +166,10 @@ public:
     uint256 hashLastGetBlocksStart;  // the last "getblocks" we sent: start and stop
     uint256 hashLastGetBlocksStop;
     int nStartingHeight;  // best height from the peer's "version"; -1 until then
+    // When we sent it the "getblocks" that starts a sync (CurrentTime
+    // seconds; 0: never), and when a block last came from it.
+    int64_t nSyncRequestTime GUARDED_BY(cs_main);
+    int64_t nLastBlockTime GUARDED_BY(cs_main);
 
     // Used under cs_main or cs_vNodes.
     std::vector<CPeerAddress> vAddressQueue;  // to send in the next "addr"

@@ -8,6 +8,7 @@
 #include "net/localaddress.h"
 #include "net/peerlist.h"
 #include "node/inventorymessages.h"
+#include "node/messagedispatch.h"
 #include "support/clock.h"
 #include "support/log.h"
 #include "support/sync.h"
@@ -192,5 +193,6 @@ bool SendPeerMessages(CPeer* pto, bool fSendTrickle)
         SendAddresses(pto);
     SendInventory(pto, fSendTrickle);
     SendGetData(pto);
+    AskTallerPeerIfSyncStalled(pto);
     return true;
 }

@@ -10,7 +10,9 @@
 // queued inventory as "inv", where a transaction waits for the trickle peer
 // unless its salted hash lets about a quarter go at once (never the
 // wallet's own); and "getdata" for the scheduled items that are due and not
-// held. Each message carries at most MAX_SEND_BATCH entries.
+// held; and the sync's second chance (AskTallerPeerIfSyncStalled,
+// node/messagedispatch.h). Each message carries at most MAX_SEND_BATCH
+// entries.
 #ifndef QUORVELLA_NODE_PEERSENDING_H
 #define QUORVELLA_NODE_PEERSENDING_H
 
