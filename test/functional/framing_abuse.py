@@ -63,6 +63,8 @@ def run(scenario):
     sender.start()
     sender.join(LONG)
     check(not sender.is_alive(), "the nested headers sent")
+    # Once the node is at them, the other peer is still answered.
+    node.wait_for_log("ProcessMessages(ping, %d bytes) : CHECKSUM ERROR" % (NESTED_BYTES - 24), timeout=LONG)
     honest.sync(timeout=30)
     check(hostile.closed_by_node(LONG), "the peer of the nested headers disconnected")
     honest.sync(timeout=30)
