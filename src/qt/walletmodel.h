@@ -28,7 +28,6 @@
 #include "crypto/keyid.h"
 #include "primitives/transaction.h"
 #include "qt/paymentrecipient.h"
-#include "qt/walletunlockguard.h"
 #include "support/allocators.h"
 
 #include <QList>
@@ -45,7 +44,37 @@ class CWallet;
 class OptionsModel;
 class QTimer;
 class TransactionTableModel;
+class WalletModel;
 struct CSpendableOutput;
+
+// The wallet kept usable for spending while a payment is made: what
+// WalletModel::acquireUnlock returns. When the guard ends it locks the
+// wallet again if the unlock was asked for on its behalf (relock).
+//
+// A guard passes by value; copying or assigning one hands it over: the
+// receiving guard takes the three fields and the source's relock flag is
+// cleared, so exactly one guard relocks.
+class WalletUnlockGuard
+{
+public:
+    WalletUnlockGuard(WalletModel* model, bool valid, bool relock);
+    ~WalletUnlockGuard();
+    WalletUnlockGuard(const WalletUnlockGuard& other);
+    WalletUnlockGuard& operator=(const WalletUnlockGuard& other);
+
+    // The wallet can spend while this guard lives; callers stop when not.
+    bool isValid() const { return valid; }
+    bool willRelock() const { return relock; }
+
+private:
+    WalletModel* model;
+    bool valid;
+    // mutable: a copy clears the source's flag
+    mutable bool relock;
+
+    void takeOver(const WalletUnlockGuard& other);
+    void relockIfDue();
+};
 
 enum WalletLockState {
     NoEncryption = 0,       // the wallet is not encrypted

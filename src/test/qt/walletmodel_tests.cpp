@@ -465,7 +465,8 @@ TEST_F(WalletModelTest, CoinsByAddressAndOutputsFor)
                 txPayment = item.second;
     }
     // A block no earlier than the payment.
-    ASSERT_TRUE(AcceptBlock(builder->Make(hashBestChain, {txPayment}, 0, txPayment.nTime)));
+    CBlock block = builder->Make(hashBestChain, {txPayment}, 0, txPayment.nTime);
+    ASSERT_TRUE(AcceptBlock(block));
 
     QMap<QString, std::vector<CSpendableOutput>> coins;
     model->coinsByAddress(coins);
