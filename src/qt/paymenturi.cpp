@@ -1,27 +1,14 @@
 #include "qt/paymenturi.h"
 
-#include "primitives/amount.h"
+#include "qt/norvaneunits.h"
 
 #include <QUrlQuery>
-
-#include <cstdint>
 
 namespace GUIUtil {
 
 namespace {
 
 const QString strScheme = QStringLiteral("Quorvella");
-
-// Whole coins as text to base units: digits, an optional point and up to 8
-// decimals.
-bool ParseCoinAmount(const QString& text, qint64& amount)
-{
-    int64_t n = 0;
-    if (!TextToAmount(text.toStdString(), n))
-        return false;
-    amount = n;
-    return true;
-}
 
 QString PercentEncoded(const QString& text)
 {
@@ -57,7 +44,7 @@ bool parsePaymentUri(const QUrl& uri, PaymentRecipient* out)
         if (key == QLatin1String("label")) {
             recipient.label = item.second;
         } else if (key == QLatin1String("amount")) {
-            if (!item.second.isEmpty() && !ParseCoinAmount(item.second, recipient.amount))
+            if (!item.second.isEmpty() && !NorvaneUnits::parseAmount(0, item.second, &recipient.amount))
                 return false;
         } else if (mustUnderstand) {
             return false;
