@@ -4,12 +4,17 @@
 #include "chain/txdb-leveldb.h"
 #include "common/base58.h"
 #include "common/uisignals.h"
+#include "chain/miner.h"
+#include "chain/txinputs.h"
+#include "test/chain/fixturechain.h"
 #include "test/testlog.h"
 #include "test/threadstate.h"
 #include "test/wallet/walletchain.h"
 #include "wallet/coincontrol.h"
 #include "wallet/keystoresignal.h"
+#include "wallet/attachedwallets.h"
 #include "wallet/payment.h"
+#include "wallet/stakeminer.h"
 #include "wallet/wallet.h"
 
 #include <QCoreApplication>
@@ -488,6 +493,104 @@ TEST_F(WalletModelTest, CoinsByAddressAndOutputsFor)
     EXPECT_EQ(outputs[1].pwtx->GetHash(), txPayment.GetHash());
     EXPECT_EQ(outputs[1].nDepth, 1);
     EXPECT_FALSE(model->isOutputLocked(txOne.GetHash(), 0));
+}
+
+// The fixture wallet on the fixture chain: the wallet holds the fixture
+// key, so every coin generation of the chain; it stakes the first
+// proof-of-stake block at height 3000.
+class WalletModelStakeTest : public BlockChainTest
+{
+protected:
+    CWallet wallet;
+    int nTransactionSignals = 0;
+
+    void SetUp() override
+    {
+        BlockChainTest::SetUp();
+        ASSERT_TRUE(ImportFixtureChain());
+        LOCK2(cs_main, wallet.cs_wallet);
+        ASSERT_TRUE(wallet.AddKey(FixtureKey()));
+        wallet.nFirstKeyTime = 1;
+        AttachWallet(&wallet);
+        ASSERT_EQ(wallet.RescanChain(pGenesisEntry, true), FIXTURE_TIP_HEIGHT);
+        // Only recent coins stake: older ones merge so much coin age that
+        // the reward wraps.
+        for (auto& item : wallet.mapWallet)
+            if (mapBlockIndex.at(item.second.hashBlock)->nHeight < FIXTURE_TIP_HEIGHT - 599)
+                item.second.MarkSpent(0);
+        wallet.ClearCachedAmounts();
+        nLastStakeSearchTime = NetworkTime() - 60;
+        wallet.NotifyTransactionChanged.connect([this](CWallet*, const uint256&, ChangeType) { nTransactionSignals++; });
+    }
+    void TearDown() override
+    {
+        DetachWallet(&wallet);
+        nLastStakeSearchTime = 0;
+        nLastStakeSearchSpan = 0;
+        RemoveIndexAndBlockFiles();
+        BlockChainTest::TearDown();
+    }
+
+    // The block at height 3000, staked by the wallet; its stake time.
+    uint32_t StakeTheFirstBlock()
+    {
+        for (int i = 0; i < 100; i++) {
+            int64_t nFees = 0;
+            std::unique_ptr<CBlock> pblock = CreateNewBlock(nullptr, true, &nFees);
+            if (SignStakeBlock(*pblock, wallet, nFees)) {
+                EXPECT_TRUE(CheckStake(*pblock, wallet));
+                return pblock->nTime;
+            }
+            SetFixedTime(CurrentTime() + 60);
+        }
+        ADD_FAILURE() << "no kernel found";
+        return 0;
+    }
+    void AddProofOfWorkBlock(uint32_t nTime)
+    {
+        SetFixedTime(nTime);
+        LOCK(cs_main);
+        CBlock block = builder->Make(hashBestChain, {}, 0, nTime);
+        ASSERT_TRUE(AcceptBlock(block));
+    }
+};
+
+// The block that brings the stake to maturity changes no wallet
+// transaction: the poll after its height change announces the new sums
+// once, the stake moved to the spendable balance.
+TEST_F(WalletModelStakeTest, MaturingStakeIsAnnouncedOnceByThePoll)
+{
+    const uint32_t nStakeTime = StakeTheFirstBlock();
+    ASSERT_NE(nStakeTime, 0u);
+    WalletModel model(&wallet, nullptr);
+    QSignalSpy spy(&model, &WalletModel::balanceChanged);
+    model.pollBalanceChanged();
+    ASSERT_EQ(spy.count(), 1);
+    const qint64 nStake = spy.at(0).at(1).toLongLong();
+    ASSERT_GT(nStake, 0);
+
+    // Block by block, the poll after each: the stake stays until it is
+    // nGenerationMaturity + 20 deep.
+    int nDepth = 1;
+    while (spy.last().at(1).toLongLong() != 0 && nDepth < 40) {
+        const QList<QVariant> before = spy.last();
+        const int nSignalsBefore = nTransactionSignals;
+        const int nEmittedBefore = spy.count();
+        AddProofOfWorkBlock(nStakeTime + 120 * nDepth);
+        nDepth++;
+        model.pollBalanceChanged();
+        model.pollBalanceChanged();
+        ASSERT_LE(spy.count(), nEmittedBefore + 1);
+        if (spy.last().at(1).toLongLong() != 0)
+            continue;
+        EXPECT_EQ(spy.count(), nEmittedBefore + 1);
+        EXPECT_EQ(nTransactionSignals, nSignalsBefore) << "the block changed a wallet transaction";
+        // The spendable balance took the stake (and any coin generation of
+        // the chain that matured with it).
+        const qint64 nMatured = before.at(3).toLongLong() - spy.last().at(3).toLongLong();
+        EXPECT_EQ(spy.last().at(0).toLongLong(), before.at(0).toLongLong() + nStake + nMatured);
+    }
+    EXPECT_EQ(nDepth, nGenerationMaturity + 20);
 }
 
 }  // namespace
