@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -174,6 +175,34 @@ TEST_F(WalletModelTest, TwoPollsAtOneHeightNeverReRead)
     Confirm({});
     QSignalSpy spy(model.get(), &WalletModel::balanceChanged);
     EXPECT_TRUE(spy.wait(2000));
+}
+
+// The GUI thread only tries cs_main for the balances: while a core thread
+// holds it the check waits for a later poll, which runs it although the
+// height has not changed since.
+TEST_F(WalletModelTest, BalanceCheckThatFindsTheChainBusyRunsAtTheNextPoll)
+{
+    model->pollBalanceChanged();
+    TakeSignals();
+    ASSERT_TRUE(Admit(PayWallet(vBlocks[2].vtx[0], 0, 2 * nCoin)));
+    Confirm({});
+    std::atomic<bool> fHeld{false}, fRelease{false};
+    std::thread core([&] {
+        LOCK(cs_main);
+        fHeld = true;
+        while (!fRelease)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (!fHeld)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    model->pollBalanceChanged();
+    EXPECT_TRUE(TakeSignals().empty());
+    fRelease = true;
+    core.join();
+    model->pollBalanceChanged();
+    EXPECT_EQ(TakeSignals(), std::vector<std::string>({Balance(6 * nCoin, 0, 2 * nCoin, 0)}));
+    model->pollBalanceChanged();
+    EXPECT_TRUE(TakeSignals().empty());
 }
 
 // Each change of the lock state is announced once with the new state; a
