@@ -49,6 +49,8 @@ bool CPeer::Misbehaving(int nHowMuch)
     const int64_t nBanEnd = nBanTime > INT64_MAX - nNow ? INT64_MAX : nNow + nBanTime;
     WriteLog("Misbehaving: %s (%d -> %d) DISCONNECTING\n", addr.ToString().c_str(), nOld, nBanScore);
     BanAddressUntil(addr, nBanEnd);
-    DisconnectSocket();
+    // Only marked: the socket loop closes the socket, so that its number is
+    // not given to a new connection while the loop may still use it.
+    fDisconnectRequested = true;
     return true;
 }

@@ -2,7 +2,8 @@
 // received messages (NetworkHooks().ProcessMessages, under the peer's
 // cs_vRecv) and then what is due to be sent (SendMessages, under cs_vSend),
 // one randomly drawn peer of each pass being the trickle peer. A busy peer
-// lock leaves that side of the peer for the next pass. It never touches a
+// lock leaves that side of the peer for the next pass; what a hook throws
+// is reported and the pass goes on. It never touches a
 // socket and never holds cs_vNodes while it holds a peer's lock.
 #include "net/threadbodies.h"
 
@@ -16,12 +17,28 @@
 #include "support/threads.h"
 
 #include <chrono>
+#include <exception>
 #include <thread>
 #include <vector>
 
 namespace {
 
 constexpr int PASS_PAUSE_MS = 100;
+
+// Runs one hook on one peer. What it throws is reported (as the thread's
+// end would have been) and the loop goes on: a thread ended by one peer's
+// message would leave the node handling no peer's messages at all.
+template <typename Hook, typename... Args>
+void RunHookGuarded(const Hook& hook, Args... args)
+{
+    try {
+        hook(args...);
+    } catch (const std::exception& e) {
+        ReportException(&e, "ThreadMessageHandler()");
+    } catch (...) {
+        ReportException(nullptr, "ThreadMessageHandler()");
+    }
+}
 
 }  // namespace
 
@@ -46,14 +63,14 @@ void ThreadMessageHandlerBody()
             {
                 TRY_LOCK(ppeer->cs_vRecv, lockRecv);
                 if (lockRecv && hooks.ProcessMessages)
-                    hooks.ProcessMessages(ppeer);
+                    RunHookGuarded(hooks.ProcessMessages, ppeer);
             }
             if (fShuttingDown)
                 return;
             {
                 TRY_LOCK(ppeer->cs_vSend, lockSend);
                 if (lockSend && hooks.SendMessages)
-                    hooks.SendMessages(ppeer, ppeer == ppeerTrickle);
+                    RunHookGuarded(hooks.SendMessages, ppeer, ppeer == ppeerTrickle);
             }
             if (fShuttingDown)
                 return;

@@ -22,11 +22,13 @@ uint32_t BufferOptionBytes(const char* pszOption, int64_t nDefault)
 
 CPeer::CPeer(SOCKET hSocketIn, const CPeerAddress& addrIn, const std::string& strName, bool fInboundIn)
     : nServices(0), hSocket(hSocketIn), vSend(STREAM_NETWORK, MIN_PEER_PROTOCOL_NUMBER),
-      vRecv(STREAM_NETWORK, MIN_PEER_PROTOCOL_NUMBER), nLastSendTime(0), nLastRecvTime(0),
+      vRecv(STREAM_NETWORK, MIN_PEER_PROTOCOL_NUMBER), nChecksumFailures(0),
+      framingLogLimit(FRAMING_LOG_LINES, FRAMING_LOG_PERIOD_SECONDS), nLastSendTime(0), nLastRecvTime(0),
       nLastSendEmptyTime(CurrentTime()), nConnectedTime(CurrentTime()), nHeaderStart(-1), nMessageStart(-1),
       addr(addrIn), addrName(strName.empty() ? addrIn.ToString() : strName), nVersion(0), fOneShot(false),
       fClientPeer(false), fInbound(fInboundIn), fDialedOut(false), fHandshakeDone(false),
-      fDisconnectRequested(false), nBanScore(0), nStartingHeight(-1), setKnownAddresses(MAX_KNOWN_ADDRESSES),
+      fDisconnectRequested(false), nBanScore(0), nStartingHeight(-1), nSyncRequestTime(0), nLastBlockTime(0),
+      setKnownAddresses(MAX_KNOWN_ADDRESSES),
       fAwaitingAddrReply(false), nRefCount(0)
 {
     setKnownInventory.SetMaxSize(BufferOptionBytes("-maxsendbuffer", 1000) / 1000u);

@@ -20,6 +20,7 @@
 #include "net/protocol.h"
 #include "net/semaphore.h"
 #include "net/socket.h"
+#include "support/log.h"
 #include "support/serialize.h"
 #include "support/sync.h"
 #include "support/uint256.h"
@@ -119,13 +120,20 @@ public:
     // The known addresses kept, and the most queued: the addresses of two
     // full "getaddr" answers.
     static constexpr size_t MAX_KNOWN_ADDRESSES = 5000;
+    // The framing's log lines about one peer's malformed bytes: at most
+    // this many a minute, the rest counted.
+    static constexpr int FRAMING_LOG_LINES = 10;
+    static constexpr int64_t FRAMING_LOG_PERIOD_SECONDS = 60;
 
     uint64_t nServices;  // service bits from the peer's "version"
-    std::atomic<SOCKET> hSocket;  // INVALID_SOCKET once closed; closed by any thread, once
+    std::atomic<SOCKET> hSocket;  // INVALID_SOCKET once closed; closed by the socket loop, once
     CReentrantMutex cs_vSend;  // also held for the whole writing of one message
     CDataStream vSend GUARDED_BY(cs_vSend);  // bytes waiting to be sent
     CReentrantMutex cs_vRecv;
     CDataStream vRecv GUARDED_BY(cs_vRecv);  // received bytes not yet processed
+    int nChecksumFailures GUARDED_BY(cs_vRecv);  // messages of it whose checksum did not match
+    // The framing's log lines about this peer's malformed bytes.
+    CLogRateLimit framingLogLimit GUARDED_BY(cs_vRecv);
 
     // Seconds of CurrentTime; the socket loop writes the first three, any
     // thread may read them.
@@ -158,6 +166,10 @@ public:
     uint256 hashLastGetBlocksStart;  // the last "getblocks" we sent: start and stop
     uint256 hashLastGetBlocksStop;
     int nStartingHeight;  // best height from the peer's "version"; -1 until then
+    // When we sent it the "getblocks" that starts a sync (CurrentTime
+    // seconds; 0: never), and when a block last came from it.
+    int64_t nSyncRequestTime GUARDED_BY(cs_main);
+    int64_t nLastBlockTime GUARDED_BY(cs_main);
 
     // Used under cs_main or cs_vNodes.
     std::vector<CPeerAddress> vAddressQueue;  // to send in the next "addr"
@@ -201,13 +213,16 @@ public:
     // Adds the points to a peer that is not at a loopback or null address
     // (such a peer only gets a warning in the log); at "-banscore" (default
     // 100) or more its network address is banned for "-bantime" seconds
-    // (default 86400, a longer ban kept), it is disconnected, and the result
-    // is true.
+    // (default 86400, a longer ban kept), it is marked for disconnection
+    // (the socket loop closes it), and the result is true.
     bool Misbehaving(int nHowMuch);
-    // Marks the peer for disconnection and closes its socket. The unread
-    // received bytes are dropped at once unless another thread is reading
-    // them under cs_vRecv (the message loop); they then go with the peer.
-    // A peer whose socket is closed already is only marked.
+    // Marks the peer for disconnection and closes its socket. Called by the
+    // socket loop alone, which may be about to use the socket's number (a
+    // new connection could take it once closed); other threads set
+    // fDisconnectRequested. The unread received bytes are dropped at once
+    // unless another thread is reading them under cs_vRecv (the message
+    // loop); they then go with the peer. A peer whose socket is closed
+    // already is only marked.
     void DisconnectSocket();
     // Our "version": our time (NetworkTime for an inbound peer), its address
     // as we see it (0.0.0.0 when not publicly routable or a proxy's), our

@@ -526,23 +526,37 @@ void CPeerAddressTable::Unserialize(CDataStream& s)
         nTriedCount = nTried;
         const bool fSameLayout = nBuckets == NEW_BUCKET_COUNT;
 
+        // In the same layout an entry's id is its position, which the bucket
+        // lists name; in another each entry goes to its source's bucket, and
+        // one that finds it full is dropped, as Add would have made room.
+        int nNewLost = 0;
         for (int n = 0; n < nNew; n++) {
-            CPeerAddressEntry& info = mapInfo[n];
+            CPeerAddressEntry info;
             s >> info;
-            mapIdByAddress[info] = n;
-            info.nRandomIndex = static_cast<int>(vRandom.size());
-            vRandom.push_back(n);
+            if (mapIdByAddress.count(info))
+                throw CStreamFailure("CPeerAddressTable::Unserialize() : address stored twice");
             if (!fSameLayout) {
-                vvNew[info.GetNewBucket(vchBucketKey)].insert(n);
-                info.nRefCount++;
+                std::set<int>& setNew = vvNew[info.GetNewBucket(vchBucketKey)];
+                if (setNew.size() >= NEW_BUCKET_SIZE) {
+                    nNewLost++;
+                    continue;
+                }
+                setNew.insert(nNextId);
+                info.nRefCount = 1;
             }
+            info.nRandomIndex = static_cast<int>(vRandom.size());
+            vRandom.push_back(nNextId);
+            mapIdByAddress[info] = nNextId;
+            mapInfo[nNextId++] = info;
         }
-        nNextId = nNew;
+        nNewCount -= nNewLost;
 
         int nLost = 0;
         for (int n = 0; n < nTried; n++) {
             CPeerAddressEntry info;
             s >> info;
+            if (mapIdByAddress.count(info))
+                throw CStreamFailure("CPeerAddressTable::Unserialize() : address stored twice");
             std::vector<int>& vTried = vvTried[info.GetTriedBucket(vchBucketKey)];
             if (vTried.size() >= TRIED_BUCKET_SIZE) {
                 nLost++;
@@ -565,14 +579,20 @@ void CPeerAddressTable::Unserialize(CDataStream& s)
                 s >> nIndex;
                 if (nIndex < 0 || nIndex >= nNew)
                     throw CStreamFailure("CPeerAddressTable::Unserialize() : bucket index out of range");
+                if (!fSameLayout)
+                    continue;
                 CPeerAddressEntry& info = mapInfo.at(nIndex);
                 // A repeated index in one list counts once.
-                if (fSameLayout && info.nRefCount < NEW_BUCKETS_PER_ADDRESS && vvNew[nBucket].insert(nIndex).second)
+                if (info.nRefCount < NEW_BUCKETS_PER_ADDRESS && vvNew[nBucket].insert(nIndex).second)
                     info.nRefCount++;
             }
+            // Add never lets a bucket grow past its size, and ShrinkNew
+            // only trims a bucket that is exactly full.
+            if (fSameLayout && vvNew[nBucket].size() > NEW_BUCKET_SIZE)
+                throw CStreamFailure("CPeerAddressTable::Unserialize() : new bucket overfull");
         }
         // A new entry in no bucket could never be chosen or dropped.
-        for (int n = 0; n < nNew; n++) {
+        for (int n = 0; n < nNew - nNewLost; n++) {
             if (mapInfo.at(n).nRefCount == 0)
                 throw CStreamFailure("CPeerAddressTable::Unserialize() : new entry in no bucket");
         }

@@ -138,10 +138,14 @@ public:
     // The table's invariants: empty when they hold, else the first broken.
     std::string CheckConsistency() const;
 
-    // The table's part of the peers file. Reading replaces the table; a file
-    // that cannot be read, or that holds a bucket index outside its new
-    // entries, a negative count or a new entry in no bucket, leaves the table
-    // empty with a fresh key and throws CStreamFailure.
+    // The table's part of the peers file. Reading replaces the table with
+    // one that keeps the invariants Add keeps: a file that cannot be read,
+    // or that holds a bucket index outside its new entries, a negative
+    // count, a new entry in no bucket, an address stored twice or (in our
+    // bucket layout) a bucket of more than NEW_BUCKET_SIZE entries, leaves
+    // the table empty with a fresh key and throws CStreamFailure. A file of
+    // another layout puts each new entry in its source's bucket, dropping
+    // the entries that find it full, as it drops tried ones.
     void Serialize(CDataStream& s) const;
     void Unserialize(CDataStream& s);
 

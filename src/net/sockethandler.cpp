@@ -26,6 +26,9 @@ constexpr int PASS_PAUSE_MS = 10;
 constexpr size_t RECV_CHUNK_BYTES = 65536;
 constexpr int64_t FIRST_MESSAGE_SECONDS = 60;
 constexpr int64_t INACTIVITY_SECONDS = 90 * 60;
+// What a send stream may hold beyond its unsent bytes: sent bytes, and room.
+constexpr size_t SENT_BYTES_KEPT = 256 * 1024;
+constexpr size_t SEND_ROOM_KEPT = 1024 * 1024;
 
 // Peers out of vNodes waiting to be deleted; only the loop's thread uses it.
 // It outlives the loop, and is never destroyed, so that what is left in it
@@ -208,6 +211,17 @@ void ReceiveFromPeer(CPeer* ppeer, uint32_t nFloodLimit)
     }
 }
 
+// Keeps what vSend holds near what waits in it: sent bytes go once they
+// pass SENT_BYTES_KEPT and the unsent ones, and room beyond
+// SEND_ROOM_KEPT goes once the room is more than twice what waits.
+void TrimSendStream(CDataStream& vSend)
+{
+    if (vSend.ReadBytesHeld() > SENT_BYTES_KEPT && vSend.ReadBytesHeld() >= vSend.size())
+        vSend.Compact();
+    if (vSend.capacity() > SEND_ROOM_KEPT && vSend.capacity() / 2 > vSend.size() + vSend.ReadBytesHeld())
+        vSend.ReleaseUnusedMemory();
+}
+
 // Sends what the socket takes of vSend's bytes.
 void SendToPeer(CPeer* ppeer)
 {
@@ -217,6 +231,7 @@ void SendToPeer(CPeer* ppeer)
     const ssize_t nBytes = SocketSend(ppeer->hSocket, &ppeer->vSend[0], ppeer->vSend.size());
     if (nBytes > 0) {
         ppeer->vSend.erase(ppeer->vSend.begin(), ppeer->vSend.begin() + nBytes);
+        TrimSendStream(ppeer->vSend);
         ppeer->nLastSendTime = CurrentTime();
     } else if (nBytes < 0) {
         const int nErr = LastSocketError();

@@ -6,6 +6,11 @@
 // moves received bytes into each peer's vRecv and vSend's bytes to its
 // socket, and marks silent peers for disconnection. It never waits for a
 // peer's lock: a busy cs_vRecv or cs_vSend leaves that work for a later pass.
+// It alone closes peer sockets (other threads mark a peer), so that a
+// socket's number is never reused while the loop may still use it. A send
+// stream keeps little of what was sent: the sent bytes go once they pass a
+// quarter of a megabyte and the unsent ones, and its room once it is more
+// than twice what it holds and over a megabyte.
 #ifndef QUORVELLA_NET_SOCKETHANDLER_H
 #define QUORVELLA_NET_SOCKETHANDLER_H
 

@@ -298,6 +298,7 @@ bool ProcessBlockMessage(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
 
     const CInv inv(MSG_BLOCK, hash);
     pfrom->AddKnownInventory(inv);
+    pfrom->nLastBlockTime = CurrentTime();
     if (ProcessBlock(pfrom, &block))
         lastAskedForTime.erase(inv);
     if (block.nPenalty != 0)

@@ -55,6 +55,20 @@ uint32_t PeerIdentity(const CPeer* pnode)
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pnode));
 }
 
+// Whether the peer may be asked for the chain: a full peer, not a one-shot,
+// and not of the versions that cannot answer "getblocks" from the start.
+bool MayAskForBlocks(const CPeer* pfrom)
+{
+    return !pfrom->fClientPeer && !pfrom->fOneShot && !(pfrom->nVersion >= 60002 && pfrom->nVersion <= 60005);
+}
+
+// "getblocks" from our best block, remembered as the peer's sync request.
+void AskForBlocks(CPeer* pfrom) REQUIRES(cs_main)
+{
+    pfrom->nSyncRequestTime = CurrentTime();
+    SendGetBlocks(*pfrom, pBestEntry, uint256());
+}
+
 bool CommandIsOneOf(const std::string& strCommand, std::initializer_list<const char*> commands)
 {
     for (const char* psz : commands)
@@ -137,10 +151,10 @@ bool ReceiveVersion(CPeer* pfrom, CDataStream& vRecv, bool& fSkipRefresh) REQUIR
         LOCK(cs_vNodes);
         fFewPeers = vNodes.size() <= 1;
     }
-    if (!pfrom->fClientPeer && !pfrom->fOneShot && pfrom->nStartingHeight > nBestHeight - 144 &&
-        !(pfrom->nVersion >= 60002 && pfrom->nVersion <= 60005) && (nStartupBlockRequests < 1 || fFewPeers)) {
+    if (MayAskForBlocks(pfrom) && pfrom->nStartingHeight > nBestHeight - 144 &&
+        (nStartupBlockRequests < 1 || fFewPeers)) {
         nStartupBlockRequests++;
-        SendGetBlocks(*pfrom, pBestEntry, uint256());
+        AskForBlocks(pfrom);
     }
 
     {
@@ -292,6 +306,26 @@ void ReceiveReply(CPeer* pfrom, CDataStream& vRecv)
 }
 
 }  // namespace
+
+void AskTallerPeerIfSyncStalled(CPeer* pto)
+{
+    if (!pto->fHandshakeDone || pto->nSyncRequestTime != 0 || !MayAskForBlocks(pto) ||
+        pto->nStartingHeight <= nBestHeight)
+        return;
+    const int64_t nNow = CurrentTime();
+    {
+        LOCK(cs_vNodes);
+        for (const CPeer* pnode : vNodes) {
+            if (pnode->nSyncRequestTime == 0 || pnode->fDisconnectRequested || pnode->nStartingHeight <= nBestHeight)
+                continue;
+            if (nNow - std::max(pnode->nSyncRequestTime, pnode->nLastBlockTime) < SYNC_STALL_SECONDS)
+                return;
+        }
+    }
+    WriteLog("asking %s for blocks: it reported height %d, ours is %d\n", pto->addrName.c_str(),
+             pto->nStartingHeight, nBestHeight);
+    AskForBlocks(pto);
+}
 
 bool ProcessMessage(CPeer* pfrom, const std::string& strCommand, CDataStream& vRecv)
 {

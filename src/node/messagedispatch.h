@@ -42,6 +42,20 @@ constexpr size_t MAX_REPLY_KEYS = 1000;
 // MAX_REPLY_KEYS of them.
 extern std::map<CService, CPublicKey> mapReplyKeyByPeer GUARDED_BY(cs_main);
 
+// The seconds the peer a sync was asked of may go without a block (since
+// it was asked, or since its last block) before a taller peer is asked too.
+constexpr int64_t SYNC_STALL_SECONDS = 20;
+
+// The sync's second chance, for a peer whose handshake is done: the
+// handshake asks only the first full peer for blocks (or any peer while it is
+// the only one), so a first peer with nothing to give, or one that stops
+// giving, would leave the node behind its other peers for good. A full peer
+// that reported a start height above our best height is sent "getblocks"
+// (once per connection) when no peer asked so far is worth waiting for:
+// each either reported a height not above ours, is gone, or sent no block
+// for SYNC_STALL_SECONDS. Called on every sending pass.
+void AskTallerPeerIfSyncStalled(CPeer* pto) REQUIRES(cs_main);
+
 // Acts on one message from pfrom. False when it was refused (the reason
 // logged or the peer penalised). A payload cut short throws the stream's
 // error, for the framing to log.

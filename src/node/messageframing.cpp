@@ -8,6 +8,7 @@
 #include "net/protocol.h"
 #include "node/inventorymessages.h"
 #include "node/messagedispatch.h"
+#include "support/clock.h"
 #include "support/log.h"
 #include "support/sync.h"
 
@@ -55,6 +56,19 @@ bool DispatchMessage(CPeer* pfrom, const std::string& strCommand, CDataStream& v
     return fRet;
 }
 
+// Whether a line about the peer's malformed bytes may be logged now; the
+// first one after some were held back says how many.
+bool FramingLogAllowed(CPeer* pfrom) REQUIRES(pfrom->cs_vRecv)
+{
+    uint64_t nSuppressed = 0;
+    if (!pfrom->framingLogLimit.Allow(CurrentTime(), nSuppressed))
+        return false;
+    if (nSuppressed != 0)
+        WriteLog("%llu framing error lines of peer %s suppressed\n", static_cast<unsigned long long>(nSuppressed),
+                 pfrom->addrName.c_str());
+    return true;
+}
+
 }  // namespace
 
 bool ProcessMessages(CPeer* pfrom)
@@ -84,13 +98,15 @@ bool ProcessMessages(CPeer* pfrom)
                         [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });
         if (static_cast<size_t>(vRecv.end() - itStart) < nHeaderSize) {
             if (vRecv.size() > nHeaderSize) {
-                WriteLog("\n\nPROCESSMESSAGE MESSAGESTART NOT FOUND\n\n");
+                if (FramingLogAllowed(pfrom))
+                    WriteLog("\n\nPROCESSMESSAGE MESSAGESTART NOT FOUND\n\n");
                 vRecv.erase(vRecv.begin(), vRecv.end() - nHeaderSize);
             }
             break;
         }
         if (itStart != vRecv.begin()) {
-            WriteLog("\n\nPROCESSMESSAGE SKIPPED %ld BYTES\n\n", static_cast<long>(itStart - vRecv.begin()));
+            if (FramingLogAllowed(pfrom))
+                WriteLog("\n\nPROCESSMESSAGE SKIPPED %ld BYTES\n\n", static_cast<long>(itStart - vRecv.begin()));
             vRecv.erase(vRecv.begin(), itStart);
         }
 
@@ -98,7 +114,8 @@ bool ProcessMessages(CPeer* pfrom)
         CMessageHeader hdr;
         vRecv >> hdr;
         if (!hdr.IsValid()) {
-            WriteLog("\n\nPROCESSMESSAGE: ERRORS IN HEADER %s\n\n\n", hdr.GetCommand().c_str());
+            if (FramingLogAllowed(pfrom))
+                WriteLog("\n\nPROCESSMESSAGE: ERRORS IN HEADER %s\n\n\n", hdr.GetCommand().c_str());
             continue;
         }
         const std::string strCommand = hdr.GetCommand();
@@ -113,8 +130,19 @@ bool ProcessMessages(CPeer* pfrom)
         uint32_t nChecksum;
         memcpy(&nChecksum, hash.begin(), sizeof(nChecksum));
         if (nChecksum != hdr.nChecksum) {
-            WriteLog("ProcessMessages(%s, %u bytes) : CHECKSUM ERROR nChecksum=%08x hdr.nChecksum=%08x\n",
-                     strCommand.c_str(), nMessageSize, nChecksum, hdr.nChecksum);
+            if (FramingLogAllowed(pfrom))
+                WriteLog("ProcessMessages(%s, %u bytes) : CHECKSUM ERROR nChecksum=%08x hdr.nChecksum=%08x\n",
+                         strCommand.c_str(), nMessageSize, nChecksum, hdr.nChecksum);
+            // TCP does not corrupt bytes: a peer that keeps failing the check
+            // is broken or hostile, and each rescan of its payload would
+            // hash the rest of it again.
+            if (++pfrom->nChecksumFailures >= MAX_CHECKSUM_FAILURES) {
+                WriteLog("disconnecting peer %s after %d checksum errors\n", pfrom->addrName.c_str(),
+                         pfrom->nChecksumFailures);
+                pfrom->fDisconnectRequested = true;
+                vRecv.erase(vRecv.begin(), vRecv.end());
+                break;
+            }
             continue;
         }
 

@@ -8,13 +8,21 @@
 // payload whose checksum does not match, are dropped with a log line (the
 // bytes behind the header are then searched again); a message not yet whole
 // waits in the stream for the rest. None of these cost the peer points:
-// the handlers give those.
+// the handlers give those. The log lines of malformed bytes are bounded per
+// peer (CPeer::FRAMING_LOG_LINES a minute), and a peer whose checksums fail
+// MAX_CHECKSUM_FAILURES times is disconnected: the rescan of a payload whose
+// checksum failed would otherwise let one message of nested headers cost
+// hashing quadratic in its size.
 #ifndef QUORVELLA_NODE_MESSAGEFRAMING_H
 #define QUORVELLA_NODE_MESSAGEFRAMING_H
 
 #include <cstddef>
 
 class CPeer;
+
+// The checksum failures after which a peer is not read any more and the
+// socket loop disconnects it.
+constexpr int MAX_CHECKSUM_FAILURES = 3;
 
 // Handles the whole messages waiting in the peer's vRecv, each under
 // cs_main; the caller holds the peer's cs_vRecv. Before each message the

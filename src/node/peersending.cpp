@@ -8,6 +8,7 @@
 #include "net/localaddress.h"
 #include "net/peerlist.h"
 #include "node/inventorymessages.h"
+#include "node/messagedispatch.h"
 #include "support/clock.h"
 #include "support/log.h"
 #include "support/sync.h"
@@ -167,9 +168,17 @@ bool SendPeerMessages(CPeer* pto, bool fSendTrickle)
     TRY_LOCK(cs_main, lockMain);
     if (!lockMain)
         return true;
-    // Nothing before the peer's "version".
-    if (pto->nVersion == 0)
+    // Nothing before the peer's "version"; a peer that sends bytes but no
+    // "version" would otherwise stay, its queues growing, for as long as it
+    // keeps sending.
+    if (pto->nVersion == 0) {
+        if (CurrentTime() - pto->nConnectedTime > HANDSHAKE_SECONDS && !pto->fDisconnectRequested) {
+            WriteLog("no version from %s in %lld seconds, disconnecting\n", pto->addrName.c_str(),
+                     static_cast<long long>(HANDSHAKE_SECONDS));
+            pto->fDisconnectRequested = true;
+        }
         return true;
+    }
 
     if (pto->nLastSendTime != 0 && CurrentTime() - pto->nLastSendTime > KEEP_ALIVE_SECONDS &&
         pto->vSend.empty()) {
@@ -184,5 +193,6 @@ bool SendPeerMessages(CPeer* pto, bool fSendTrickle)
         SendAddresses(pto);
     SendInventory(pto, fSendTrickle);
     SendGetData(pto);
+    AskTallerPeerIfSyncStalled(pto);
     return true;
 }

@@ -52,6 +52,43 @@ std::string FormatText(const TFormat& strFormat, TArgs... args)
     return FormatText(strFormat.c_str(), args...);
 }
 
+// A bound on the lines one source of repeated faults (a peer sending bad
+// messages) may write: at most nLines in each period of nPeriodSeconds,
+// counted from the first line of the period. Used by one thread at a time.
+class CLogRateLimit
+{
+public:
+    CLogRateLimit(int nLinesIn, int64_t nPeriodSecondsIn) : nLines(nLinesIn), nPeriodSeconds(nPeriodSecondsIn) {}
+
+    // Whether a line may be written at nNow (seconds). When it may, the
+    // lines held back since the last written one are in nSuppressed (and
+    // their count starts again from 0).
+    bool Allow(int64_t nNow, uint64_t& nSuppressed)
+    {
+        if (!fPeriodOpen || nNow < nPeriodStart || nNow - nPeriodStart >= nPeriodSeconds) {
+            fPeriodOpen = true;
+            nPeriodStart = nNow;
+            nWritten = 0;
+        }
+        if (nWritten >= nLines) {
+            nHeldBack++;
+            return false;
+        }
+        nWritten++;
+        nSuppressed = nHeldBack;
+        nHeldBack = 0;
+        return true;
+    }
+
+private:
+    int nLines;
+    int64_t nPeriodSeconds;
+    bool fPeriodOpen = false;
+    int64_t nPeriodStart = 0;
+    int nWritten = 0;
+    uint64_t nHeldBack = 0;
+};
+
 // The time as UTC in strftime's format (in the "C" locale), at most 199 characters.
 std::string FormatUtcTime(const char* pszFormat, int64_t nTime);
 

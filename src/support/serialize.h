@@ -480,7 +480,7 @@ public:
 
 private:
     vector_type vch;
-    unsigned int nReadPos;
+    size_type nReadPos;  // as wide as the buffer: a stream read for long never wraps it
     short state;
     short exceptmask;
 
@@ -526,7 +526,7 @@ public:
                 vch.clear();
                 return vch.begin();
             }
-            nReadPos = static_cast<unsigned int>(last - vch.begin());
+            nReadPos = static_cast<size_type>(last - vch.begin());
             return last;
         }
         return vch.erase(first, last);
@@ -540,7 +540,7 @@ public:
     {
         size_t n = static_cast<size_t>(last - first);
         if (it == begin() && n <= nReadPos) {
-            nReadPos -= static_cast<unsigned int>(n);
+            nReadPos -= n;
             std::copy(first, last, vch.begin() + nReadPos);
             return;
         }
@@ -553,6 +553,16 @@ public:
     {
         vch.erase(vch.begin(), vch.begin() + nReadPos);
         nReadPos = 0;
+    }
+    // The bytes already read that the buffer still holds.
+    size_type ReadBytesHeld() const { return nReadPos; }
+    // The bytes the buffer has room for, read ones included.
+    size_type capacity() const { return vch.capacity(); }
+    // Drops the bytes already read and gives back the room beyond the rest.
+    void ReleaseUnusedMemory()
+    {
+        Compact();
+        vch.shrink_to_fit();
     }
 
     void write(const char* pch, size_t n) { vch.insert(vch.end(), pch, pch + n); }
@@ -604,7 +614,7 @@ private:
             vch.clear();
             nReadPos = 0;
         } else {
-            nReadPos += static_cast<unsigned int>(n);
+            nReadPos += n;
         }
     }
     void SetFailure(const char* pszMessage)

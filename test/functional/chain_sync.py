@@ -5,8 +5,7 @@ peer protocol. All three report the same tip and the same chain trust, the
 trust of 3,000 blocks at the test network's work limit, and each holds
 only the links of the line."""
 
-from framework import (FIXTURE_TIP_HASH, FIXTURE_TIP_HEIGHT, Scenario, check_equal, start_nodes, wait_for_same_tip,
-                       wait_until)
+from framework import FIXTURE_TIP_HASH, FIXTURE_TIP_HEIGHT, Scenario, check_equal, start_nodes, wait_for_same_tip
 
 # The trust of one block at the work limit (bits 1f00ffff): 2^256 / (target + 1).
 BLOCK_TRUST = 2 ** 256 // (0xffff * 2 ** 224 + 1)
@@ -23,12 +22,9 @@ def run(scenario):
     second = scenario.add_node(["-listen"], connect=["127.0.0.1:%d" % first.port])
     third = scenario.add_node(connect=["127.0.0.1:%d" % second.port])
     nodes = [first, second, third]
-    # A node asks only its first peer for blocks after the handshakes: the
-    # second must shake hands with the first before the third arrives.
-    start_nodes([first, second])
-    wait_until(lambda: [peer["version"] != 0 for peer in second.rpc("getpeerinfo")] == [True], 60,
-               "the second node's handshake with the first")
-    third.start()
+    # In any order: a node whose first peer has nothing for it asks a taller
+    # one later.
+    start_nodes([third, second, first])
 
     check_equal(wait_for_same_tip(nodes, 240), FIXTURE_TIP_HASH, "the tip of every node")
     check_equal([node.rpc("getblockcount") for node in nodes], [FIXTURE_TIP_HEIGHT] * 3, "the heights")

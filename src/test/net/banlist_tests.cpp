@@ -57,12 +57,17 @@ TEST_F(BanListTest, ReachingBanScoreDisconnectsAndBansForBanTime)
     {
         CLogTail log;
         EXPECT_TRUE(ppeer->Misbehaving(6));
-        EXPECT_EQ(log.Text(), "Misbehaving: 198.51.100.7:3530 (99 -> 105) DISCONNECTING\n"
-                              "disconnecting node 198.51.100.7\n");
+        EXPECT_EQ(log.Text(), "Misbehaving: 198.51.100.7:3530 (99 -> 105) DISCONNECTING\n");
     }
+    // Only marked: the socket loop closes the socket, for a number closed
+    // here could be a new connection's by the time the loop sends on it.
+    const SOCKET hPeerEnd = ppeer->hSocket;
     EXPECT_TRUE(ppeer->fDisconnectRequested);
-    EXPECT_EQ(ppeer->hSocket, INVALID_SOCKET);
+    EXPECT_NE(hPeerEnd, INVALID_SOCKET);
     char ch;
+    EXPECT_EQ(recv(hOtherEnd, &ch, 1, MSG_DONTWAIT), -1);  // still open
+    ppeer->DisconnectSocket();  // as the socket loop does
+    EXPECT_EQ(ppeer->hSocket, INVALID_SOCKET);
     EXPECT_EQ(recv(hOtherEnd, &ch, 1, 0), 0);  // the peer sees the connection end
     CloseSocket(hOtherEnd);
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -160,4 +161,42 @@ TEST_F(MessageLoopTest, AskedShutdownIsPassedOnAfterEachSleepAndAnEmptyListOnlyS
     thread.join();
     EXPECT_EQ(nQuitRequests, 3);
     EXPECT_TRUE(record.vCalls.empty());
+}
+
+// What a hook throws for one peer is reported and the loop goes on, with
+// that peer and the others: a message thread ended by one bad message
+// would leave a running node that handles no peer's messages.
+TEST_F(MessageLoopTest, HookThatThrowsIsReportedAndTheLoopGoesOn)
+{
+    AddPeers(2);
+    CNetworkHooks hooks;
+    hooks.ProcessMessages = [this](CPeer* ppeer) {
+        record.Note("r" + ppeer->addrName, ppeer);
+        if (ppeer->addrName == "a")
+            throw std::runtime_error("backlog item unreadable");
+        return true;
+    };
+    hooks.SendMessages = [this](CPeer* ppeer, bool) {
+        record.Note("s" + ppeer->addrName, ppeer);
+        if (ppeer->addrName == "b" && ++nSendCalls == 3)
+            fShuttingDown = true;
+        if (ppeer->addrName == "a")
+            throw 7;
+        return true;
+    };
+    SetNetworkHooks(hooks);
+    CLogTail log;
+    // Through the thread's entry, which would end the thread on an exception.
+    StartLoop([] { ThreadMessageHandler(nullptr); }, "ThreadMessageHandler started\n");
+    ASSERT_TRUE(WaitUntil([&] { return nSendCalls == 3; }));
+    thread.join();
+    EXPECT_EQ(record.vCalls, (std::vector<std::string>{"ra", "sa", "rb", "sb", "ra", "sa", "rb", "sb", "ra", "sa",
+                                                       "rb", "sb"}));
+    const std::string strLog = log.Text();
+    EXPECT_NE(strLog.find("backlog item unreadable"), std::string::npos) << strLog;
+    EXPECT_NE(strLog.find("ThreadMessageHandler()"), std::string::npos) << strLog;
+    LOCK(cs_vNodes);
+    for (CPeer* ppeer : vNodes)
+        delete ppeer;
+    vNodes.clear();
 }

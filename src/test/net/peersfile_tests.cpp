@@ -18,6 +18,9 @@
 #include <csignal>
 #include <limits>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <random>
 #include <string>
 #include <thread>
@@ -96,6 +99,14 @@ std::string TablePart(int32_t nNew, int32_t nTried, int32_t nBuckets, const std:
 bool EndsWith(const std::string& str, const std::string& strEnd)
 {
     return str.size() >= strEnd.size() && str.compare(str.size() - strEnd.size(), strEnd.size(), strEnd) == 0;
+}
+
+// A file of the project's test data.
+std::string ReadFileBytes(const char* pszName)
+{
+    std::ifstream file(std::string(QUORVELLA_TEST_DATA_DIR) + "/" + pszName, std::ios::binary);
+    EXPECT_TRUE(file.good()) << pszName;
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 std::vector<std::vector<int32_t>> OneEntryInBucket(int32_t nIndex, int nBuckets = 256)
@@ -279,6 +290,77 @@ TEST_F(PeersFileTest, HostileTablesLeaveAnEmptyTable)
         table.Attempt(addr, nNow);
         table.Good(addr, nNow);
         EXPECT_EQ(table.CheckConsistency(), "") << g.pszName;
+    }
+}
+
+// Files whose checksum is right but whose table breaks the rules Add keeps:
+// each is refused (an empty table, as for a damaged file) or read into a
+// table that keeps them, never into one whose entries cannot be found.
+TEST_F(PeersFileTest, TablesBreakingTheTableRulesAreRefusedOrBounded)
+{
+    const CPeerAddressEntry entry(SeenAt(NumberedService(5 << 16), nNow), NumberedService(6 << 16));
+    CPeerAddressEntry entryOtherPort = entry;
+    entryOtherPort.SetPort(entry.GetPort() + 1);
+    CPeerAddressEntry entryTried = entry;
+    entryTried.nLastGoodTime = nNow;
+    // 65 new entries of one bucket under the key TablePart writes.
+    const std::vector<unsigned char> vchKey(32, 0x5a);
+    std::vector<CPeerAddressEntry> vOneBucket;
+    int nBucket = -1;
+    for (uint32_t n = 0; vOneBucket.size() < 65; n++) {
+        CPeerAddressEntry entryNew(SeenAt(NumberedService(n << 8 | 1), nNow), NumberedService(9 << 16));
+        if (nBucket == -1)
+            nBucket = entryNew.GetNewBucket(vchKey);
+        if (entryNew.GetNewBucket(vchKey) == nBucket)
+            vOneBucket.push_back(entryNew);
+    }
+    std::vector<std::vector<int32_t>> vvOverfull(256);
+    for (int32_t n = 0; n < 65; n++)
+        vvOverfull[nBucket].push_back(n);
+    std::vector<std::vector<int32_t>> vvTwo(256);
+    vvTwo[1] = {0};
+    vvTwo[2] = {1};
+
+    struct Case {
+        const char* pszName;
+        std::string strFile;
+        int nSize;  // -1: refused
+    } cases[] = {
+        {"the 200 copies of one address", ReadFileBytes("peers-duplicate-address.dat"), -1},
+        {"70 entries of one bucket, other layout", ReadFileBytes("peers-overfull-bucket.dat"), 64},
+        {"one address twice among the new",
+         PeersFileOf(TablePart(2, 0, 256, {entry, entryOtherPort}, vvTwo)), -1},
+        {"one address twice, other layout",
+         PeersFileOf(TablePart(2, 0, 16, {entry, entryOtherPort}, std::vector<std::vector<int32_t>>(16))), -1},
+        {"a tried entry of a new address", PeersFileOf(TablePart(1, 1, 256, {entry, entryTried}, OneEntryInBucket(0))),
+         -1},
+        {"a bucket list of 65 entries", PeersFileOf(TablePart(65, 0, 256, vOneBucket, vvOverfull)), -1},
+        {"65 entries of one bucket, other layout",
+         PeersFileOf(TablePart(65, 0, 16, vOneBucket, std::vector<std::vector<int32_t>>(16))), 64},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(c.strFile);
+        CTestTableSource random;
+        CPeerAddressTable table(random);
+        FillTable(table, 10);
+        EXPECT_EQ(CAddrman().Read(table), c.nSize >= 0) << c.pszName;
+        EXPECT_EQ(table.CheckConsistency(), "") << c.pszName;
+        EXPECT_EQ(table.Size(), std::max(c.nSize, 0)) << c.pszName;
+        // Every entry can be handed out, once.
+        std::set<CService> setGiven;
+        for (const CPeerAddress& addr : table.GetAddr())
+            EXPECT_TRUE(setGiven.insert(addr).second) << c.pszName << ": " << addr.ToString();
+        if (c.nSize <= 0)
+            continue;
+        const CTableDump dump = DumpTable(table);
+        EXPECT_EQ(dump.nNew, c.nSize) << c.pszName;
+        EXPECT_EQ(dump.BucketCounts(), std::vector<int>(c.nSize, 1)) << c.pszName;
+        // The table goes on working: an entry promoted, more added.
+        const CPeerAddress addr = table.Select(50);
+        table.Good(addr, nNow);
+        for (uint32_t n = 0; n < 100; n++)
+            table.Add(SeenAt(NumberedService(n << 8 | 2), nNow), NumberedService(9 << 16), 0);
+        EXPECT_EQ(table.CheckConsistency(), "") << c.pszName;
     }
 }
 

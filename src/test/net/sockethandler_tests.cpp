@@ -430,6 +430,52 @@ TEST_F(SocketLoopTest, PeerThatNeverReadsDoesNotHoldUpTheOthers)
     CloseSocket(hReader);
 }
 
+// A peer that reads slowly (small socket buffers) takes a large reply a
+// little at a time: what its send stream holds follows what is still to
+// send, the bytes sent do not stay, and the room goes back at the end.
+TEST_F(SocketLoopTest, SlowReadersSendStreamHoldsOnlyWhatIsStillToSend)
+{
+    const unsigned short port = Listen();
+    StartLoop(ThreadSocketHandlerBody, "ThreadSocketHandler started\n");
+    SOCKET hReader = ConnectClient(port);
+    ASSERT_TRUE(WaitUntil([] { return PeerCount() == 1; }));
+    CPeer* ppeer;
+    {
+        LOCK(cs_vNodes);
+        ppeer = vNodes[0]->AddRef();
+    }
+    vKept = {ppeer};
+    const int nSmall = 16 * 1024;
+    ASSERT_EQ(setsockopt(ppeer->hSocket, SOL_SOCKET, SO_SNDBUF, &nSmall, sizeof(nSmall)), 0);
+    ASSERT_EQ(setsockopt(hReader, SOL_SOCKET, SO_RCVBUF, &nSmall, sizeof(nSmall)), 0);
+
+    const size_t nReply = 4 << 20;
+    {
+        LOCK(ppeer->cs_vSend);
+        std::string strReply(nReply, 'r');
+        ppeer->vSend.write(strReply.data(), strReply.size());
+    }
+    const size_t nRoom = 3 << 20;  // what the stream may hold beyond twice its unsent bytes
+    std::vector<char> vChunk(8192);
+    size_t nRead = 0, nChecks = 0;
+    while (nRead < nReply) {
+        const ssize_t n = recv(hReader, vChunk.data(), vChunk.size(), 0);
+        ASSERT_GT(n, 0);
+        nRead += static_cast<size_t>(n);
+        LOCK(ppeer->cs_vSend);
+        const size_t nUnsent = ppeer->vSend.size();
+        EXPECT_LE(ppeer->vSend.capacity(), 2 * nUnsent + nRoom) << nRead;
+        EXPECT_LE(ppeer->vSend.ReadBytesHeld(), nUnsent + (1 << 20)) << nRead;
+        nChecks++;
+    }
+    EXPECT_GT(nChecks, 100u);
+    EXPECT_TRUE(WaitUntil([&] {
+        LOCK(ppeer->cs_vSend);
+        return ppeer->vSend.empty() && ppeer->vSend.capacity() <= (1u << 20);
+    }));
+    CloseSocket(hReader);
+}
+
 TEST_F(SocketLoopTest, ServesPeersOnDescriptorsBeyondTheSelectLimit)
 {
     struct rlimit limit;

@@ -157,3 +157,90 @@ TEST_F(MessageFramingTest, FullSendBufferHoldsBackTheRest)
     EXPECT_EQ(vFirst[2], 0u);
     EXPECT_EQ(vFirst.back(), 99u);
 }
+
+// One message of nested headers, each claiming the rest of the buffer with a
+// wrong checksum: every failed checksum has the rest searched again, which
+// would cost hashing quadratic in the message's size and a log line per
+// header. The peer is given up after MAX_CHECKSUM_FAILURES.
+TEST_F(MessageFramingTest, RepeatedChecksumFailuresDisconnectThePeerUnread)
+{
+    const size_t nHeaders = 2000;
+    std::vector<char> vNested;
+    for (size_t i = 0; i < nHeaders; i++) {
+        CMessageHeader header("ping", static_cast<uint32_t>(CMessageHeader::HEADER_SIZE * (nHeaders - i - 1)));
+        header.nChecksum = 0xdeadbeef;
+        CDataStream ss(STREAM_NETWORK, PEER_PROTOCOL_NUMBER);
+        ss << header;
+        vNested.insert(vNested.end(), ss.begin(), ss.end());
+    }
+
+    CFakePeer fake("203.0.113.7", true);
+    fake.CompleteHandshake();
+    CLogTail log;
+    fake.ReceiveBytes(Concat({vNested, Ping(1)}));
+    EXPECT_TRUE(fake.Process());
+    EXPECT_TRUE(fake.peer.fDisconnectRequested);
+    EXPECT_EQ(fake.RecvSize(), 0u);
+    EXPECT_TRUE(Pongs(fake).empty());
+    const std::string strLog = log.Text();
+    size_t nChecksumLines = 0;
+    for (size_t nPos = strLog.find("CHECKSUM ERROR"); nPos != std::string::npos;
+         nPos = strLog.find("CHECKSUM ERROR", nPos + 1))
+        nChecksumLines++;
+    EXPECT_EQ(nChecksumLines, size_t(MAX_CHECKSUM_FAILURES));
+    EXPECT_NE(strLog.find("disconnecting peer 203.0.113.7:3530 after 3 checksum errors\n"), std::string::npos)
+        << strLog;
+    EXPECT_EQ(fake.peer.nBanScore, 0);
+
+    // Nothing more of it is read.
+    fake.ReceiveBytes(Ping(2));
+    fake.Process();
+    EXPECT_TRUE(Pongs(fake).empty());
+}
+
+// Malformed bytes cost no points and keep the connection, so their log lines
+// are bounded per peer: CPeer::FRAMING_LOG_LINES a minute, and the first
+// line of a later minute tells how many were held back.
+TEST_F(MessageFramingTest, FramingLogLinesAreBoundedPerPeer)
+{
+    std::vector<char> vBadCommand = Ping(9);
+    vBadCommand[5] = '\x01';
+    std::vector<char> vBadHeaders;
+    for (int i = 0; i < 1000; i++)
+        vBadHeaders.insert(vBadHeaders.end(), vBadCommand.begin(), vBadCommand.begin() + CMessageHeader::HEADER_SIZE);
+
+    CFakePeer fake("203.0.113.7", true);
+    CFakePeer other("203.0.113.8", true);
+    fake.CompleteHandshake();
+    other.CompleteHandshake();
+    const auto count = [](const std::string& str, const std::string& strPart) {
+        size_t n = 0;
+        for (size_t nPos = str.find(strPart); nPos != std::string::npos; nPos = str.find(strPart, nPos + 1))
+            n++;
+        return n;
+    };
+    {
+        CLogTail log;
+        fake.ReceiveBytes(Concat({vBadHeaders, Ping(1)}));
+        fake.Process();
+        EXPECT_EQ(Pongs(fake), std::vector<uint64_t>{1});  // still served
+        EXPECT_EQ(count(log.Text(), "ERRORS IN HEADER"), size_t(CPeer::FRAMING_LOG_LINES));
+        // Another peer's lines are its own.
+        other.ReceiveBytes(vBadHeaders);
+        other.Process();
+        EXPECT_EQ(count(log.Text(), "ERRORS IN HEADER"), size_t(2 * CPeer::FRAMING_LOG_LINES));
+    }
+    {
+        CLogTail log;
+        fake.ReceiveBytes(vBadHeaders);
+        fake.Process();
+        EXPECT_EQ(log.Text(), "");
+    }
+    SetFixedTime(CurrentTime() + CPeer::FRAMING_LOG_PERIOD_SECONDS);
+    CLogTail log;
+    fake.ReceiveBytes(vBadHeaders);
+    fake.Process();
+    EXPECT_EQ(count(log.Text(), "ERRORS IN HEADER"), size_t(CPeer::FRAMING_LOG_LINES));
+    EXPECT_EQ(log.Text().find("1990 framing error lines of peer 203.0.113.7:3530 suppressed\n"), 0u) << log.Text();
+    EXPECT_FALSE(fake.peer.fDisconnectRequested);
+}

@@ -8,12 +8,14 @@
 #include "test/chain/fixturechain.h"
 #include "test/fixtures.h"
 #include "test/node/fakepeer.h"
+#include "test/testlog.h"
 #include "wallet/attachedwallets.h"
 #include "wallet/wallet.h"
 #include "wallet/wallettx.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -58,6 +60,37 @@ TEST_F(PeerSendingTest, NothingBeforeTheVersion)
     fake.SendDue(true);
     EXPECT_TRUE(fake.TakeSent().empty());
     EXPECT_EQ(fake.peer.vAddressQueue.size(), 1u);
+}
+
+// A peer we dialled that keeps sending bytes but never a "version" would
+// pass every idle rule while what it is owed piles up: it has
+// HANDSHAKE_SECONDS from its connection, and so has an inbound one.
+TEST_F(PeerSendingTest, PeerWithoutVersionIsDisconnectedAfterTheHandshakeTime)
+{
+    for (bool fInbound : {false, true}) {
+        SCOPED_TRACE(fInbound);
+        CFakePeer fake("203.0.113.7", fInbound);
+        fake.peer.nLastRecvTime = CurrentTime();
+        for (int i = 0; i < 100; i++)
+            fake.peer.QueueInventory(CInv(MSG_TX, FilledHash(i + 1)));
+        SetFixedTime(CurrentTime() + HANDSHAKE_SECONDS);
+        fake.SendDue(true);
+        EXPECT_FALSE(fake.peer.fDisconnectRequested);
+        SetFixedTime(CurrentTime() + 1);
+        CLogTail log;
+        fake.SendDue(true);
+        EXPECT_TRUE(fake.peer.fDisconnectRequested);
+        EXPECT_EQ(log.Text(), "no version from 203.0.113.7:3530 in 60 seconds, disconnecting\n");
+        EXPECT_TRUE(fake.TakeSent().empty());
+        SetFixedTime(1700000000);
+    }
+
+    // With its "version" in time it stays.
+    CFakePeer fake("203.0.113.7", false);
+    fake.CompleteHandshake();
+    SetFixedTime(CurrentTime() + 3600);
+    fake.SendDue(true);
+    EXPECT_FALSE(fake.peer.fDisconnectRequested);
 }
 
 TEST_F(PeerSendingTest, KeepAlivePingAfterHalfAnHour)
@@ -275,4 +308,65 @@ TEST_F(PeerSendingTest, OwnAddressReadvertisedDaily)
         }
         EXPECT_EQ(first.peer.setKnownAddresses.count(addrKnown), pass.fKnownKept ? 1u : 0u) << pass.nSeconds;
     }
+}
+
+// The handshake asks only the first full peer for blocks while others are
+// connected. A taller peer is asked on a sending pass once no peer asked is
+// worth waiting for: it reported a height not above ours, it is going, or
+// it sent no block for SYNC_STALL_SECONDS.
+TEST_F(PeerSendingTest, TallerPeerIsAskedWhenTheAskedOneHasNothingOrStalls)
+{
+    MakeChain(1);  // the genesis: best height 0
+    const auto asksForBlocks = [](CFakePeer& fake) {
+        const std::vector<std::string> vCommands = fake.TakeSentCommands();
+        return std::count(vCommands.begin(), vCommands.end(), "getblocks") == 1;
+    };
+    const struct {
+        const char* pszName;
+        int nFirstHeight;
+        bool fFirstGoing;
+        int64_t nBlockAfter;  // seconds after the asking when the first sends a block; -1: never
+        int64_t nAskedAfter;  // when the second is asked
+    } cases[] = {
+        {"the first has nothing", 0, false, -1, 0},
+        {"the first is going", 5000, true, -1, 0},
+        {"the first stalls", 5000, false, -1, SYNC_STALL_SECONDS},
+        {"the first sends a block, then stalls", 5000, false, 15, 15 + SYNC_STALL_SECONDS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        const int64_t nStart = CurrentTime();
+        CFakePeer first("203.0.113.7", false);
+        first.CompleteHandshake(PEER_PROTOCOL_NUMBER, c.nFirstHeight);
+        {
+            LOCK(cs_main);
+            EXPECT_EQ(first.peer.nSyncRequestTime, nStart);  // asked at its handshake, alone
+        }
+        CFakePeer second("203.0.113.8", false);
+        second.CompleteHandshake(PEER_PROTOCOL_NUMBER, 6000);
+        first.peer.fDisconnectRequested = c.fFirstGoing;
+        for (int64_t nSeconds = 0; nSeconds <= c.nAskedAfter; nSeconds++) {
+            SetFixedTime(nStart + nSeconds);
+            if (nSeconds == c.nBlockAfter) {
+                LOCK(cs_main);
+                first.peer.nLastBlockTime = CurrentTime();
+            }
+            second.SendDue(false);
+            EXPECT_EQ(asksForBlocks(second), nSeconds == c.nAskedAfter) << nSeconds;
+        }
+        // Once per connection.
+        SetFixedTime(nStart + c.nAskedAfter + 1000);
+        second.SendDue(false);
+        EXPECT_FALSE(asksForBlocks(second));
+        SetFixedTime(nStart);
+    }
+
+    // A peer not above our height is never asked.
+    CFakePeer first("203.0.113.7", false);
+    first.CompleteHandshake(PEER_PROTOCOL_NUMBER, 0);
+    CFakePeer second("203.0.113.8", false);
+    second.CompleteHandshake(PEER_PROTOCOL_NUMBER, 0);
+    SetFixedTime(CurrentTime() + 1000);
+    second.SendDue(false);
+    EXPECT_FALSE(asksForBlocks(second));
 }

@@ -167,6 +167,7 @@ TEST_F(TranslatorTest, GermanAnswersInEveryContext)
         {"NorvaneGUI", "Date: %1\nAmount: %2\nType: %3\nAddress: %4\n",
          "Datum: %1\nBetrag: %2\nTyp: %3\nAdresse: %4\n"},
         {"ClientModel", "Network Alert", "Netzwerkwarnung"},
+        {"WalletModel", "Sending...", "Senden..."},
         {"norvane-core", "Sending...", "Senden..."},
         {"norvane-core", "Unable to bind to %s on this computer (bind returned error %d, %s)",
          "%s kann auf diesem Computer nicht gebunden werden (bind meldete Fehler %d, %s)"},

@@ -240,6 +240,13 @@ Address: %4
     </message>
 </context>
 <context>
+    <name>WalletModel</name>
+    <message>
+        <source>Sending...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>norvane-core</name>
     <message>
         <source>Warning: Please check that your computer&apos;s date and time are correct! If your clock is wrong Quorvella will not work properly.</source>
