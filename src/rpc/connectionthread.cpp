@@ -6,11 +6,13 @@
 #include "rpc/commandtable.h"
 #include "rpc/connection.h"
 #include "rpc/http.h"
+#include "support/clock.h"
 #include "support/log.h"
 #include "support/threads.h"
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -96,6 +98,21 @@ std::string ProcessRpcBody(const std::string& strBody, CRpcRequest& request)
     throw MakeRpcError(RPC_PARSE_ERROR, "Top-level object parse error");
 }
 
+void LogRefusedRpcClient(const std::string& strLine)
+{
+    static std::mutex csLimit;
+    static CLogRateLimit limit(10, 60);
+    uint64_t nSuppressed = 0;
+    {
+        std::lock_guard<std::mutex> lock(csLimit);
+        if (!limit.Allow(CurrentTime(), nSuppressed))
+            return;
+    }
+    if (nSuppressed > 0)
+        WriteLog("%llu lines about refused RPC clients suppressed\n", static_cast<unsigned long long>(nSuppressed));
+    WriteLog("%s", strLine.c_str());
+}
+
 void ServeRpcConnection(AcceptedConnection* conn)
 {
     NameThread("Quorvella-rpchand");
@@ -116,7 +133,8 @@ void ServeRpcConnection(AcceptedConnection* conn)
             break;
         }
         if (!IsHttpAuthorized(mapHeaders)) {
-            WriteLog("ThreadRPCServer incorrect password attempt from %s\n", conn->PeerAddressToString().c_str());
+            LogRefusedRpcClient(
+                FormatText("ThreadRPCServer incorrect password attempt from %s\n", conn->PeerAddressToString().c_str()));
             // Slows down guessing a short password.
             if (OptionString("-rpcpassword", "").size() < 20)
                 std::this_thread::sleep_for(std::chrono::milliseconds(250));

@@ -16,6 +16,12 @@ class AcceptedConnection;
 // Held only while a connection thread raises or lowers ROLE_RPC_HANDLERS.
 extern CReentrantMutex cs_rpcHandlers;
 
+// Writes a line about a client refused before it authorized (a wrong
+// password, no room for its connection): at most 10 such lines a minute,
+// whoever the clients are; the first line after some were held back says how
+// many. Any thread.
+void LogRefusedRpcClient(const std::string& strLine);
+
 // The thread's body, named "Quorvella-rpchand" and counted under
 // ROLE_RPC_HANDLERS; it owns the connection and deletes it when it ends.
 void ServeRpcConnection(AcceptedConnection* conn);

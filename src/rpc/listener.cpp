@@ -93,8 +93,8 @@ void HandleRpcAccept(std::shared_ptr<tcp::acceptor> acceptor, CServerContextsRef
     // Connections that have not shown the credentials make room for a new
     // one, so that they cannot keep the owner out; authorized ones do not.
     if (CountRpcConnections() >= MAX_RPC_CONNECTIONS && !EndOldestUnauthorizedRpcConnection()) {
-        WriteLog("ThreadRPCServer: %u connections are open, refusing one from %s\n",
-                 unsigned(MAX_RPC_CONNECTIONS), conn->PeerAddressToString().c_str());
+        LogRefusedRpcClient(FormatText("ThreadRPCServer: %u connections are open, refusing one from %s\n",
+                                       unsigned(MAX_RPC_CONNECTIONS), conn->PeerAddressToString().c_str()));
         return;
     }
     // A reply goes out in one piece and waits for no acknowledgement.

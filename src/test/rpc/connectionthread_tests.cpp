@@ -175,3 +175,19 @@ TEST_F(ConnectionThreadTest, KeepAlive)
     EXPECT_TRUE(replies.empty());
     EXPECT_TRUE(record->fClosed);
 }
+
+// Clients that never authorize cannot grow the log without bound: ten lines a
+// minute, whoever sends them.
+TEST(RefusedRpcClients, LinesAreBoundedAcrossClients)
+{
+    CLogTail log;
+    for (int i = 0; i < 25; i++)
+        LogRefusedRpcClient("ThreadRPCServer incorrect password attempt from 127.0.0." + std::to_string(i) + "\n");
+    const std::string strLog = log.Text();
+    size_t nLines = 0;
+    for (size_t nPos = 0; (nPos = strLog.find("incorrect password attempt", nPos)) != std::string::npos; nPos++)
+        nLines++;
+    EXPECT_EQ(nLines, 10u) << strLog;
+    EXPECT_NE(strLog.find("from 127.0.0.9\n"), std::string::npos);
+    EXPECT_EQ(strLog.find("from 127.0.0.10\n"), std::string::npos);
+}

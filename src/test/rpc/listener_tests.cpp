@@ -175,8 +175,9 @@ TEST(RpcListener, RefusesWithoutUsablePassword)
     EXPECT_EQ(hub.nQuits, 3);
     for (size_t i = 0; i < 3; i++) {
         const std::string& str = vMessages[i];
-        const std::string strStart = i == 1 ? "Error|262148|To use the \"-server\" option, you must set a rpcpassword"
-                                            : "Error|262148|To use Zederavud, you must set a rpcpassword";
+        // Modal error, its text secret: shown, never logged.
+        const std::string strStart = i == 1 ? "Error|786436|To use the \"-server\" option, you must set a rpcpassword"
+                                            : "Error|786436|To use Zederavud, you must set a rpcpassword";
         EXPECT_EQ(str.substr(0, strStart.size()), strStart) << str;
         EXPECT_NE(str.find(" " + ConfigFilePath().string() + "\n"), std::string::npos);
         const size_t nAt = str.find("rpcpassword=");
