@@ -5,7 +5,7 @@
     <name>ClientModel</name>
     <message>
         <source>Network Alert</source>
-        <translation type="unfinished"></translation>
+        <translation>Alerta de xarxa</translation>
     </message>
 </context>
 <context>

@@ -5,7 +5,7 @@
     <name>ClientModel</name>
     <message>
         <source>Network Alert</source>
-        <translation type="unfinished"></translation>
+        <translation>Netværksadvarsel</translation>
     </message>
 </context>
 <context>

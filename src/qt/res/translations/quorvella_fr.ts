@@ -5,7 +5,7 @@
     <name>ClientModel</name>
     <message>
         <source>Network Alert</source>
-        <translation type="unfinished"></translation>
+        <translation>Alerte réseau</translation>
     </message>
 </context>
 <context>

@@ -5,7 +5,7 @@
     <name>ClientModel</name>
     <message>
         <source>Network Alert</source>
-        <translation type="unfinished"></translation>
+        <translation>네트워크 경고</translation>
     </message>
 </context>
 <context>
