@@ -10,6 +10,7 @@
 #include "crypto/key.h"
 #include "net/alert.h"
 #include "net/localaddress.h"
+#include "net/nethooks.h"
 #include "net/netconnect.h"
 #include "net/netthreads.h"
 #include "node/consolehooks.h"
@@ -60,6 +61,16 @@ void ReportStartupProgress(const char* pszText)
 {
     uiSignals.StartupMessage(LocalizeText(pszText));
     WriteLog("%s\n", pszText);
+}
+
+bool CheckNetworkHooksInstalled()
+{
+    const CNetworkHooks& hooks = NetworkHooks();
+    if (!hooks.ProcessMessages || !hooks.SendMessages)
+        return ReportStartupError(
+            "Error: this program does not install the network hooks, so its node would handle no peer "
+            "message (WireFrontEnd, node/frontendwiring.h).");
+    return true;
 }
 
 void ReadFirstSettings(StartupContext& ctx)
@@ -208,6 +219,8 @@ namespace {
 
 bool RunStartupSteps(StartupContext& ctx)
 {
+    if (!CheckNetworkHooksInstalled())
+        return false;
     // Step 1: Linux keeps data pages non-executable without being asked.
     ReadFirstSettings(ctx);
     SetDerivedDefaults();
