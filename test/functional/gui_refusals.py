@@ -32,7 +32,8 @@ def run(scenario):
     node.start(["-datadir=" + missing], wait=False)
     wid = display.wait_for_window(node, "Quorvella", timeout=60)
     text = display.read_text(display.screenshot(scenario.path("missing.png"), wid))
-    check("does not exist" in text and "no-such-directory" in text, "the box says: %r" % text)
+    # The path itself may wrap anywhere in the box.
+    check("Specified data directory" in text and "does not exist" in text, "the box says: %r" % text)
     display.key(wid, "Return")
     check_equal(node.wait_for_exit(30), 1, "exit code after the missing data directory")
 
