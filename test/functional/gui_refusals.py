@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Quorvella-qt's answers that end it before any node runs, each a box on the
-screen and exit code 1: a data directory that does not exist, and the usage
-box of "-?" (in German with "-lang=de" when the German catalogue is built in)."""
+screen and exit code 1: a data directory that does not exist, a node
+start-up that fails, and the usage box of "-?" (in German with "-lang=de"
+when the German catalogue is built in)."""
 
 import os
 import xml.etree.ElementTree as ElementTree
 
 from framework import SOURCE_DIR, check, check_equal
-from gui import GuiScenario
+from gui import MAIN_WINDOW, GuiScenario
 
 
 def german_usage_heading():
@@ -53,6 +54,16 @@ def run(scenario):
         # No node was started: no log, no lock.
         check(not os.path.exists(node.log_path), "%s: no node log" % args)
         check(not os.path.exists(os.path.join(node.network_dir, ".lock")), "%s: no lock file" % args)
+
+    # A start-up that fails shows its error through the bridge, and the
+    # window never opens.
+    node.start(["-paytxfee=abc"], wait=False)
+    wid = display.wait_for_window(node, "Quorvella", timeout=60)
+    text = display.read_text(display.screenshot(scenario.path("startup-error.png"), wid))
+    check("Invalid amount for -paytxfee" in text, "the start-up error box says: %r" % text)
+    check(not any(name == MAIN_WINDOW for _, name in display.windows(node)), "no main window shown")
+    display.key(wid, "Return")
+    check_equal(node.wait_for_exit(30), 1, "exit code after a failed start-up")
 
 
 if __name__ == "__main__":
