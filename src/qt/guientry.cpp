@@ -67,6 +67,13 @@ int RunMainWindow(QApplication& app, QSplashScreen& splash)
 
 }  // namespace
 
+// The resource's registration is declared at file scope, outside any
+// namespace: the icons, images, the spinner and the catalogues.
+static void RegisterResources()
+{
+    Q_INIT_RESOURCE(quorvella);
+}
+
 [[noreturn]] void ReportRunawayException(const std::exception* pex)
 {
     const QString strWarning = ReportRunawayToCore(pex);
@@ -80,6 +87,7 @@ int RunMainWindow(QApplication& app, QSplashScreen& splash)
 
 int RunGuiProgram(int argc, char* argv[])
 {
+    RegisterResources();
     QApplication app(argc, argv);
     app.installEventFilter(new GUIUtil::ToolTipToRichTextFilter(TOOLTIP_WRAP_THRESHOLD, &app));
 

@@ -1,6 +1,7 @@
 #include "qt/guiutil.h"
 
 #include "qt/corebridge.h"
+#include "qt/norvaneaddressvalidator.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -36,6 +37,13 @@ QFont fixedPitchFont()
     QFont font("Monospace");
     font.setStyleHint(QFont::TypeWriter);
     return font;
+}
+
+void prepareAddressEdit(QLineEdit* edit, QWidget* parent)
+{
+    edit->setMaxLength(35);
+    edit->setValidator(new NorvaneAddressValidator(parent));
+    edit->setFont(fixedPitchFont());
 }
 
 void prepareAmountEdit(QLineEdit* edit, QWidget* parent)

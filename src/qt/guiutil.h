@@ -30,6 +30,9 @@ QString formatTimestamp(int64_t nTime);
 // "Monospace", hinted as a typewriter face: for addresses.
 QFont fixedPitchFont();
 
+// An address field: at most 35 characters, a NorvaneAddressValidator
+// (parented to parent), the fixed-pitch font.
+void prepareAddressEdit(QLineEdit* edit, QWidget* parent);
 // An amount field: a validator of 8 decimals from 0 up (parented to parent),
 // aligned right and vertically centred.
 void prepareAmountEdit(QLineEdit* edit, QWidget* parent);

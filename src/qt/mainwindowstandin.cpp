@@ -1,5 +1,7 @@
 #include "qt/mainwindowstandin.h"
 
+#include "qt/norvaneunits.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -64,7 +66,8 @@ void MainWindowStandIn::error(const QString& title, const QString& message, bool
 
 void MainWindowStandIn::askFee(qint64 nFeeRequired, bool* payFee)
 {
-    const QString strFee = QString::number(nFeeRequired);
+    // Fee questions always use the whole coin.
+    const QString strFee = NorvaneUnits::formatAmountLabelled(0, nFeeRequired);
     const QMessageBox::StandardButton answer = QMessageBox::question(
         this, tr("Confirm transaction fee"),
         tr("This transaction is over the size limit.  You can still send it for a fee of %1, which goes to the "

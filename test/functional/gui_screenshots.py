@@ -36,7 +36,7 @@ def photograph(scenario, out):
         return False
     wait_until(main_window, 240, "the main window")
     if not splash:
-        print("no splash screen was visible (its image is not built in)", file=sys.stderr)
+        print("the start-up was over before the splash could be photographed", file=sys.stderr)
     node.wait_for_start(["-server"])
     wid = display.wait_for_window(node, MAIN_WINDOW)
     shoot("main-window", wid)

@@ -5,14 +5,8 @@ and "-min" starts the window minimised), answers RPC with "-server", stops
 the node in order when its window is closed, and leaves a data directory
 that quorvellad then runs on."""
 
-import os
-
-from framework import FIXTURE_TIP_HEIGHT, SOURCE_DIR, TestNode, check, check_equal, wait_until
+from framework import FIXTURE_TIP_HEIGHT, TestNode, check, check_equal, wait_until
 from gui import MAIN_WINDOW, GuiScenario
-
-# The splash shows its image ":/images/splash"; without the artwork built in
-# it has nothing to show and no size, so only its absence can be seen.
-SPLASH_ARTWORK = os.path.exists(os.path.join(SOURCE_DIR, "src", "qt", "res", "quorvella.qrc"))
 
 
 def start_and_watch(scenario, node, args):
@@ -49,8 +43,7 @@ def run(scenario):
 
     # The first start imports the fixture chain behind the splash.
     wid, splash = start_and_watch(scenario, node, ["-server"])
-    if SPLASH_ARTWORK:
-        check(splash, "a splash screen while the node loads")
+    check(splash, "a splash screen while the node loads")
     check(display.is_mapped(wid), "the main window is shown")
     check_equal(node.rpc("getblockcount"), FIXTURE_TIP_HEIGHT, "the fixture chain in the GUI's node")
     check_equal(close_and_wait(scenario, node, wid), 0, "exit code after closing the window")

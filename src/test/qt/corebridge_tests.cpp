@@ -110,18 +110,19 @@ TEST_F(CoreBridgeTest, FeeRuleAsksOnlyAboveBothThresholds)
         bool fDaemon;
         QMessageBox::StandardButton answer;  // NoButton: no question expected
         bool fExpected;
+        const char* pszFeeText;  // in the question
     };
     const Case cases[] = {
-        {9999999, 0, false, QMessageBox::NoButton, true},
-        {-1, 0, false, QMessageBox::NoButton, true},
-        {INT64_MIN, 0, false, QMessageBox::NoButton, true},
-        {10000000, 0, false, QMessageBox::Yes, true},
-        {10000000, 0, false, QMessageBox::Cancel, false},
-        {10000000, 10000000, false, QMessageBox::NoButton, true},
-        {25000000, 25000000, false, QMessageBox::NoButton, true},
-        {25000001, 25000000, false, QMessageBox::Yes, true},
-        {INT64_MAX, 25000000, false, QMessageBox::Cancel, false},
-        {INT64_MAX, 0, true, QMessageBox::NoButton, true},
+        {9999999, 0, false, QMessageBox::NoButton, true, nullptr},
+        {-1, 0, false, QMessageBox::NoButton, true, nullptr},
+        {INT64_MIN, 0, false, QMessageBox::NoButton, true, nullptr},
+        {10000000, 0, false, QMessageBox::Yes, true, "0.10 VORTA"},
+        {10000000, 0, false, QMessageBox::Cancel, false, "0.10 VORTA"},
+        {10000000, 10000000, false, QMessageBox::NoButton, true, nullptr},
+        {25000000, 25000000, false, QMessageBox::NoButton, true, nullptr},
+        {25000001, 25000000, false, QMessageBox::Yes, true, "0.25000001 VORTA"},
+        {INT64_MAX, 25000000, false, QMessageBox::Cancel, false, "92233720368.54775807 VORTA"},
+        {INT64_MAX, 0, true, QMessageBox::NoButton, true, nullptr},
     };
     MainWindowStandIn window;
     activeMainWindow = &window;
@@ -135,7 +136,7 @@ TEST_F(CoreBridgeTest, FeeRuleAsksOnlyAboveBothThresholds)
         } else {
             ASSERT_EQ(answer.boxes.size(), 1u) << c.nFee;
             EXPECT_EQ(answer.boxes[0].title, "Confirm transaction fee");
-            EXPECT_EQ(answer.boxes[0].text, QString(pszFeeQuestion).arg(c.nFee));
+            EXPECT_EQ(answer.boxes[0].text, QString(pszFeeQuestion).arg(c.pszFeeText));
         }
     }
 

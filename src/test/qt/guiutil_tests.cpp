@@ -12,6 +12,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QValidator>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTableView>
@@ -151,6 +153,22 @@ TEST(GUIUtilTest, AutostartEntryIsMadeAndRemoved)
     EXPECT_TRUE(GUIUtil::setAutostartEnabled(false));
     EXPECT_FALSE(GUIUtil::isAutostartEnabled());
     EXPECT_FALSE(QFileInfo::exists(GUIUtil::autostartLinkPath()));
+}
+
+TEST(GUIUtilTest, AddressFieldTakesThirtyFiveBase58CharactersInFixedPitch)
+{
+    QWidget parent;
+    QLineEdit edit;
+    GUIUtil::prepareAddressEdit(&edit, &parent);
+    EXPECT_EQ(edit.maxLength(), 35);
+    EXPECT_EQ(edit.font().family(), "Monospace");
+    ASSERT_NE(edit.validator(), nullptr);
+    EXPECT_EQ(edit.validator()->parent(), &parent);
+    QString strPasted = " mxAddress1\n";
+    int nPos = 0;
+    EXPECT_EQ(edit.validator()->validate(strPasted, nPos), QValidator::Acceptable);
+    QString strBad = "m0O";
+    EXPECT_EQ(edit.validator()->validate(strBad, nPos), QValidator::Invalid);
 }
 
 TEST(GUIUtilTest, DateTimeIsShortDateAndHoursMinutes)
