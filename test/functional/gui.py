@@ -57,6 +57,10 @@ class Display:
                          "XDG_DATA_HOME": os.path.join(self.home, "data"), "XDG_RUNTIME_DIR": runtime,
                          "QT_QPA_PLATFORM": "xcb", "LC_ALL": "C.UTF-8"})
         self.env.pop("QT_QPA_PLATFORM_PLUGIN_PATH", None)
+        # In a sanitizer build, leak stacks unwound through the toolkit's
+        # libraries (no frame pointers) reach the library that allocated.
+        self.env["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"),
+                                                          "fast_unwind_on_malloc=0"]))
         self.openbox = None
         try:
             self.start_window_manager()

@@ -5,6 +5,8 @@ and "-min" starts the window minimised), answers RPC with "-server", stops
 the node in order when its window is closed, and leaves a data directory
 that quorvellad then runs on."""
 
+import subprocess
+
 from framework import FIXTURE_TIP_HEIGHT, TestNode, check, check_equal, wait_until
 from gui import MAIN_WINDOW, GuiScenario
 
@@ -32,8 +34,15 @@ def start_and_watch(scenario, node, args):
 
 
 def close_and_wait(scenario, node, wid):
-    """Closes the main window as a user would; the exit code."""
-    scenario.display.key(wid, "alt+F4")
+    """Closes the main window as a user would (the window manager's alt+F4,
+    again while a minimised window is still being raised); the exit code."""
+    for _ in range(5):
+        scenario.display.key(wid, "alt+F4")
+        try:
+            node.process.wait(10)
+            break
+        except subprocess.TimeoutExpired:
+            pass
     return node.wait_for_exit(60)
 
 
