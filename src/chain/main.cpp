@@ -1,6 +1,6 @@
 #include "chain/main.h"
 
-#include <mutex>
+#include "chain/nodestatus.h"
 
 BlockIndexMap mapBlockIndex;
 CBlockIndexEntry* pGenesisEntry = nullptr;
@@ -16,9 +16,6 @@ bool fUseFastIndex = false;
 
 namespace {
 
-std::mutex csBestSnapshot;
-CBestChainSnapshot bestSnapshot;
-
 // CTransaction::IsFinal reads the best height for a height of 0.
 struct CBestHeightSource {
     CBestHeightSource() { SetBestHeightSource(&nBestHeight); }
@@ -28,17 +25,16 @@ struct CBestHeightSource {
 
 void PublishBestChain(int64_t nBestBlockTime)
 {
-    CBestChainSnapshot snapshot;
-    snapshot.pentry = pBestEntry;
-    snapshot.nHeight = nBestHeight;
-    snapshot.nBlockTime = nBestBlockTime;
-    std::lock_guard<std::mutex> lock(csBestSnapshot);
-    snapshot.nSequence = bestSnapshot.nSequence + 1;
-    bestSnapshot = snapshot;
+    PublishBestChainStatus(pBestEntry, nBestHeight, nBestBlockTime);
 }
 
 CBestChainSnapshot BestChainSnapshot()
 {
-    std::lock_guard<std::mutex> lock(csBestSnapshot);
-    return bestSnapshot;
+    const CNodeStatus status = ReadNodeStatus();
+    CBestChainSnapshot snapshot;
+    snapshot.pentry = status.pBestEntry;
+    snapshot.nHeight = status.nBestHeight;
+    snapshot.nBlockTime = status.nBestBlockTime;
+    snapshot.nSequence = status.nBestChainSequence;
+    return snapshot;
 }

@@ -45,7 +45,8 @@ extern bool fUseFastIndex;
 
 // The best entry with its height and block time as one value, for threads
 // that do not hold cs_main. The best-chain switch publishes it after every
-// change of the values above; it has a lock of its own, taken last.
+// change of the values above, as the best-chain part of the node status
+// (chain/nodestatus.h); reading it takes no lock.
 struct CBestChainSnapshot {
     const CBlockIndexEntry* pentry = nullptr;
     int32_t nHeight = -1;

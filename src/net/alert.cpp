@@ -168,3 +168,10 @@ bool CAlert::RelayToPeer(CPeer& peer) const
     }
     return false;
 }
+
+CAlert CAlert::FindByHash(const uint256& hash)
+{
+    LOCK(cs_mapAlerts);
+    const auto mi = mapAlerts.find(hash);
+    return mi != mapAlerts.end() ? mi->second : CAlert();
+}

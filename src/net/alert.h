@@ -107,6 +107,10 @@ public:
     // holds cs_main or cs_vNodes (the peer's known alerts).
     bool RelayToPeer(CPeer& peer) const;
 
+    // A copy of the alert in force with that hash, taken under cs_mapAlerts;
+    // an unset alert when there is none.
+    static CAlert FindByHash(const uint256& hash);
+
     template <typename Stream, typename Fields>
     void SerializeFields(Stream&, Fields& field)
     {

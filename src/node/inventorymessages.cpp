@@ -4,6 +4,7 @@
 #include "chain/blockprocess.h"
 #include "chain/main.h"
 #include "chain/mempool.h"
+#include "chain/nodestatusfeed.h"
 #include "chain/orphans.h"
 #include "chain/synccheckpoint.h"
 #include "chain/txdb-leveldb.h"
@@ -336,7 +337,10 @@ bool ProcessAlert(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
     const uint256 hash = alert.GetHash();
     if (pfrom->setKnownAlerts.count(hash))
         return true;
-    if (alert.ProcessReceived(true)) {
+    const bool fAccepted = alert.ProcessReceived(true);
+    // Taken in or not, alerts may have expired or been cancelled.
+    RefreshNodeStatus();
+    if (fAccepted) {
         pfrom->setKnownAlerts.insert(hash);
         LOCK(cs_vNodes);
         for (CPeer* pnode : vNodes)

@@ -2,6 +2,7 @@
 
 #include "chain/blockindex.h"
 #include "chain/main.h"
+#include "chain/nodestatusfeed.h"
 #include "chain/status.h"
 #include "chain/synccheckpoint.h"
 #include "common/options.h"
@@ -158,6 +159,7 @@ bool ReceiveVersion(CPeer* pfrom, CDataStream& vRecv, bool& fSkipRefresh) REQUIR
              pfrom->nStartingHeight, version.addrYou.ToString().c_str(), version.addrMe.ToString().c_str(),
              pfrom->addr.ToString().c_str());
     peerHeightWindow.Add(pfrom->nStartingHeight);
+    RefreshNodeStatus();
     if (!IsInitialSync())
         Checkpoints::RequestPendingCheckpointBlock(pfrom);
     return true;

@@ -7,6 +7,7 @@
 #include "chain/blockindex.h"
 #include "chain/blocktree.h"
 #include "chain/main.h"
+#include "chain/nodestatusfeed.h"
 #include "chain/startup.h"
 #include "chain/txdb-leveldb.h"
 #include "common/datadir.h"
@@ -100,6 +101,8 @@ bool LoadChainIndex()
         return false;
     }
     WriteLog(" block index %15lldms\n", MillisSince(nStart));
+    // The status the GUI polls follows the node from here on.
+    InstallNodeStatusFeeds();
 
     if (OptionBool("-printblockindex", false) || OptionBool("-printblocktree", false)) {
         LOCK(cs_main);

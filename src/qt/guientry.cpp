@@ -1,10 +1,12 @@
 #include "qt/guientry.h"
 
+#include "qt/clientmodel.h"
 #include "qt/corebridge.h"
 #include "qt/guitranslators.h"
 #include "qt/guiutil.h"
 #include "qt/helpmessagebox.h"
 #include "qt/mainwindowstandin.h"
+#include "qt/optionsmodel.h"
 #include "qt/tooltipfilter.h"
 
 #include <QApplication>
@@ -15,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -33,7 +36,7 @@ public:
 };
 
 // From the main window's construction to the node's shutdown.
-int RunMainWindow(QApplication& app, QSplashScreen& splash)
+int RunMainWindow(QApplication& app, OptionsModel& optionsModel, QSplashScreen& splash)
 {
     // An entry that exists points at the executable now running.
     if (GUIUtil::isAutostartEnabled())
@@ -44,10 +47,14 @@ int RunMainWindow(QApplication& app, QSplashScreen& splash)
     if (!RunNodeStartup())
         return 1;
 
+    // The settings old versions kept in the wallet file move to the
+    // settings store, once.
+    (void)optionsModel.importWalletSettings();
     if (activeSplash)
         splash.finish(&window);
 
-    window.attachClientModel(nullptr);
+    auto clientModel = std::make_unique<ClientModel>(&optionsModel);
+    window.attachClientModel(clientModel.get());
     window.attachWalletModel(nullptr);
     if (OptionFlag("-min", false))
         window.showMinimized();
@@ -60,6 +67,8 @@ int RunMainWindow(QApplication& app, QSplashScreen& splash)
     window.attachClientModel(nullptr);
     window.attachWalletModel(nullptr);
     activeMainWindow = nullptr;
+    // Its core callbacks go before the node does.
+    clientModel.reset();
 
     RunNodeShutdown();
     return 0;
@@ -108,6 +117,10 @@ int RunGuiProgram(int argc, char* argv[])
     QApplication::setOrganizationName("Quorvella");
     QApplication::setApplicationName(OptionFlag("-testnet", false) ? "Quorvella-qt-testnet" : "Quorvella-qt");
 
+    // Its stored settings fill the options that neither the command line nor
+    // the configuration file gives, "-lang" among them.
+    OptionsModel optionsModel;
+
     GuiTranslators translators;
     translators.install(&app, OptionText("-lang", QLocale::system().name()));
 
@@ -128,7 +141,7 @@ int RunGuiProgram(int argc, char* argv[])
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
     try {
-        return RunMainWindow(app, splash);
+        return RunMainWindow(app, optionsModel, splash);
     } catch (const std::exception& e) {
         ReportRunawayException(&e);
     } catch (...) {

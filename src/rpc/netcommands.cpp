@@ -1,5 +1,6 @@
 #include "rpc/netcommands.h"
 
+#include "chain/nodestatusfeed.h"
 #include "crypto/hash.h"
 #include "crypto/key.h"
 #include "net/alert.h"
@@ -92,7 +93,9 @@ CJsonValue SendAlert(const CJsonArray& params, bool fHelp)
         if (!key.SignDer(DoubleSha256(alert.vchMsg.begin(), alert.vchMsg.end()), alert.vchSig))
             throw std::runtime_error("Unable to sign alert, check private key?\n");
     }
-    if (!alert.ProcessReceived(true))
+    const bool fAccepted = alert.ProcessReceived(true);
+    RefreshNodeStatus();
+    if (!fAccepted)
         throw std::runtime_error("Failed to process alert.\n");
     {
         LOCK(cs_vNodes);

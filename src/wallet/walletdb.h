@@ -193,6 +193,12 @@ public:
         return Write(std::make_pair(std::string("setting"), strName), value);
     }
     [[nodiscard]] bool EraseSetting(const std::string& strName);
+    // False for an absent record and for one that does not read as T.
+    template <typename T>
+    bool ReadSetting(const std::string& strName, T& value)
+    {
+        return Read(std::make_pair(std::string("setting"), strName), value);
+    }
 
     // ("acc", name) -> account record. Not counted. The read empties the
     // record's key first.

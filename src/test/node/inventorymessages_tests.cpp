@@ -2,6 +2,7 @@
 
 #include "chain/blockprocess.h"
 #include "chain/main.h"
+#include "chain/nodestatus.h"
 #include "chain/mempool.h"
 #include "chain/orphans.h"
 #include "chain/synccheckpoint.h"
@@ -729,6 +730,28 @@ TEST_F(AlertMessagesTest, AcceptedAlertIsRelayedOnceAndARepeatIsIgnored)
     EXPECT_EQ(PeerA().nBanScore, 0);
     EXPECT_EQ(PeerB().nBanScore, 0);
     EXPECT_TRUE(TakeSent(PeerB()).empty());
+}
+
+// What an alert changes in the status-bar warnings reaches the node status
+// the GUI polls: taken in, and cancelled by a later one.
+TEST_F(AlertMessagesTest, WarningsOfTheNodeStatusFollowTheAlerts)
+{
+    LOCK(cs_main);
+    CAlertContent content;
+    content.nRelayUntil = NetworkTime() + 3600;
+    content.nExpiration = NetworkTime() + 86400;
+    content.nID = 1;
+    content.nMaxVer = 2147483647;
+    content.nPriority = 100;
+    content.strStatusBar = "upgrade soon";
+    ASSERT_TRUE(Receive(PeerA(), "alert", Sign(content)));
+    EXPECT_EQ(ReadNodeStatus().strStatusBarWarnings, "upgrade soon");
+
+    content.nID = 2;
+    content.nCancel = 1;
+    content.nPriority = 0;  // below what the status bar shows
+    ASSERT_TRUE(Receive(PeerA(), "alert", Sign(content)));
+    EXPECT_EQ(ReadNodeStatus().strStatusBarWarnings, "");
 }
 
 TEST_F(AlertMessagesTest, RefusedAlertsCostTenPoints)

@@ -1,6 +1,8 @@
 #include "node/messagedispatch.h"
 
 #include "chain/main.h"
+#include "chain/nodestatus.h"
+#include "chain/status.h"
 #include "net/peeraddresstable.h"
 #include "test/fixtures.h"
 #include "test/node/fakepeer.h"
@@ -83,6 +85,17 @@ TEST_F(MessageDispatchTest, InboundHandshake)
     fake.Process();
     EXPECT_EQ(fake.RecvVersion(), PEER_PROTOCOL_NUMBER);
     EXPECT_TRUE(fake.TakeSentCommands().empty());
+}
+
+// The height a peer's "version" adds reaches the node status the GUI polls.
+TEST_F(MessageDispatchTest, VersionHeightReachesTheNodeStatus)
+{
+    CFakePeer fake("203.0.113.7", true);
+    fake.Receive("version", VersionFrom(PEER_PROTOCOL_NUMBER, 77, 4000));
+    fake.Process();
+    LOCK(cs_main);
+    EXPECT_EQ(GetPeerMedianHeight(), 2000);  // the window's 0 and 4000
+    EXPECT_EQ(ReadNodeStatus().nPeerMedianHeight, 2000);
 }
 
 TEST_F(MessageDispatchTest, OutboundHandshake)

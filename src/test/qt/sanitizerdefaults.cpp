@@ -2,7 +2,8 @@
 // never frees the screen it creates with the application, so the
 // allocations made while the platform is created are left out; malloc
 // unwinds fully so that those stacks reach the creating function through
-// Qt's libraries, which have no frame pointers. Unused without sanitizers.
+// Qt's libraries, which have no frame pointers; what the offscreen plugin
+// itself keeps until exit is left out too. Unused without sanitizers.
 extern "C" const char* __asan_default_options()
 {
     return "fast_unwind_on_malloc=0";
@@ -10,5 +11,6 @@ extern "C" const char* __asan_default_options()
 
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:QGuiApplicationPrivate::createPlatformIntegration\n";
+    return "leak:QGuiApplicationPrivate::createPlatformIntegration\n"
+           "leak:libqoffscreen.so\n";
 }
