@@ -7,8 +7,8 @@
 // first, which in practice puts the youngest first in the wallet's order, a
 // coin of 3.3 hours whose stake is split and takes no extra input. (An
 // unsplit kernel here would merge coins of more than a day up to 1000 coins,
-// whose coin age, above 922 coin-days, wraps the reward below 0: no
-// coinstake.) Beside them one kernel test of such a coin, of which the full
+// whose coin age, above 922 coin-days, may wrap the reward below 0: then
+// merged inputs are dropped until it is positive.) Beside them one kernel test of such a coin, of which the full
 // search makes 60,000. A binary of its own: it replaces the process's whole
 // chain state.
 #include "chain/blockindex.h"

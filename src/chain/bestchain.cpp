@@ -397,8 +397,11 @@ bool SetBestChain(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindexNew)
         }
     }
 
+    // During the initial sync the wallets record how far they have seen the
+    // chain only every WALLET_LOCATOR_INTERVAL blocks: a restart after a
+    // crash rescans from there.
     const bool fInitialSync = IsInitialSync();
-    if (!fInitialSync) {
+    if (!fInitialSync || pindexBest->nHeight % WALLET_LOCATOR_INTERVAL == 0) {
         if (CWalletHooks* phooks = WalletHooks())
             phooks->StoreBestBlockLocator(CChainLocator(pindexBest));
     }

@@ -48,10 +48,14 @@ bool DisconnectBlock(const CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindex,
 
 // The one-block extension, in the batch the caller began; commits it.
 bool SetBestChainInner(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindex) REQUIRES(cs_main);
+// During the initial sync, the wallets store their "bestblock" locator only
+// at heights that are a multiple of this (after the sync, at every block).
+constexpr int WALLET_LOCATOR_INTERVAL = 500;
+
 // Makes pindexNew, the entry of block, the best entry: begins the batch
 // itself. When the later blocks of a reorganisation stop connecting, the
 // best entry is the last one whose batch committed, in memory as in the
-// index.
+// index. The wallets store the new best entry's locator (see above).
 bool SetBestChain(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindexNew) REQUIRES(cs_main);
 
 // Records a chain that failed to connect: a higher best invalid trust is

@@ -21,7 +21,9 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -117,24 +119,31 @@ uint64_t FindNextRecord(FILE* file, uint64_t nPos)
 
 }  // namespace
 
-bool LoadExternalBlockFile(FILE* fileIn)
+bool LoadExternalBlockFile(FILE* fileIn, bool* pfReadToEnd, uint64_t nStartPos)
 {
     const int64_t nStart = CurrentTimeMillis();
     int nLoaded = 0;
+    bool fReadToEnd = false;
     {
         LOCK(cs_main);
         CAutoFile blkdat(fileIn, STREAM_DISK, 1000000);
         FILE* file = blkdat.Get();
-        uint64_t nPos = 0;
+        uint64_t nPos = nStartPos;
         std::vector<char> vchRecord;
-        while (file && nPos != IMPORT_END && !fShutdownAsked) {
+        // A full disk begins the shutdown (EnsureDiskSpace) without asking.
+        while (file && nPos != IMPORT_END && !fShutdownAsked && !fShuttingDown) {
             nPos = FindNextRecord(file, nPos);
-            if (nPos == IMPORT_END)
+            if (nPos == IMPORT_END) {
+                fReadToEnd = true;
                 break;
+            }
             uint32_t nSize = 0;
             unsigned char vchSize[4];
-            if (fseeko(file, static_cast<off_t>(nPos), SEEK_SET) != 0 || fread(vchSize, 1, 4, file) != 4)
+            if (fseeko(file, static_cast<off_t>(nPos), SEEK_SET) != 0 || fread(vchSize, 1, 4, file) != 4) {
+                // Start bytes cut off at the end of the file end it.
+                fReadToEnd = feof(file) != 0;
                 break;
+            }
             nSize = vchSize[0] | (uint32_t(vchSize[1]) << 8) | (uint32_t(vchSize[2]) << 16) |
                     (uint32_t(vchSize[3]) << 24);
             if (nSize == 0 || nSize > MAX_IMPORT_RECORD)
@@ -161,5 +170,83 @@ bool LoadExternalBlockFile(FILE* fileIn)
     }
     WriteLog("Loaded %i blocks from external file in %lldms\n", nLoaded,
              static_cast<long long>(CurrentTimeMillis() - nStart));
+    if (pfReadToEnd)
+        *pfReadToEnd = fReadToEnd;
     return nLoaded > 0;
+}
+
+namespace
+{
+
+// Whether the index holds the block whose record's size field is at nPos:
+// at that place, or (a block indexed again, whose new copy lies further on)
+// anywhere, by its header's hash.
+bool IsIndexedRecord(FILE* file, uint32_t nFile, uint64_t nPos, const std::set<uint64_t>& setKnown)
+    REQUIRES(cs_main)
+{
+    // The index names a block by the position just after its size.
+    if (setKnown.count((uint64_t(nFile) << 32) | (nPos + 4)))
+        return true;
+    unsigned char vchHeader[80];
+    if (fseeko(file, static_cast<off_t>(nPos + 4), SEEK_SET) != 0 || fread(vchHeader, 1, 80, file) != 80)
+        return false;
+    CBlock block;
+    try {
+        CDataStream ss(vchHeader, vchHeader + 80, STREAM_DISK, 1000000);
+        ss >> block.nVersion >> block.hashPrevBlock >> block.hashMerkleRoot >> block.nTime >> block.nBits >>
+            block.nNonce;
+    } catch (const std::exception&) {
+        return false;
+    }
+    return mapBlockIndex.count(block.GetHash()) != 0;
+}
+
+// The position of the first record in the open block file nFile whose block
+// the index does not hold; IMPORT_END when there is none.
+uint64_t FirstUnknownRecord(FILE* file, uint32_t nFile, const std::set<uint64_t>& setKnown) REQUIRES(cs_main)
+{
+    uint64_t nPos = 0;
+    while (true) {
+        nPos = FindNextRecord(file, nPos);
+        if (nPos == IMPORT_END)
+            return IMPORT_END;
+        unsigned char vchSize[4];
+        if (fseeko(file, static_cast<off_t>(nPos), SEEK_SET) != 0 || fread(vchSize, 1, 4, file) != 4)
+            return IMPORT_END;
+        const uint32_t nSize = vchSize[0] | (uint32_t(vchSize[1]) << 8) | (uint32_t(vchSize[2]) << 16) |
+                               (uint32_t(vchSize[3]) << 24);
+        if (!IsIndexedRecord(file, nFile, nPos, setKnown))
+            return nPos - sizeof(networkMagic);
+        nPos += 4 + (nSize <= MAX_IMPORT_RECORD ? nSize : 0);
+    }
+}
+
+}  // namespace
+
+int ReindexUnknownBlockFileRecords()
+{
+    // The files as they are now: the import appends to the last of them.
+    std::vector<std::pair<uint32_t, uint64_t>> vUnknown;
+    {
+        LOCK(cs_main);
+        std::set<uint64_t> setKnown;
+        for (const auto& item : mapBlockIndex)
+            setKnown.insert((uint64_t(item.second->nFile) << 32) | item.second->nBlockPos);
+        for (uint32_t nFile = 1; !fShutdownAsked; nFile++) {
+            FILE* file = OpenBlockFile(nFile, 0, "rb");
+            if (!file)
+                break;
+            const uint64_t nPos = FirstUnknownRecord(file, nFile, setKnown);
+            fclose(file);
+            if (nPos != IMPORT_END)
+                vUnknown.emplace_back(nFile, nPos);
+        }
+    }
+    for (const auto& [nFile, nPos] : vUnknown) {
+        WriteLog("Block file %u holds blocks the index does not know from position %llu: indexing them again\n",
+                 nFile, static_cast<unsigned long long>(nPos));
+        if (FILE* file = OpenBlockFile(nFile, 0, "rb"))
+            (void)LoadExternalBlockFile(file, nullptr, nPos);
+    }
+    return static_cast<int>(vUnknown.size());
 }

@@ -22,7 +22,17 @@ bool LoadBlockIndex(bool fAllowNew = true);
 // record that does not read as a block (damaged, cut short, a size of 0 or
 // above 1,000,000) is skipped the same way, so every good block of a damaged
 // file is kept. Takes the handle and closes it. Holds cs_main throughout;
-// stops early when fShutdownAsked is set. True when a block was accepted.
-bool LoadExternalBlockFile(FILE* fileIn);
+// stops early when fShutdownAsked or fShuttingDown (a full disk) is set. True when
+// a block was accepted; *pfReadToEnd, when given, tells whether the file was
+// read to its end rather than stopped early.
+bool LoadExternalBlockFile(FILE* fileIn, bool* pfReadToEnd = nullptr, uint64_t nStartPos = 0);
+
+// Indexes again the records of the node's own block files that the index
+// does not hold (a damaged or removed index, or one whose last commits were
+// lost): each block file from its first such record on goes through
+// LoadExternalBlockFile. The blocks it accepts are appended to the current
+// block file again. Returns the number of block files that held such
+// records (0: the index holds every block of the files).
+int ReindexUnknownBlockFileRecords();
 
 #endif  // QUORVELLA_CHAIN_STARTUP_H

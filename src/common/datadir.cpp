@@ -83,7 +83,10 @@ const boost::filesystem::path& DataDirectory(bool fNetSpecific)
     }
     if (fNetSpecific && fTestNet)
         path /= "testnet";
-    boost::filesystem::create_directory(path);
+    // The data directory holds the wallet, the log of every payment and the
+    // RPC password: a new one is its user's alone.
+    if (boost::filesystem::create_directory(path))
+        boost::filesystem::permissions(path, boost::filesystem::owner_all);
 
     cache.path[nKind] = path;
     fPathCached[nKind].store(true, std::memory_order_release);

@@ -92,7 +92,7 @@ const HelpRow SSL_ROWS[] = {
     {"-rpcsslcertificatechainfile=<file.cert>", "Server certificate file (default: server.cert)"},
     {"-rpcsslprivatekeyfile=<file.pem>", "Server private key (default: server.pem)"},
     {"-rpcsslciphers=<ciphers>",
-     "Acceptable ciphers (default: TLSv1+HIGH:!SSLv2:!aNULL:!eNULL:!AH:!3DES:@STRENGTH)"},
+     "Acceptable ciphers (default: ECDHE+AESGCM:ECDHE+CHACHA20:TLSv1+HIGH:!SSLv2:!aNULL:!eNULL:!AH:!3DES:@STRENGTH)"},
 };
 
 // Two blanks and the form make the option column, padded to nColumn

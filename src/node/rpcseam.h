@@ -7,6 +7,12 @@
 
 #include <functional>
 
+// The TLS cipher list of the RPC server unless "-rpcsslciphers" sets one:
+// for TLS 1.2, the forward-secret AEAD suites (AES-GCM, ChaCha20-Poly1305)
+// before the older ones (TLS 1.3 has its own suites).
+constexpr char DEFAULT_RPC_SSL_CIPHERS[] =
+    "ECDHE+AESGCM:ECDHE+CHACHA20:TLSv1+HIGH:!SSLv2:!aNULL:!eNULL:!AH:!3DES:@STRENGTH";
+
 struct CRpcServerHooks {
     // Starts the RPC listener ("-server"), at the end of the start-up.
     std::function<void()> StartServer;
@@ -20,6 +26,18 @@ struct CRpcServerHooks {
 
 // Called once, before the start-up.
 void SetRpcServerHooks(CRpcServerHooks hooks);
+
+// The server notes that it could not start; the program then ends with the
+// exit code of a node that did not start.
+void NoteRpcServerFailed();
+bool RpcServerFailed();
+
+// How the threads that RPC commands start on the main wallet (the key-pool
+// top-ups, the timed relock) are ended and waited for; rpc/ sets it when it
+// first starts one. The shutdown calls StopRpcWalletThreads before it
+// deletes the wallet.
+void SetRpcWalletThreadsStop(std::function<void()> fnStop);
+void StopRpcWalletThreads();
 
 // The node's calls; each does nothing while its hook is empty.
 void StartRpcServer();

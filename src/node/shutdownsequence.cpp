@@ -4,6 +4,7 @@
 #include "common/config.h"
 #include "common/shutdown.h"
 #include "net/netthreads.h"
+#include "node/pidfile.h"
 #include "node/rpcseam.h"
 #include "node/nodestate.h"
 #include "support/clock.h"
@@ -45,10 +46,13 @@ void StopNodeInOrder()
     AwaitRpcServerEnd();
     dbEnv.Flush(true);
     try {
-        boost::filesystem::remove(PidFilePath());
+        RemovePidFile();
     } catch (const boost::filesystem::filesystem_error& e) {
         WriteLog("Cannot remove the pid file: %s\n", e.what());
     }
+    // The key-pool top-ups end at their next key, the timed relock at once:
+    // neither may outlive the wallet.
+    StopRpcWalletThreads();
     if (mainWallet) {
         DetachWallet(mainWallet);
         delete mainWallet;
@@ -86,5 +90,5 @@ void ForceExitAfterDelay(void* parg)
 {
     (void)parg;
     SleepMs(5000);
-    _exit(0);
+    _exit(RpcServerFailed() ? 1 : 0);
 }

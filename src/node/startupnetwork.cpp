@@ -29,9 +29,15 @@
 #include "support/clock.h"
 #include "support/log.h"
 #include "support/threads.h"
+#include "support/util.h"
 #include "wallet/wallet.h"
 
 #include <boost/filesystem/operations.hpp>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdint>
 
 #include <cstdio>
 #include <cstdlib>
@@ -129,10 +135,37 @@ bool BindListeningSockets()
     return true;
 }
 
+// Raises the descriptor limit as far as the hard limit allows and caps
+// "-maxconnections" to what it leaves after DESCRIPTOR_RESERVE, so that
+// peers can never take the descriptors of the databases, the log and the
+// RPC server.
+void CapConnectionsToDescriptors()
+{
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < limit.rlim_max) {
+        struct rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    const int64_t nWanted = OptionInt64("-maxconnections", 125);
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= static_cast<rlim_t>(INT64_MAX))
+        return;
+    const int64_t nLeft = std::max<int64_t>(0, static_cast<int64_t>(limit.rlim_cur) - DESCRIPTOR_RESERVE);
+    if (nWanted > nLeft) {
+        mapOptions["-maxconnections"] = NumberText(nLeft);
+        WriteLog("Using at most %lld connections: the file descriptor limit %llu leaves no more\n",
+                 static_cast<long long>(nLeft), static_cast<unsigned long long>(limit.rlim_cur));
+    }
+}
+
 }  // namespace
 
 bool ConfigureNetwork(StartupContext& ctx)
 {
+    CapConnectionsToDescriptors();
     const int nSocksVersion = static_cast<int>(OptionInt64("-socks", 5));
     if (nSocksVersion != 4 && nSocksVersion != 5)
         return ReportStartupError(
@@ -156,9 +189,12 @@ bool ConfigureNetwork(StartupContext& ctx)
             AddLocal(addrLocal, SCORE_MANUAL);
         }
     }
-    if (mapOptions.count("-reservebalance") &&
-        !TextToAmount(OptionString("-reservebalance", ""), nReserveBalance))
-        return ReportStartupError(LocalizeText("Invalid amount for -reservebalance=<amount>"));
+    if (mapOptions.count("-reservebalance")) {
+        int64_t nReserve = 0;
+        if (!TextToAmount(OptionString("-reservebalance", ""), nReserve))
+            return ReportStartupError(LocalizeText("Invalid amount for -reservebalance=<amount>"));
+        nReserveBalance = nReserve;
+    }
     if (ctx.fCheckpointKeyGiven && !Checkpoints::InstallCheckpointSigningKey(ctx.strCheckpointKey))
         ReportStartupError(LocalizeText("Unable to sign checkpoint, wrong checkpointkey?\n"));
     ctx.strCheckpointKey = LockedString();
@@ -178,12 +214,26 @@ void ImportBlockFiles()
         StopNodeInOrder();
         exit(0);
     }
+    // A damaged or removed index, or one that lost its last commits, is
+    // filled again from the node's own block files before any peer is asked.
+    if (ReindexUnknownBlockFileRecords() > 0) {
+        const std::string strWarning =
+            LocalizeText("Warning: the block index held fewer blocks than the block files; they were indexed again.");
+        WriteLog("%s\n", strWarning.c_str());
+        strStatusWarning.Set(strWarning);
+    }
     const boost::filesystem::path pathBootstrap = DataDirectory(true) / "bootstrap.dat";
     if (boost::filesystem::exists(pathBootstrap)) {
         uiSignals.StartupMessage(LocalizeText("Importing bootstrap blockchain data file."));
         if (FILE* file = fopen(pathBootstrap.string().c_str(), "rb")) {
-            LoadExternalBlockFile(file);
-            ReplaceFile(pathBootstrap, DataDirectory(true) / "bootstrap.dat.old");
+            // An import cut short (a full disk asks for the shutdown) keeps
+            // the file's name, so the next start imports it again.
+            bool fReadToEnd = false;
+            (void)LoadExternalBlockFile(file, &fReadToEnd);
+            if (fReadToEnd)
+                ReplaceFile(pathBootstrap, DataDirectory(true) / "bootstrap.dat.old");
+            else
+                WriteLog("The import of bootstrap.dat stopped before its end; it is kept for the next start\n");
         }
     }
 }

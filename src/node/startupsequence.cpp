@@ -3,6 +3,7 @@
 #include "chain/main.h"
 #include "chain/synccheckpoint.h"
 #include "chain/txcheck.h"
+#include "common/config.h"
 #include "common/datadir.h"
 #include "common/options.h"
 #include "common/uisignals.h"
@@ -15,6 +16,7 @@
 #include "net/netthreads.h"
 #include "node/consolehooks.h"
 #include "node/nodestate.h"
+#include "node/pidfile.h"
 #include "node/shutdownsequence.h"
 #include "node/startupsteps.h"
 #include "primitives/amount.h"
@@ -29,6 +31,7 @@
 #include <boost/filesystem/operations.hpp>
 #include <boost/interprocess/sync/file_lock.hpp>
 #include <openssl/crypto.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
@@ -140,9 +143,11 @@ bool ReadSecondSettings()
 
     if (mapOptions.count("-paytxfee")) {
         const std::string strFee = OptionString("-paytxfee", "");
-        if (!TextToAmount(strFee, nTransactionFee))
+        int64_t nFee = 0;
+        if (!TextToAmount(strFee, nFee))
             return ReportStartupError(
                 FormatText(LocalizeText("Invalid amount for -paytxfee=<amount>: '%s'"), strFee.c_str()));
+        nTransactionFee = nFee;
     }
     if (nTransactionFee > 25000000)
         ReportStartupWarning(LocalizeText("Warning: -paytxfee is set very high! This is the transaction "
@@ -213,6 +218,16 @@ void WriteLogBanner(const StartupContext& ctx)
         WriteLog("Startup time: %s\n", FormatUtcTime("%x %H:%M:%S", CurrentTime()).c_str());
     WriteLog("Default data directory %s\n", DefaultDataDirectory().string().c_str());
     WriteLog("Used data directory %s\n", ctx.strDataDir.c_str());
+    // A data directory made before keeps its mode, but its user hears of it.
+    for (const bool fNetSpecific : {false, true}) {
+        struct stat st;
+        const boost::filesystem::path& path = DataDirectory(fNetSpecific);
+        if (stat(path.c_str(), &st) == 0 && (st.st_mode & 077))
+            WriteLog("Warning: the data directory %s can be read by other users (mode %03o)\n", path.string().c_str(),
+                     static_cast<unsigned>(st.st_mode & 0777));
+        if (!fTestNet)
+            break;
+    }
 }
 
 namespace {
@@ -222,11 +237,17 @@ bool RunStartupSteps(StartupContext& ctx)
     if (!CheckNetworkHooksInstalled())
         return false;
     // Step 1: Linux keeps data pages non-executable without being asked.
+    // Every file the node makes (the log, the peers file, the databases) is
+    // readable by its user alone.
+    umask(077);
     ReadFirstSettings(ctx);
     SetDerivedDefaults();
     if (!ReadSecondSettings() || !CheckWalletFileName(ctx) || !LockDataDirectory(ctx))
         return false;
     WriteLogBanner(ctx);
+    if (!WritePidFile(PidFilePath()))
+        WriteLog("Cannot write the pid file %s: it exists and is not a pid file, or the write failed\n",
+                 PidFilePath().string().c_str());
     // Step 8.
     ctx.strErrors.clear();
     if (fDaemonMode)

@@ -91,10 +91,20 @@ bool LoadChainIndex()
 
     ReportStartupProgress("Loading block index...");
     const int64_t nStart = CurrentTimeMillis();
-    {
+    // What to do when the index cannot be read: the node fills a new one
+    // from its block files at its next start.
+    const std::string strRemedy = FormatText(
+        LocalizeText("Move the folder %s away (or remove it): at the next start the index is built again from "
+                     "the block files, and what they lack is fetched from peers."),
+        (DataDirectory(true) / "txleveldb").string().c_str());
+    try {
         LOCK(cs_main);
         if (!LoadBlockIndex(true))
-            return ReportStartupError(LocalizeText("Error loading blkindex.dat"));
+            return ReportStartupError(LocalizeText("Error loading the block index.") + "\n" + strRemedy);
+    } catch (const std::exception& e) {
+        WriteLog("LoadChainIndex() : %s\n", e.what());
+        return ReportStartupError(
+            FormatText(LocalizeText("Error opening the block index: %s"), e.what()) + "\n" + strRemedy);
     }
     if (fShutdownAsked) {
         WriteLog("Shutdown requested. Exiting.\n");
@@ -200,14 +210,21 @@ void RescanMainWallet()
 {
     LOCK(cs_main);
     const CBlockIndexEntry* pindexStart = pBestEntry;
-    if (OptionBool("-rescan", false)) {
-        pindexStart = pGenesisEntry;
-    } else {
+    bool fHasLocator;
+    {
         CWalletDB walletdb(walletFileName);
         CChainLocator locator;
-        if (walletdb.ReadBestBlock(locator))
+        fHasLocator = walletdb.ReadBestBlock(locator);
+        if (fHasLocator)
             pindexStart = locator.FindBestChainEntry();
     }
+    // A wallet that never recorded how far it has seen the chain starts
+    // recording here, so that a crash later in this run (the chain's index
+    // is committed before the wallet) is caught up from this point.
+    if (!fHasLocator && pBestEntry)
+        mainWallet->StoreBestBlockLocator(CChainLocator(pBestEntry));
+    if (OptionBool("-rescan", false))
+        pindexStart = pGenesisEntry;
     if (pindexStart == pBestEntry || !pindexStart || !pBestEntry || pBestEntry->nHeight <= pindexStart->nHeight)
         return;
     uiSignals.StartupMessage(LocalizeText("Rescanning..."));

@@ -33,6 +33,7 @@
 #include "net/netaddress.h"
 #include "support/allocators.h"
 
+#include <cstdint>
 #include <string>
 
 // What the steps of one start-up hand on to the later ones.
@@ -111,7 +112,14 @@ void WriteLogBanner(const StartupContext& ctx);
 // that fails).
 bool OpenStoredState(StartupContext& ctx);
 
-// Step 10: the proxy version ("-socks": 4 or 5), the networks of
+// The file descriptors kept from peers: the RPC server's connections
+// (128), the chain's index and block files, the wallet's database, the log
+// and the listening sockets.
+constexpr int64_t DESCRIPTOR_RESERVE = 256;
+
+// Step 10: the descriptor limit raised to the hard limit and
+// "-maxconnections" capped to what it leaves after DESCRIPTOR_RESERVE
+// (logged); the proxy version ("-socks": 4 or 5), the networks of
 // "-onlynet", the proxies of "-proxy" and "-tor", the listening and lookup
 // flags, the listening sockets ("-bind", else the any-addresses), the own
 // addresses of "-externalip", nReserveBalance ("-reservebalance"), the
@@ -128,7 +136,9 @@ bool TryBindListenAddress(const CService& addrBind, bool fReportErrors);
 bool ReopenDatabaseEnvironment(const StartupContext& ctx);
 
 // Step 12: the block index loaded (in a new data directory with the genesis
-// block). False also after a termination request during the load, and for
+// block). An index that cannot be opened or loaded is a start-up error that
+// says how to have it built again. False also after a termination request
+// during the load, and for
 // the diagnostic diversions, which print to the log and end the start-up:
 // "-loadblockindextest", "-printblockindex" and "-printblocktree",
 // "-printblock=<hash prefix>". "-zerotest" only writes its two markers.
@@ -144,13 +154,19 @@ bool LoadMainWallet(StartupContext& ctx);
 
 // Step 14: rescans the best chain for the wallet's transactions from the
 // genesis ("-rescan"), else from the block of the wallet's "bestblock"
-// locator, when that lies below the best block.
+// locator, when that lies below the best block. A wallet without a locator
+// is given one at the best block first, so that blocks connected later in
+// this run and lost to a crash before the wallet stored them are rescanned
+// at the next start.
 void RescanMainWallet();
 
 // Step 15: with "-loadblock", imports each file that opens, then stops the
 // node in order and ends the process with exit code 0 (it does not
-// return). Otherwise imports "bootstrap.dat" of the data directory when
-// there is one and renames it to "bootstrap.dat.old".
+// return). Otherwise first indexes again the records of the node's own
+// block files that the index lacks (logged, and a status warning), then
+// imports "bootstrap.dat" of the data directory when
+// there is one and, once the import has read it to its end (a full disk
+// stops it early), renames it to "bootstrap.dat.old".
 void ImportBlockFiles();
 
 // Step 16: peerAddressTable read from "peers.dat"; a missing or damaged

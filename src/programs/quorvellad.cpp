@@ -4,7 +4,8 @@
 // signal, the "stop" command, ...) and runs the shutdown.
 //   quorvellad [options]        "-?" or "--help" lists the options
 // Exit codes: 0 after a normal run (and after the help text or a
-// "-loadblock" import), 1 when the node does not start or fails.
+// "-loadblock" import), 1 when the node does not start (its RPC server
+// included) or fails.
 #include "common/config.h"
 #include "common/datadir.h"
 #include "common/options.h"
@@ -12,6 +13,7 @@
 #include "node/frontendwiring.h"
 #include "node/helptext.h"
 #include "node/nodestate.h"
+#include "node/rpcseam.h"
 #include "node/shutdownsequence.h"
 #include "node/startupsequence.h"
 #include "rpc/listener.h"
@@ -52,6 +54,8 @@ int main(int argc, char* argv[])
             return 1;
         quitWaiter.Wait();
         RunShutdownSequence();
+        if (RpcServerFailed())
+            return 1;
     } catch (const std::exception& e) {
         ReportException(&e, "Runaway exception");
         return 1;

@@ -59,6 +59,14 @@ CJsonObject CallRpcServer(const std::string& strMethod, const CJsonArray& params
     return reply;
 }
 
+int ErrorExitCode(int64_t nCode)
+{
+    const uint64_t nMagnitude = nCode < 0 ? 0 - static_cast<uint64_t>(nCode) : static_cast<uint64_t>(nCode);
+    const int nExit = int(std::min<uint64_t>(nMagnitude, INT_MAX));
+    // The shell sees the exit code modulo 256: an error never reads as 0.
+    return nExit % 256 == 0 ? 1 : nExit;
+}
+
 int CommandLineRPC(int argc, char* argv[])
 {
     std::string strPrint;
@@ -78,8 +86,7 @@ int CommandLineRPC(int argc, char* argv[])
         const CJsonValue& error = FindJsonMember(reply, "error");
         if (!error.IsNull()) {
             strPrint = "error: " + WriteJson(error);
-            const int64_t nCode = FindJsonMember(error.GetObj(), "code").GetInt();
-            nRet = int(std::min<int64_t>(nCode < 0 ? -nCode : nCode, INT_MAX));
+            nRet = ErrorExitCode(FindJsonMember(error.GetObj(), "code").GetInt());
         } else if (result.Type() == JSON_STR) {
             strPrint = result.GetStr();
         } else if (!result.IsNull()) {

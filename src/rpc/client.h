@@ -9,6 +9,7 @@
 
 #include "rpc/json.h"
 
+#include <cstdint>
 #include <string>
 
 // Sends the command to "-rpcconnect" (default 127.0.0.1) on "-rpcport"
@@ -18,12 +19,17 @@
 // JSON-RPC ones (400, 404, 500), an empty or unreadable reply.
 CJsonObject CallRpcServer(const std::string& strMethod, const CJsonArray& params);
 
+// The exit code of a server's error with the code nCode: its magnitude (at
+// most INT_MAX), but 1 where the magnitude is 0 or a multiple of 256, which
+// the shell would read as 0, success.
+int ErrorExitCode(int64_t nCode);
+
 // Skips the leading options of the arguments, converts and sends the
 // command with its words and prints the outcome: a string result as it is,
 // any other non-null result as pretty JSON, to standard output with exit
-// code 0; "error: " and the error object with the code's absolute value as
-// exit code, or "error: " and a runtime error's text with 87, to standard
-// error. Other exceptions are reported and passed on.
+// code 0; "error: " and the error object with ErrorExitCode of its code, or
+// "error: " and a runtime error's text with 87, to standard error. Other
+// exceptions are reported and passed on.
 int CommandLineRPC(int argc, char* argv[]);
 
 // The program quorvella-cli: the command line's options, then

@@ -4,8 +4,10 @@
 #include "support/sync.h"
 
 #include <boost/asio/connect.hpp>
-#include <boost/asio/write.hpp>
 
+#include <openssl/crypto.h>
+
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <sys/socket.h>
@@ -50,6 +52,43 @@ private:
     CConnectionWatch* pWatch;
 };
 
+// Marks the watch as writing for the lifetime of the holder.
+class CWriteInProgress
+{
+public:
+    explicit CWriteInProgress(CConnectionWatch* pWatchIn) : pWatch(pWatchIn)
+    {
+        if (pWatch)
+            pWatch->BeginWrite();
+    }
+    ~CWriteInProgress()
+    {
+        if (pWatch)
+            pWatch->EndWrite();
+    }
+    void Progress()
+    {
+        if (pWatch)
+            pWatch->NoteWritten();
+    }
+
+private:
+    CConnectionWatch* pWatch;
+};
+
+// The most one write call hands the socket, so that a slow but reading
+// client shows progress to the write time-out.
+const size_t MAX_WRITE_PIECE = 1 << 20;
+
+// Shuts the watched connection's socket down once.
+void EndWatched(int fd, bool& fEnded)
+{
+    if (fd >= 0 && !fEnded) {
+        ShutDownSocket(fd);
+        fEnded = true;
+    }
+}
+
 }  // namespace
 
 int64_t SteadyMillis()
@@ -59,10 +98,11 @@ int64_t SteadyMillis()
         .count();
 }
 
-void CConnectionWatch::Start(int fdSocketIn)
+void CConnectionWatch::Start(int fdSocketIn, int64_t nNowMs)
 {
     LOCK(WatchListLock());
     fdSocket = fdSocketIn;
+    nAcceptedMs = nNowMs;
     WatchList().insert(this);
 }
 
@@ -88,12 +128,39 @@ void CConnectionWatch::EndRead()
     nReadSinceMs = -1;
 }
 
-void EndIdleRpcReads(int64_t nNowMs, int64_t nIdleMs)
+void CConnectionWatch::BeginWrite()
+{
+    LOCK(WatchListLock());
+    nWriteSinceMs = SteadyMillis();
+}
+
+void CConnectionWatch::NoteWritten()
+{
+    LOCK(WatchListLock());
+    nWriteSinceMs = SteadyMillis();
+}
+
+void CConnectionWatch::EndWrite()
+{
+    LOCK(WatchListLock());
+    nWriteSinceMs = -1;
+}
+
+void CConnectionWatch::NoteAuthorized()
+{
+    LOCK(WatchListLock());
+    fAuthorized = true;
+}
+
+void EndStalledRpcIo(int64_t nNowMs, const CRpcWatchLimits& limits)
 {
     LOCK(WatchListLock());
     for (CConnectionWatch* pWatch : WatchList()) {
-        if (pWatch->nReadSinceMs >= 0 && nNowMs - pWatch->nReadSinceMs > nIdleMs)
-            ShutDownSocket(pWatch->fdSocket);
+        const bool fReadStalled = pWatch->nReadSinceMs >= 0 && nNowMs - pWatch->nReadSinceMs > limits.nIdleMs;
+        const bool fWriteStalled = pWatch->nWriteSinceMs >= 0 && nNowMs - pWatch->nWriteSinceMs > limits.nWriteMs;
+        const bool fLate = !pWatch->fAuthorized && nNowMs - pWatch->nAcceptedMs > limits.nHeaderMs;
+        if (fReadStalled || fWriteStalled || fLate)
+            EndWatched(pWatch->fdSocket, pWatch->fEnded);
     }
 }
 
@@ -102,8 +169,22 @@ void EndAllRpcReads()
     LOCK(WatchListLock());
     for (CConnectionWatch* pWatch : WatchList()) {
         if (pWatch->nReadSinceMs >= 0)
-            ShutDownSocket(pWatch->fdSocket);
+            EndWatched(pWatch->fdSocket, pWatch->fEnded);
     }
+}
+
+bool EndOldestUnauthorizedRpcConnection()
+{
+    LOCK(WatchListLock());
+    CConnectionWatch* pOldest = nullptr;
+    for (CConnectionWatch* pWatch : WatchList()) {
+        if (!pWatch->fAuthorized && !pWatch->fEnded && (!pOldest || pWatch->nAcceptedMs < pOldest->nAcceptedMs))
+            pOldest = pWatch;
+    }
+    if (!pOldest)
+        return false;
+    EndWatched(pOldest->fdSocket, pOldest->fEnded);
+    return true;
 }
 
 size_t CountRpcConnections()
@@ -119,9 +200,22 @@ std::streamsize SSLIOStreamDevice::read(char* s, std::streamsize n)
         fNeedHandshake = false;
         tlsStream->handshake(boost::asio::ssl::stream_base::server);
     }
-    if (fUseTls)
-        return std::streamsize(tlsStream->read_some(boost::asio::buffer(s, size_t(n))));
-    return std::streamsize(tlsStream->next_layer().read_some(boost::asio::buffer(s, size_t(n))));
+    pReadBuffer = s;
+    nReadRoom = size_t(n);
+    nReadCount = 0;
+    nReadCount = fUseTls ? tlsStream->read_some(boost::asio::buffer(s, size_t(n)))
+                         : tlsStream->next_layer().read_some(boost::asio::buffer(s, size_t(n)));
+    return std::streamsize(nReadCount);
+}
+
+void SSLIOStreamDevice::WipeReadBuffer(size_t nUnread)
+{
+    if (!pReadBuffer)
+        return;
+    nUnread = std::min(nUnread, nReadCount);
+    // Earlier reads' bytes may remain past the last count.
+    OPENSSL_cleanse(pReadBuffer, nReadCount - nUnread);
+    OPENSSL_cleanse(pReadBuffer + nReadCount, nReadRoom - nReadCount);
 }
 
 std::streamsize SSLIOStreamDevice::write(const char* s, std::streamsize n)
@@ -130,9 +224,13 @@ std::streamsize SSLIOStreamDevice::write(const char* s, std::streamsize n)
         fNeedHandshake = false;
         tlsStream->handshake(boost::asio::ssl::stream_base::client);
     }
-    if (fUseTls)
-        return std::streamsize(boost::asio::write(*tlsStream, boost::asio::buffer(s, size_t(n))));
-    return std::streamsize(boost::asio::write(tlsStream->next_layer(), boost::asio::buffer(s, size_t(n))));
+    CWriteInProgress writing(pWatch);
+    for (size_t nDone = 0; nDone < size_t(n);) {
+        const auto piece = boost::asio::buffer(s + nDone, std::min(size_t(n) - nDone, MAX_WRITE_PIECE));
+        nDone += fUseTls ? tlsStream->write_some(piece) : tlsStream->next_layer().write_some(piece);
+        writing.Progress();
+    }
+    return n;
 }
 
 bool SSLIOStreamDevice::Connect(const std::string& strHost, const std::string& strPort)
@@ -147,7 +245,12 @@ bool SSLIOStreamDevice::Connect(const std::string& strHost, const std::string& s
             throw boost::system::system_error(errorClose, "close");
         tlsStream->lowest_layer().connect(it->endpoint(), error);
     }
-    return !error;
+    if (error)
+        return false;
+    // A request goes out in one piece and waits for no acknowledgement.
+    boost::system::error_code errorOption;
+    tlsStream->lowest_layer().set_option(boost::asio::ip::tcp::no_delay(true), errorOption);
+    return true;
 }
 
 AcceptedConnectionImpl::AcceptedConnectionImpl(boost::asio::io_context& ioContext,
@@ -172,6 +275,29 @@ std::iostream& AcceptedConnectionImpl::Stream()
 std::string AcceptedConnectionImpl::PeerAddressToString()
 {
     return peer.address().to_string();
+}
+
+void AcceptedConnectionImpl::Write(const std::string& strText)
+{
+    if (!stream.flush())
+        return;
+    // Past the stream's buffer, so that the reply leaves in one piece.
+    try {
+        stream->write(strText.data(), std::streamsize(strText.size()));
+    } catch (const std::exception&) {
+        stream.setstate(std::ios::badbit);
+    }
+}
+
+void AcceptedConnectionImpl::WipeReadInput()
+{
+    if (stream.is_open())
+        stream->WipeReadBuffer(size_t(std::max<std::streamsize>(stream.rdbuf()->in_avail(), 0)));
+}
+
+void AcceptedConnectionImpl::NoteAuthorized()
+{
+    watch.NoteAuthorized();
 }
 
 void AcceptedConnectionImpl::Close()

@@ -18,10 +18,29 @@ CReentrantMutex cs_rpcHandlers;
 
 namespace {
 
+// Wipes the request's parameters when it goes, whatever the outcome.
+struct CWipedParams {
+    explicit CWipedParams(CJsonArray& paramsIn) : params(paramsIn) {}
+    ~CWipedParams()
+    {
+        for (CJsonValue& value : params)
+            value.Wipe();
+    }
+    CJsonArray& params;
+};
+
+// Wipes the value when it goes, whatever the outcome.
+struct CWipedValue {
+    explicit CWipedValue(CJsonValue& valueIn) : value(valueIn) {}
+    ~CWipedValue() { value.Wipe(); }
+    CJsonValue& value;
+};
+
 // One batch element's reply object; its failure is its own.
 CJsonValue ExecuteBatchElement(const CJsonValue& element)
 {
     CRpcRequest request;
+    CWipedParams wipe(request.params);
     try {
         request.Parse(element);
         CJsonValue result = rpcMethodTable.Execute(request.strMethod, request.params);
@@ -33,16 +52,33 @@ CJsonValue ExecuteBatchElement(const CJsonValue& element)
     }
 }
 
-void WriteUnauthorized(std::iostream& stream)
+void WriteUnauthorized(AcceptedConnection& conn)
 {
-    stream << MakeHttpReply(401, "", false) << std::flush;
+    conn.Write(MakeHttpReply(401, "", false));
 }
+
+// A request's body, wiped before it is freed together with what the
+// connection's buffer kept of it.
+struct CWipedBody {
+    explicit CWipedBody(AcceptedConnection& connIn) : conn(connIn) {}
+    ~CWipedBody() { Wipe(); }
+    void Wipe()
+    {
+        WipeString(str);
+        conn.WipeReadInput();
+    }
+    AcceptedConnection& conn;
+    std::string str;
+};
 
 }  // namespace
 
 std::string ProcessRpcBody(const std::string& strBody, CRpcRequest& request)
 {
+    // The parsed body and the parameters may carry a passphrase.
     CJsonValue valRequest;
+    CWipedValue wipeRequest(valRequest);
+    CWipedParams wipeParams(request.params);
     if (!ReadJson(strBody, valRequest))
         throw MakeRpcError(RPC_PARSE_ERROR, "Parse error");
     if (valRequest.Type() == JSON_OBJ) {
@@ -70,11 +106,13 @@ void ServeRpcConnection(AcceptedConnection* conn)
 
     std::iostream& stream = conn->Stream();
     while (!fShuttingDown) {
+        // The credentials are checked once the headers are in, before a
+        // byte of the body is read or a byte of memory is spent on it.
         CHttpHeaders mapHeaders;
-        std::string strBody;
-        ReadHttpMessage(stream, mapHeaders, strBody);
+        int nStatus = 0;
+        const int64_t nLength = ReadHttpHead(stream, mapHeaders, nStatus);
         if (mapHeaders.count("authorization") == 0) {
-            WriteUnauthorized(stream);
+            WriteUnauthorized(*conn);
             break;
         }
         if (!IsHttpAuthorized(mapHeaders)) {
@@ -82,22 +120,28 @@ void ServeRpcConnection(AcceptedConnection* conn)
             // Slows down guessing a short password.
             if (OptionString("-rpcpassword", "").size() < 20)
                 std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            WriteUnauthorized(stream);
+            WriteUnauthorized(*conn);
             break;
         }
+        conn->NoteAuthorized();
         const bool fKeepAlive = mapHeaders["connection"] != "close";
+        // The body may carry a passphrase: it is wiped whatever the outcome.
+        CWipedBody body(*conn);
+        if (nLength > 0)
+            ReadHttpBody(stream, size_t(nLength), body.str);
 
         CRpcRequest request;
         try {
-            const std::string strReply = ProcessRpcBody(strBody, request);
-            // The body may carry a passphrase: it goes before the reply.
-            std::fill(strBody.begin(), strBody.end(), '\0');
-            stream << MakeHttpReply(200, strReply, fKeepAlive) << std::flush;
+            const std::string strReply = ProcessRpcBody(body.str, request);
+            body.Wipe();
+            conn->Write(MakeHttpReply(200, strReply, fKeepAlive));
         } catch (const CJsonValue& objError) {
-            SendRpcErrorReply(stream, objError, request.id);
+            body.Wipe();
+            conn->Write(MakeRpcErrorHttpReply(objError, request.id));
             break;
         } catch (const std::exception& e) {
-            SendRpcErrorReply(stream, MakeRpcError(RPC_PARSE_ERROR, e.what()), request.id);
+            body.Wipe();
+            conn->Write(MakeRpcErrorHttpReply(MakeRpcError(RPC_PARSE_ERROR, e.what()), request.id));
             break;
         }
         if (!fKeepAlive)

@@ -5,11 +5,18 @@
 #include "support/clock.h"
 #include "support/util.h"
 
+#include <openssl/crypto.h>
+
+#include <algorithm>
 #include <vector>
 
 std::string rpcUserColonPassword;
 
 namespace {
+
+// The body's first buffer; it doubles as the bytes come.
+const size_t HTTP_BODY_FIRST_CAPACITY = 64 * 1024;
+
 
 // Reads one line without its line feed; the end of the stream reads as an
 // empty line. False for a line longer than MAX_HTTP_LINE_SIZE, which leaves
@@ -109,25 +116,72 @@ int ReadHttpHeaders(std::istream& stream, CHttpHeaders& mapHeaders)
     return nLength;
 }
 
-int ReadHttpMessage(std::istream& stream, CHttpHeaders& mapHeaders, std::string& strBody)
+int64_t ReadHttpHead(std::istream& stream, CHttpHeaders& mapHeaders, int& nStatus)
 {
     mapHeaders.clear();
-    strBody.clear();
-
     int nProto = 0;
-    const int nStatus = ReadHttpStatusLine(stream, nProto);
+    nStatus = ReadHttpStatusLine(stream, nProto);
     const int nLength = ReadHttpHeaders(stream, mapHeaders);
     if (nLength < 0 || uint64_t(nLength) > MAX_HTTP_BODY_SIZE)
-        return 500;
-    if (nLength > 0) {
-        strBody.assign(size_t(nLength), '\0');
-        stream.read(&strBody[0], nLength);
-    }
+        return -1;
 
     auto it = mapHeaders.find("connection");
     if (it == mapHeaders.end() || (it->second != "close" && it->second != "keep-alive"))
         mapHeaders["connection"] = nProto >= 1 ? "keep-alive" : "close";
+    return nLength;
+}
+
+void ReadHttpBody(std::istream& stream, size_t nLength, std::string& strBody)
+{
+    WipeString(strBody);
+    strBody.clear();
+    // The body grows with what arrives, so an announced length costs memory
+    // only as its bytes come; a buffer outgrown is wiped before it is freed,
+    // as the body may carry a passphrase.
+    size_t nCapacity = std::min(nLength, HTTP_BODY_FIRST_CAPACITY);
+    strBody.reserve(nCapacity);
+    char buffer[4096];
+    while (strBody.size() < nLength && stream) {
+        stream.read(buffer, std::streamsize(std::min(sizeof(buffer), nLength - strBody.size())));
+        const size_t nCount = size_t(stream.gcount());
+        if (strBody.size() + nCount > strBody.capacity()) {
+            nCapacity = std::min(nLength, std::max(strBody.capacity() * 2, strBody.size() + nCount));
+            std::string strLarger;
+            strLarger.reserve(nCapacity);
+            strLarger.assign(strBody);
+            WipeString(strBody);
+            strBody.swap(strLarger);
+        }
+        strBody.append(buffer, nCount);
+    }
+    OPENSSL_cleanse(buffer, sizeof(buffer));
+    // What the stream did not deliver stays zero bytes.
+    if (strBody.size() < nLength) {
+        std::string strPadded;
+        strPadded.reserve(nLength);
+        strPadded.assign(strBody);
+        WipeString(strBody);
+        strPadded.resize(nLength, '\0');
+        strBody.swap(strPadded);
+    }
+}
+
+int ReadHttpMessage(std::istream& stream, CHttpHeaders& mapHeaders, std::string& strBody)
+{
+    strBody.clear();
+    int nStatus = 0;
+    const int64_t nLength = ReadHttpHead(stream, mapHeaders, nStatus);
+    if (nLength < 0)
+        return 500;
+    if (nLength > 0)
+        ReadHttpBody(stream, size_t(nLength), strBody);
     return nStatus;
+}
+
+void WipeString(std::string& str)
+{
+    if (!str.empty())
+        OPENSSL_cleanse(&str[0], str.size());
 }
 
 std::string Rfc1123Date(int64_t nTime)

@@ -42,6 +42,19 @@ int ReadHttpStatusLine(std::istream& stream, int& nProto);
 // "content-length" header, 0 without one.
 int ReadHttpHeaders(std::istream& stream, CHttpHeaders& mapHeaders);
 
+// Reads the first line (its status into nStatus) and the headers of a
+// message into the cleared map. Returns the announced body length, or -1 when
+// it, taken as unsigned, is above MAX_HTTP_BODY_SIZE; in that case only, the
+// "connection" header is left as sent, else it is normalised as
+// ReadHttpMessage says. The server checks the credentials between this and
+// ReadHttpBody.
+int64_t ReadHttpHead(std::istream& stream, CHttpHeaders& mapHeaders, int& nStatus);
+
+// Reads a body of the announced length into strBody, which grows as the
+// bytes arrive; bytes the stream does not deliver stay zero bytes. Every
+// buffer it gives up is wiped first.
+void ReadHttpBody(std::istream& stream, size_t nLength, std::string& strBody);
+
 // Reads one message into the cleared map and body; returns the first line's
 // status, or 500 when the announced body length, taken as unsigned, is above
 // MAX_HTTP_BODY_SIZE (the body is then not read). A body that ends early is
@@ -49,6 +62,10 @@ int ReadHttpHeaders(std::istream& stream, CHttpHeaders& mapHeaders);
 // is neither "close" nor "keep-alive" (or missing) becomes "keep-alive" on
 // HTTP/1.1 and later, else "close".
 int ReadHttpMessage(std::istream& stream, CHttpHeaders& mapHeaders, std::string& strBody);
+
+// Overwrites the text's characters with zero bytes (a request body may hold
+// a passphrase); its length stays.
+void WipeString(std::string& str);
 
 // The server's complete reply. Status 401 gives the fixed "Authorization
 // Required" page whatever the body and flag.

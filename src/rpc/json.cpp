@@ -1,5 +1,7 @@
 #include "rpc/json.h"
 
+#include <openssl/crypto.h>
+
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -16,6 +18,19 @@ const char* JsonTypeName(JsonType type)
     case JSON_NULL: return "null";
     }
     return "null";
+}
+
+void CJsonValue::Wipe()
+{
+    if (!strValue.empty())
+        OPENSSL_cleanse(&strValue[0], strValue.size());
+    for (CJsonValue& value : vArray)
+        value.Wipe();
+    for (CJsonMember& member : vObject) {
+        if (!member.first.empty())
+            OPENSSL_cleanse(&member.first[0], member.first.size());
+        member.second.Wipe();
+    }
 }
 
 void CJsonValue::CheckType(JsonType expected) const

@@ -81,6 +81,11 @@ public:
     CJsonObject& Obj();
     CJsonArray& Array();
 
+    // Overwrites every string inside, values and member names, with zero
+    // bytes in place (a request may carry a passphrase); kinds and lengths
+    // stay.
+    void Wipe();
+
     // Equal kind and contents; reals compare as doubles.
     bool operator==(const CJsonValue& other) const;
     bool operator!=(const CJsonValue& other) const { return !(*this == other); }

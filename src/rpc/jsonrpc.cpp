@@ -53,7 +53,7 @@ std::string MakeRpcRequest(const std::string& strMethod, const CJsonArray& param
     return WriteJson(CJsonObject{{"method", strMethod}, {"params", params}, {"id", id}}) + "\n";
 }
 
-void SendRpcErrorReply(std::ostream& stream, const CJsonValue& objError, const CJsonValue& id)
+std::string MakeRpcErrorHttpReply(const CJsonValue& objError, const CJsonValue& id)
 {
     const int nCode = FindJsonMember(objError.GetObj(), "code").GetInt();
     int nStatus = 500;
@@ -61,5 +61,10 @@ void SendRpcErrorReply(std::ostream& stream, const CJsonValue& objError, const C
         nStatus = 400;
     else if (nCode == RPC_METHOD_NOT_FOUND)
         nStatus = 404;
-    stream << MakeHttpReply(nStatus, MakeRpcReply(CJsonValue(), objError, id), false) << std::flush;
+    return MakeHttpReply(nStatus, MakeRpcReply(CJsonValue(), objError, id), false);
+}
+
+void SendRpcErrorReply(std::ostream& stream, const CJsonValue& objError, const CJsonValue& id)
+{
+    stream << MakeRpcErrorHttpReply(objError, id) << std::flush;
 }

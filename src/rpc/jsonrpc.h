@@ -70,9 +70,11 @@ std::string MakeRpcReply(const CJsonValue& result, const CJsonValue& error, cons
 // The client's request: "method", "params", "id", compact, and a line feed.
 std::string MakeRpcRequest(const std::string& strMethod, const CJsonArray& params, const CJsonValue& id);
 
-// Writes one complete HTTP reply carrying the error object and flushes:
-// status 400 for -32600, 404 for -32601, 500 for every other code; the
-// connection is to be closed afterwards ("Connection: close").
+// One complete HTTP reply carrying the error object: status 400 for -32600,
+// 404 for -32601, 500 for every other code; the connection is to be closed
+// afterwards ("Connection: close").
+std::string MakeRpcErrorHttpReply(const CJsonValue& objError, const CJsonValue& id);
+// Writes that reply and flushes.
 void SendRpcErrorReply(std::ostream& stream, const CJsonValue& objError, const CJsonValue& id);
 
 #endif  // QUORVELLA_RPC_JSONRPC_H

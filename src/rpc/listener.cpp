@@ -38,8 +38,9 @@ using asio::ip::tcp;
 // How often the listener looks for reads past the idle time-out.
 const int64_t IDLE_CHECK_INTERVAL_MS = 1000;
 
-// How long the shutdown waits for the listener thread to end; the listener
-// sees the shutdown at its next idle check at the latest.
+// How long the shutdown waits for the listener thread to end once the
+// connection threads are gone; the listener sees the shutdown at its next
+// idle check at the latest.
 const int64_t SERVER_END_WAIT_MS = 3000;
 
 // Set while a listener thread runs, from its start to its last log line.
@@ -89,12 +90,17 @@ void HandleRpcAccept(std::shared_ptr<tcp::acceptor> acceptor, CServerContextsRef
             conn->Stream() << MakeHttpReply(403, "", false) << std::flush;
         return;
     }
-    if (CountRpcConnections() >= MAX_RPC_CONNECTIONS) {
+    // Connections that have not shown the credentials make room for a new
+    // one, so that they cannot keep the owner out; authorized ones do not.
+    if (CountRpcConnections() >= MAX_RPC_CONNECTIONS && !EndOldestUnauthorizedRpcConnection()) {
         WriteLog("ThreadRPCServer: %u connections are open, refusing one from %s\n",
                  unsigned(MAX_RPC_CONNECTIONS), conn->PeerAddressToString().c_str());
         return;
     }
-    conn->watch.Start(conn->tlsStream.lowest_layer().native_handle());
+    // A reply goes out in one piece and waits for no acknowledgement.
+    boost::system::error_code errorOption;
+    conn->tlsStream.next_layer().set_option(tcp::no_delay(true), errorOption);
+    conn->watch.Start(conn->tlsStream.lowest_layer().native_handle(), SteadyMillis());
     // The connection thread owns the connection from here.
     AcceptedConnectionImpl* pConn = conn.release();
     if (!NewThread([](void* p) { ServeRpcConnection(static_cast<AcceptedConnection*>(p)); }, pConn)) {
@@ -115,7 +121,14 @@ void StartRpcAccept(std::shared_ptr<tcp::acceptor> acceptor, CServerContextsRef 
                            });
 }
 
-// Every second, ends the reads that waited too long.
+const CRpcWatchLimits rpcWatchLimits = {RPC_IDLE_TIMEOUT_MS, RPC_WRITE_TIMEOUT_MS, RPC_HEADER_TIMEOUT_MS};
+
+// Once the shutdown has begun: no read waits, no unauthorized connection
+// stays, and a reply the client does not take is given up after a moment.
+const CRpcWatchLimits rpcShutdownLimits = {0, RPC_SHUTDOWN_WRITE_TIMEOUT_MS, 0};
+const int64_t SHUTDOWN_CHECK_INTERVAL_MS = 100;
+
+// Every second, ends the reads, writes and connections past their limits.
 void StartIdleCheck(asio::steady_timer& timer)
 {
     timer.expires_after(std::chrono::milliseconds(IDLE_CHECK_INTERVAL_MS));
@@ -123,14 +136,16 @@ void StartIdleCheck(asio::steady_timer& timer)
         if (error)
             return;
         CListenerBusy busy;
-        EndIdleRpcReads(SteadyMillis(), RPC_IDLE_TIMEOUT_MS);
+        EndStalledRpcIo(SteadyMillis(), rpcWatchLimits);
         StartIdleCheck(timer);
     });
 }
 
-// Shows the error, asks for the node to stop.
+// Shows the error, asks for the node to stop, which then ends as a node
+// that did not start.
 void FailRpcSetup(const std::string& strMessage)
 {
+    NoteRpcServerFailed();
     uiSignals.ShowMessage(strMessage, LocalizeText("Error"), MSG_ERROR);
     RequestShutdown();
 }
@@ -198,7 +213,7 @@ void SetUpTlsContext(asio::ssl::context& context)
     else
         WriteLog("ThreadRPCServer ERROR: missing server private key file %s\n", strKey.c_str());
     // A list the library refuses is ignored.
-    const std::string strCiphers = OptionString("-rpcsslciphers", "TLSv1+HIGH:!SSLv2:!aNULL:!eNULL:!AH:!3DES:@STRENGTH");
+    const std::string strCiphers = OptionString("-rpcsslciphers", DEFAULT_RPC_SSL_CIPHERS);
     SSL_CTX_set_cipher_list(context.native_handle(), strCiphers.c_str());
 }
 
@@ -323,6 +338,14 @@ void ThreadRPCServerBody()
     idleCheck.cancel();
     ioContext.restart();
     ioContext.run();
+    // The connection threads answer the requests in progress and end; one
+    // whose client leaves its reply unread is ended here, so that it does
+    // not hold the node's stop up.
+    CListenerWaiting waiting;
+    while (CountRpcConnections() > 0) {
+        EndStalledRpcIo(SteadyMillis(), rpcShutdownLimits);
+        SleepMs(SHUTDOWN_CHECK_INTERVAL_MS);
+    }
 }
 
 void ThreadRPCServer(void* parg)

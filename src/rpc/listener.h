@@ -4,11 +4,17 @@
 // filter, and one connection thread per allowed client (rpc/connectionthread.h).
 //
 // Beyond the plain set-up: TLS 1.2 is the oldest version either side speaks;
-// at most MAX_RPC_CONNECTIONS connections are open at once (a further client
-// is disconnected at once); a read that waits longer than RPC_IDLE_TIMEOUT_MS
-// is ended; every waiting read is ended when the shutdown begins. An
-// exception out of the set-up (a certificate that cannot be loaded) is
-// reported, shown and ends the node like a port that cannot be opened.
+// replies leave without waiting (TCP_NODELAY); at most MAX_RPC_CONNECTIONS
+// connections are open at once: a further client ends the oldest connection
+// that has not been authorized yet, or, when all have been, is disconnected
+// at once. A connection must present authorized request headers within
+// RPC_HEADER_TIMEOUT_MS of its accept, however it trickles them in; a read
+// that waits longer than RPC_IDLE_TIMEOUT_MS and a write without progress for
+// RPC_WRITE_TIMEOUT_MS are ended. When the shutdown begins every waiting read
+// is ended, and a reply without progress for RPC_SHUTDOWN_WRITE_TIMEOUT_MS is
+// given up. A server that cannot start (no usable password, no port, an
+// exception out of the set-up such as a certificate that cannot be loaded)
+// shows why, notes the failure in the node's seam and ends the node.
 #ifndef QUORVELLA_RPC_LISTENER_H
 #define QUORVELLA_RPC_LISTENER_H
 
@@ -19,6 +25,9 @@
 
 constexpr size_t MAX_RPC_CONNECTIONS = 128;
 constexpr int64_t RPC_IDLE_TIMEOUT_MS = 60000;
+constexpr int64_t RPC_WRITE_TIMEOUT_MS = 60000;
+constexpr int64_t RPC_HEADER_TIMEOUT_MS = 10000;
+constexpr int64_t RPC_SHUTDOWN_WRITE_TIMEOUT_MS = 1000;
 
 // The thread's entry (the argument is unused): counted under
 // ROLE_RPC_LISTENER while it sets up and while it handles an event.

@@ -66,10 +66,8 @@ CJsonValue ListAccounts(const CJsonArray& params, bool fHelp)
             mapBalances[mi != wallet.mapAddressBook.end() ? mi->second : std::string()] += received.second;
         }
     }
-    std::vector<CAccountLedgerEntry> entries;
-    CWalletDB(wallet.strFileName).ListAccountCreditDebit("*", entries);
-    for (const CAccountLedgerEntry& entry : entries)
-        mapBalances[entry.strAccountName] += entry.nAmount;
+    for (const auto& ledger : CWalletDB(wallet.strFileName).SumAccountCreditDebitOfAll())
+        mapBalances[ledger.first] += ledger.second;
 
     CJsonObject result;
     for (const auto& balance : mapBalances)

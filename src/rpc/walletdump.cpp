@@ -326,6 +326,38 @@ CJsonValue RpcDumpWallet(const CJsonArray& params, bool fHelp)
     return CJsonValue();
 }
 
+namespace {
+
+// The longest line of a dump file that importwallet reads: the lines that
+// dumpwallet writes (a secret, a time, a label of a few words) are far
+// shorter.
+constexpr size_t MAX_DUMP_LINE = 4096;
+
+enum class DumpLineRead { LINE, END, TOO_LONG, FAILED };
+
+// Reads one line, without its newline, into strLine, whose storage was
+// reserved for MAX_DUMP_LINE characters (no copy of a secret is left
+// behind in a reallocation).
+DumpLineRead ReadDumpLine(std::istream& file, std::string& strLine)
+{
+    strLine.clear();
+    bool fAny = false;
+    char ch;
+    while (file.get(ch)) {
+        fAny = true;
+        if (ch == '\n')
+            return DumpLineRead::LINE;
+        if (strLine.size() >= MAX_DUMP_LINE)
+            return DumpLineRead::TOO_LONG;
+        strLine.push_back(ch);
+    }
+    if (file.bad())
+        return DumpLineRead::FAILED;
+    return fAny ? DumpLineRead::LINE : DumpLineRead::END;
+}
+
+}  // namespace
+
 CJsonValue RpcImportWallet(const CJsonArray& params, bool fHelp)
 {
     if (fHelp || params.size() != 1)
@@ -334,15 +366,22 @@ CJsonValue RpcImportWallet(const CJsonArray& params, bool fHelp)
     AssertLockHeld(cs_main);
     EnsureWalletUnlocked();
     CWallet& wallet = MainWallet();
-    std::ifstream file(params[0].GetStr().c_str());
+    const std::string strPath = params[0].GetStr();
+    std::ifstream file(strPath.c_str());
     if (!file.is_open())
         throw MakeRpcError(RPC_INVALID_PARAMETER, "Cannot open wallet dump file");
+    // A directory, a device or a pipe is no dump file (a directory opens,
+    // and /dev/zero never ends a line).
+    struct stat st;
+    if (stat(strPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        throw MakeRpcError(RPC_INVALID_PARAMETER, "Wallet dump file is not a regular file");
 
     int64_t nEarliest = pBestEntry ? pBestEntry->GetBlockTime() : 0;
     bool fAllGood = true;
     std::string strLine;
-    while (file.good()) {
-        std::getline(file, strLine);
+    strLine.reserve(MAX_DUMP_LINE + 1);
+    DumpLineRead read;
+    while ((read = ReadDumpLine(file, strLine)) == DumpLineRead::LINE) {
         if (strLine.empty() || strLine[0] == '#')
             continue;
         std::vector<std::string> vTokens;
@@ -395,6 +434,12 @@ CJsonValue RpcImportWallet(const CJsonArray& params, bool fHelp)
     wallet.RescanChain(pindex, false);
     wallet.ReacceptWalletTransactions();
     wallet.ClearCachedAmounts();
+    // The keys read before a failure stay imported, and were rescanned.
+    if (read == DumpLineRead::TOO_LONG)
+        throw MakeRpcError(RPC_INVALID_PARAMETER, FormatText("Wallet dump file has a line longer than %d bytes",
+                                                             static_cast<int>(MAX_DUMP_LINE)));
+    if (read == DumpLineRead::FAILED)
+        throw MakeRpcError(RPC_WALLET_FAILURE, "Error reading wallet dump file");
     if (!fAllGood)
         throw MakeRpcError(RPC_WALLET_FAILURE, "Error adding some keys to wallet");
     return CJsonValue();

@@ -3,6 +3,7 @@
 #include "chain/main.h"
 #include "common/options.h"
 #include "node/nodestate.h"
+#include "node/rpcseam.h"
 #include "primitives/script.h"
 #include "rpc/jsonrpc.h"
 #include "support/clock.h"
@@ -134,6 +135,7 @@ CBase58Address GetAccountReceiveAddress(const std::string& strAccount, bool fFor
 }
 
 std::atomic<int64_t> nWalletRelockTime{0};
+std::atomic<int> nKeyPoolTopUpsRunning{0};
 
 namespace {
 
@@ -145,30 +147,52 @@ std::chrono::steady_clock::time_point relockDeadline;
 bool fRelockPending = false;
 bool fRelockThreadWaiting = false;
 
+// The relock threads not yet ended: the count drops as a thread's last act,
+// after it has let go of csRelock, so that a wait for 0 is a join.
+std::atomic<int> nRelockThreadsRunning{0};
+
 // Waits for the pending deadline, which may move, and locks the wallet then;
 // ends without locking once no relock is pending.
 void ThreadRelockWallet(void*)
 {
     NameThread("Quorvella-lock-wa");
-    std::unique_lock<std::mutex> lock(csRelock);
-    while (fRelockPending) {
-        if (std::chrono::steady_clock::now() >= relockDeadline) {
-            fRelockPending = false;
-            nWalletRelockTime = 0;
-            if (mainWallet)
-                mainWallet->LockKeys();
-            break;
+    {
+        std::unique_lock<std::mutex> lock(csRelock);
+        while (fRelockPending) {
+            if (std::chrono::steady_clock::now() >= relockDeadline) {
+                fRelockPending = false;
+                nWalletRelockTime = 0;
+                if (mainWallet)
+                    mainWallet->LockKeys();
+                break;
+            }
+            cvRelock.wait_until(lock, relockDeadline);
         }
-        cvRelock.wait_until(lock, relockDeadline);
+        fRelockThreadWaiting = false;
     }
-    fRelockThreadWaiting = false;
+    nRelockThreadsRunning--;
 }
 
-}  // namespace
+// The shutdown's end of the wallet threads: the top-ups stop at their next
+// key (TopUpKeyPool sees the shutdown), a pending relock is dropped and its
+// thread woken; both are waited for.
+void StopWalletThreads()
+{
+    {
+        std::lock_guard<std::mutex> lock(csRelock);
+        fRelockPending = false;
+        nWalletRelockTime = 0;
+        cvRelock.notify_all();
+    }
+    while (nRelockThreadsRunning > 0 || nKeyPoolTopUpsRunning > 0)
+        SleepMs(10);
+}
 
-std::atomic<int> nKeyPoolTopUpsRunning{0};
-
-namespace {
+void InstallWalletThreadsStop()
+{
+    static std::once_flag onceInstalled;
+    std::call_once(onceInstalled, [] { SetRpcWalletThreadsStop(StopWalletThreads); });
+}
 
 void ThreadTopUpKeyPool(void*)
 {
@@ -186,6 +210,7 @@ void ThreadTopUpKeyPool(void*)
 
 void StartKeyPoolTopUp()
 {
+    InstallWalletThreadsStop();
     nKeyPoolTopUpsRunning++;
     if (!NewThread(ThreadTopUpKeyPool, nullptr))
         nKeyPoolTopUpsRunning--;
@@ -207,8 +232,11 @@ void ScheduleWalletRelock(int64_t nSeconds)
         cvRelock.notify_all();
         return;
     }
+    InstallWalletThreadsStop();
+    nRelockThreadsRunning++;
     fRelockThreadWaiting = NewThread(ThreadRelockWallet, nullptr);
     if (!fRelockThreadWaiting) {
+        nRelockThreadsRunning--;
         // Without the thread the wallet locks now rather than never.
         fRelockPending = false;
         nWalletRelockTime = 0;

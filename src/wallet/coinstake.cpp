@@ -23,7 +23,7 @@
 #include <algorithm>
 #include <vector>
 
-int64_t nReserveBalance = 0;
+std::atomic<int64_t> nReserveBalance{0};
 
 namespace {
 
@@ -205,15 +205,31 @@ bool CWallet::CreateCoinStake(const CKeyStore& keystore, uint32_t nBits, int64_t
         vSpent.push_back(&coin);
     }
 
-    uint64_t nCoinAge = 0;
-    {
-        LOCK2(cs_main, cs_wallet);
-        if (!ComputeCoinAge(txNew, txdb, nCoinAge))
-            return LogError("CreateCoinStake : failed to calculate coin age");
+    // The reward wraps in the 64-bit arithmetic every node applies, so a
+    // merged stake may earn nothing where a shorter one earns: drop the last
+    // merged input until the reward is positive, down to the kernel alone.
+    const bool fPrintAge = fDebugOutput && OptionBool("-printcoinage", false);
+    int64_t nReward = 0;
+    for (;;) {
+        uint64_t nCoinAge = 0;
+        {
+            LOCK2(cs_main, cs_wallet);
+            if (!ComputeCoinAge(txNew, txdb, nCoinAge))
+                return LogError("CreateCoinStake : failed to calculate coin age");
+        }
+        nReward = GetProofOfStakeReward(AsSigned(nCoinAge), nFees);
+        if (nReward > 0)
+            break;
+        if (txNew.vin.size() == 1)
+            return false;
+        const CStakeCoin& coinDropped = *vSpent.back();
+        if (fPrintAge)
+            WriteLog("CreateCoinStake : reward %lld not positive, dropped input %s:%u\n",
+                     static_cast<long long>(nReward), coinDropped.hash.ToHex().c_str(), coinDropped.n);
+        nCredit -= coinDropped.Output().nValue;
+        txNew.vin.pop_back();
+        vSpent.pop_back();
     }
-    const int64_t nReward = GetProofOfStakeReward(AsSigned(nCoinAge), nFees);
-    if (nReward <= 0)
-        return false;
     nCredit += nReward;
 
     if (txNew.vout.size() == 3) {

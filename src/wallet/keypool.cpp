@@ -2,6 +2,7 @@
 
 #include "chain/main.h"
 #include "common/options.h"
+#include "common/shutdown.h"
 #include "support/clock.h"
 #include "support/log.h"
 #include "wallet/wallet.h"
@@ -55,6 +56,9 @@ bool CWallet::TopUpKeyPool(uint32_t nTargetSize)
     const uint32_t nTarget = nTargetSize != 0 ? nTargetSize : static_cast<uint32_t>(KeyPoolOption());
     CWalletDB walletdb(strFileName);
     while (setKeyPool.size() < uint64_t(nTarget) + 1) {
+        // The keys written so far stay; the rest waits for the next start.
+        if (fShuttingDown)
+            return false;
         const int64_t nIndex = NextPoolIndex(setKeyPool);
         if (!walletdb.WritePool(nIndex, CKeyPoolEntry(CurrentTime(), GenerateNewKey())))
             throw std::runtime_error("TopUpKeyPool() : writing generated key failed");

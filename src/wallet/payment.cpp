@@ -17,8 +17,8 @@
 #include <memory>
 #include <variant>
 
-int64_t nTransactionFee = 10000000;
-bool fUnlockedForStakingOnly = false;
+std::atomic<int64_t> nTransactionFee{10000000};
+std::atomic<bool> fUnlockedForStakingOnly{false};
 
 bool CWallet::BuildTransaction(const RecipientList& vecSend, CWalletTx& wtxNew, CReserveKey& reservekey,
                                int64_t& nFeeRet, const CManualCoinSelection* pCoinControl)

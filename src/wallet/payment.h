@@ -10,13 +10,17 @@
 #ifndef QUORVELLA_WALLET_PAYMENT_H
 #define QUORVELLA_WALLET_PAYMENT_H
 
+#include <atomic>
 #include <cstdint>
 
 // The fee per started 1000 bytes that payments pay ("-paytxfee",
-// "settxfee", the GUI option); 0.1 coin at start.
-extern int64_t nTransactionFee;
-// The wallet is unlocked for staking only: payments are refused.
-extern bool fUnlockedForStakingOnly;
+// "settxfee", the GUI option); 0.1 coin at start. Atomic: the RPC threads
+// and the GUI write it while payments read it.
+extern std::atomic<int64_t> nTransactionFee;
+// The wallet is unlocked for staking only: payments are refused. Atomic:
+// "walletpassphrase" and the GUI's passphrase dialog write it while other
+// threads read it.
+extern std::atomic<bool> fUnlockedForStakingOnly;
 
 // Payments this size or larger (serialized bytes) are refused.
 constexpr uint32_t MAX_PAYMENT_BYTES = 100000;

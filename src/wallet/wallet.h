@@ -28,6 +28,7 @@
 
 #include <boost/signals2/signal.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -53,8 +54,9 @@ extern bool fRequireConfirmedChange;
 
 // Staking settings (wallet/coinstake.cpp).
 // The amount kept out of staking: 0 until the start-up ("-reservebalance"),
-// the RPC command "reservebalance" or the GUI options set it.
-extern int64_t nReserveBalance;
+// the RPC command "reservebalance" or the GUI options set it. Atomic: those
+// write it on their own threads while the stake minter reads it.
+extern std::atomic<int64_t> nReserveBalance;
 // A kernel whose age weight at the stake time, counted from its block, is
 // below this gets two stake outputs.
 constexpr int64_t nStakeSplitAge = 86400;
@@ -223,7 +225,8 @@ public:
     // (the pool is then empty) and when a pool record cannot be written.
     [[nodiscard]] bool NewKeyPool();
     // Adds keys until the pool holds nTargetSize + 1 ("-keypool" + 1 for 0);
-    // false on a locked wallet. Throws std::runtime_error when a pool record
+    // false on a locked wallet, and once the shutdown has begun (the keys
+    // written before stay). Throws std::runtime_error when a pool record
     // cannot be written.
     bool TopUpKeyPool(uint32_t nTargetSize = 0);
     // Tops the pool up unless locked, then takes out its oldest key: nIndex
@@ -322,13 +325,16 @@ public:
     // of the same script as more inputs, each at least twice nMinStakeAge
     // old, while the stake stays below nStakeMergeLimit. The outputs carry
     // the inputs' value plus the reward for the coin age and nFees, split in
-    // two halves rounded down to whole cents for output 1. Every input is
+    // two halves rounded down to whole cents for output 1. When that reward
+    // is 0 or less (the coin age wraps it), the last extra input is dropped
+    // until it is positive, down to the kernel alone; with "-debug" and
+    // "-printcoinage" each dropped input is logged. Every input is
     // signed with the wallet's keys. On true nTime may have moved back by up
     // to 59 seconds and keyRet is the key of output 1, which keystore gave.
     // False, with txNew partly built, when the balance is not above the
     // reserve, no kernel is found, the best block changes or shutdown starts
-    // during the search, the reward is 0 or less (a coin age whose reward
-    // wraps below 0), signing fails or the coinstake reaches
+    // during the search, the reward is 0 or less even for the kernel
+    // alone, signing fails or the coinstake reaches
     // MAX_COINSTAKE_BYTES.
     bool CreateCoinStake(const CKeyStore& keystore, uint32_t nBits, int64_t nSearchInterval, int64_t nFees,
                          CTransaction& txNew, CKey& keyRet);

@@ -187,18 +187,37 @@ void CWalletDB::ListAccountCreditDebit(const std::string& strAccount, std::vecto
     }
 }
 
+namespace {
+
+// nSum += nAmount, both kept within -MAX_MONEY..MAX_MONEY.
+void AddLedgerAmount(int64_t& nSum, int64_t nAmount)
+{
+    // Both bounded by MAX_MONEY, so the addition cannot overflow.
+    if (nAmount < -MAX_MONEY || nAmount > MAX_MONEY)
+        throw std::runtime_error("CWalletDB::SumAccountCreditDebit() : value out of range");
+    nSum += nAmount;
+    if (nSum < -MAX_MONEY || nSum > MAX_MONEY)
+        throw std::runtime_error("CWalletDB::SumAccountCreditDebit() : value out of range");
+}
+
+}  // namespace
+
 int64_t CWalletDB::SumAccountCreditDebit(const std::string& strAccount)
 {
     std::vector<CAccountLedgerEntry> entries;
     ListAccountCreditDebit(strAccount, entries);
     int64_t nSum = 0;
-    for (const CAccountLedgerEntry& entry : entries) {
-        // Both bounded by MAX_MONEY, so the addition cannot overflow.
-        if (entry.nAmount < -MAX_MONEY || entry.nAmount > MAX_MONEY)
-            throw std::runtime_error("CWalletDB::SumAccountCreditDebit() : value out of range");
-        nSum += entry.nAmount;
-        if (nSum < -MAX_MONEY || nSum > MAX_MONEY)
-            throw std::runtime_error("CWalletDB::SumAccountCreditDebit() : value out of range");
-    }
+    for (const CAccountLedgerEntry& entry : entries)
+        AddLedgerAmount(nSum, entry.nAmount);
     return nSum;
+}
+
+std::map<std::string, int64_t> CWalletDB::SumAccountCreditDebitOfAll()
+{
+    std::vector<CAccountLedgerEntry> entries;
+    ListAccountCreditDebit("*", entries);
+    std::map<std::string, int64_t> mapSums;
+    for (const CAccountLedgerEntry& entry : entries)
+        AddLedgerAmount(mapSums[entry.strAccountName], entry.nAmount);
+    return mapSums;
 }

@@ -218,6 +218,9 @@ public:
     // "CWalletDB::SumAccountCreditDebit() : value out of range" when an
     // amount or the running sum leaves -MAX_MONEY..MAX_MONEY.
     int64_t SumAccountCreditDebit(const std::string& strAccount);
+    // The same sum for every account with entries, by account name, with the
+    // same range check and error.
+    std::map<std::string, int64_t> SumAccountCreditDebitOfAll();
 
     // Reads every record into the new wallet under its cs_wallet
     // (wallet/walletload.cpp). A load without error then writes the repaired

@@ -4,9 +4,18 @@ the first proof-of-stake block at height 3,000 and several after it; its
 three peers accept every one, and all four agree on each block's stake
 modifier and checksum, which stake.py computes once more from the blocks.
 Then the minter's wallet is encrypted: unlocked for staking only, it mints
-on and refuses to pay."""
+on and refuses to pay.
 
-from framework import FIXTURE_TIP_HEIGHT, Scenario, check_equal, start_nodes, wait_for_same_tip, wait_until
+The fixture's coins are years old: the reward of the 33 coins the minter
+merges into its first stake wraps in the 64-bit arithmetic every node
+applies, and is 0 or less for 21.6 hours of every 43.3. The nodes' clock
+starts inside such a window, found by computing that reward here; the
+minter then stakes fewer of the coins, and its peers accept the blocks."""
+
+import decimal
+
+from framework import (FIXTURE_TIP_HEIGHT, Scenario, check, check_equal, node_time, set_clock_start, start_nodes,
+                       wait_for_same_tip, wait_until)
 from stake import check_stake_branch
 
 PASSPHRASE = "stake words"
@@ -15,8 +24,62 @@ FIRST_ROUND = 6  # proof-of-stake blocks before the wallet is encrypted
 RESERVE_ALL = 100000000
 
 
+# The fixture chain's block h is at GENESIS_TIME + 120 s * h.
+GENESIS_TIME = 1470831818
+COIN = 100000000
+# A coin of this worth or more is never merged; merging stops once the stake
+# reaches it.
+MERGE_LIMIT = 1000 * COIN
+# A coin staked needs this many confirmations.
+STAKE_DEPTH = 20
+
+
+def stake_reward(coins, stake_time):
+    """The reward of a coinstake spending the coins ((value, time) pairs) at
+    stake_time, as every node computes it: the coin age wraps to 64 bits and
+    is read as signed before the truncating division."""
+    cent_seconds = sum(value * (stake_time - coin_time) // 1000000 for value, coin_time in coins)
+    product = (cent_seconds * 1000000 // 86400 % 2 ** 64) * COIN % 2 ** 64
+    if product >= 2 ** 63:
+        product -= 2 ** 64
+    quotient = abs(product) // 36500000000
+    return quotient if product >= 0 else -quotient
+
+
+def merged_coins(unspent):
+    """The coins the first stake merges: in transaction id order, the coins
+    below the merge limit, until the stake reaches it (the kernel is one of
+    the first of them)."""
+    coins = []
+    for output in sorted(unspent, key=lambda o: (int(o["txid"], 16), o["vout"])):
+        value = int(decimal.Decimal(output["amount"]) * COIN)
+        if output["confirmations"] < STAKE_DEPTH or value >= MERGE_LIMIT:
+            continue
+        height = FIXTURE_TIP_HEIGHT - output["confirmations"] + 1
+        coins.append((value, GENESIS_TIME + 120 * height))
+        if sum(v for v, _ in coins) >= MERGE_LIMIT:
+            return coins
+    raise AssertionError("the fixture coins do not reach the merge limit")
+
+
+def clock_start_without_merge_reward(coins, earliest):
+    """The first instant from earliest on, in steps of 10 minutes, whose next
+    half hour (and the minute before, which the search tries) the merged
+    coins earn no positive reward in."""
+    for start in range(earliest, earliest + 4 * 86400, 600):
+        if all(stake_reward(coins, t) <= 0 for t in range(start - 120, start + 1800, 30)):
+            return start
+    raise AssertionError("no window without a reward within four days")
+
+
 def run(scenario):
-    minter = scenario.add_fixture_node(["-listen"], start=False)
+    minter = scenario.add_fixture_node(["-listen", "-staking=0"])
+    coins = merged_coins(minter.rpc("listunspent"))
+    check_equal(len(coins), 33, "the coins of the first stake")
+    check_equal(minter.stop(), 0, "the minter stops after the import")
+    minter.extra_args.remove("-staking=0")
+    clock_start = clock_start_without_merge_reward(coins, node_time())
+    set_clock_start(clock_start)
     # Three peers: the minter's first check after the start finds enough of
     # them and mints without its pause for the sync.
     peers = [scenario.add_fixture_node(["-staking=0"], connect=["127.0.0.1:%d" % minter.port], wallet=False,
@@ -30,6 +93,16 @@ def run(scenario):
                "%d proof-of-stake blocks" % FIRST_ROUND)
     minter.rpc("reservebalance", True, RESERVE_ALL)
     blocks = check_stake_branch(nodes, wait_for_same_tip(nodes, 60), FIXTURE_TIP_HEIGHT + 1)
+    # The first stake, made in the window, kept fewer coins than the full
+    # merge, and earned a positive reward.
+    first = minter.rpc("getblockbynumber", FIXTURE_TIP_HEIGHT + 1, True)
+    coinstake = first["tx"][1]
+    check(stake_reward(coins, coinstake["time"]) <= 0, "the first stake lies in the window")
+    check(1 <= len(coinstake["vin"]) < len(coins), "the first stake dropped coins: %d" % len(coinstake["vin"]))
+    spent = sum(int(decimal.Decimal(peers[0].rpc("getrawtransaction", txin["txid"], 1)["vout"][txin["vout"]]["value"])
+                    * COIN) for txin in coinstake["vin"])
+    created = sum(int(decimal.Decimal(txout["value"]) * COIN) for txout in coinstake["vout"]) - spent
+    check(created > 0, "the first stake's reward is positive: %d" % created)
     check_equal([block["flags"].split(" ")[0] for block in blocks], ["proof-of-stake"] * len(blocks),
                 "the blocks after the fixture's tip")
 

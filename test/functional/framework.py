@@ -71,6 +71,14 @@ def node_time():
     return int(time.time()) + CLOCK_OFFSET
 
 
+def set_clock_start(start):
+    """Moves the nodes' clock to read start now; nodes started from then on
+    run on it (a running node keeps the clock it was started with)."""
+    global CLOCK_OFFSET
+    CLOCK_OFFSET = start - int(time.time())
+    NODE_ENV["QUORVELLA_TEST_TIME_OFFSET"] = str(CLOCK_OFFSET)
+
+
 # The environment of node processes: the clock above (the build's
 # libquorvella_testclock.so, preloaded, moves time()); in a sanitizer build,
 # LeakSanitizer leaves out what the node keeps until its end by design.

@@ -9,6 +9,7 @@ import base64
 import json
 import os
 import socket
+import ssl
 import subprocess
 import time
 
@@ -145,6 +146,23 @@ def check_tls(scenario, node):
                                 timeout=60)
         answered = b"HTTP/1.1 200 OK" in result.stdout and b"stop <detach>" in result.stdout
         check_equal(answered, accepted, "openssl s_client %s: %r" % (version, result.stderr[-300:]))
+    # TLS 1.2 with Python's own cipher list, which offers only AEAD suites
+    # with forward secrecy.
+    context = ssl.create_default_context()
+    context.check_hostname = False
+    context.verify_mode = ssl.CERT_NONE
+    context.maximum_version = ssl.TLSVersion.TLSv1_2
+    with socket.create_connection(("127.0.0.1", node.rpc_port), timeout=60) as raw:
+        with context.wrap_socket(raw) as tls:
+            check_equal(tls.version(), "TLSv1.2", "Python's TLS 1.2 client")
+            check(tls.cipher()[0].startswith("ECDHE-"), "the suite agreed: %s" % (tls.cipher(),))
+            tls.sendall((request % (credentials, len(body), body)).encode())
+            answer = b""
+            while b"stop <detach>" not in answer:
+                chunk = tls.recv(65536)
+                check(chunk, "the answer over TLS 1.2: %r" % answer[:200])
+                answer += chunk
+            check(answer.startswith(b"HTTP/1.1 200 OK"), answer[:200])
     # A plain HTTP client gets no HTTP answer from a TLS server.
     plain = Curl(node)
     result = subprocess.run(["curl", "-s", "--max-time", "30", "--user", "a:b", "--data-binary", "{}", plain.url],
@@ -170,6 +188,25 @@ def check_stop_with_idle_client(node):
     idle.close()
 
 
+def check_stop_with_unread_reply(node):
+    # A client that leaves a large reply unread (a batch answered with about
+    # 16 MB, a small receive buffer) does not hold the stop up: the blocked
+    # write is given up.
+    stalled = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    stalled.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+    stalled.settimeout(120)
+    stalled.connect(("127.0.0.1", node.rpc_port))
+    body = json.dumps([{"method": "help", "params": [], "id": i} for i in range(4000)])
+    credentials = base64.b64encode(("%s:%s" % (node.rpc_user, node.rpc_password)).encode()).decode()
+    stalled.sendall(("POST / HTTP/1.1\r\nAuthorization: Basic %s\r\nContent-Length: %d\r\n\r\n%s"
+                     % (credentials, len(body), body)).encode())
+    check(stalled.recv(1, socket.MSG_PEEK), "the reply begins")
+    time.sleep(1)  # the buffers fill, the node's write blocks
+    check_equal(node.rpc("stop"), "Quorvella server stopping", "stop")
+    check_equal(node.wait_for_exit(timeout=30), 0, "the node's exit with a reply left unread")
+    stalled.close()
+
+
 def run(scenario):
     node = scenario.add_node()
     node.rpc_password = "nineteen-characters"[:19]
@@ -177,6 +214,8 @@ def run(scenario):
     check_http_rules(Curl(node))
     check_client(scenario, node)
     check_stop_with_idle_client(node)
+    node.start()
+    check_stop_with_unread_reply(node)
 
     make_certificate(node.network_dir)
     node.rpc_password = "a-password-of-twenty-or-more-characters"

@@ -30,10 +30,10 @@ def run(scenario):
           % node.network_dir in err, err)
     check(node.is_running() and node.lock_is_held(), "the first instance is untouched")
 
-    # The pid file, which the node never writes, goes at the shutdown.
+    # The pid file holds the node's id while it runs and goes at the shutdown.
     pid_file = os.path.join(node.network_dir, "Zederavud.pid")
-    with open(pid_file, "w") as f:
-        f.write("%d\n" % node.process.pid)
+    with open(pid_file) as f:
+        check_equal(f.read(), "%d\n" % node.process.pid, "the pid file")
     check_equal(node.stop(), 0, "exit code after SIGTERM")
     check(node.log_text().endswith("Quorvella exited\n\n"), "the last log line")
     check(not node.lock_is_held(), "the lock is free")
@@ -58,6 +58,22 @@ def run(scenario):
     check_equal(node.wait_for_exit(), 0, "exit code after the stop command")
     check(node.log_text().endswith("Quorvella exited\n\n"), "the last log line after the stop command")
     check(not node.lock_is_held(), "the lock is free after the stop command")
+
+    # A "-pid" naming the wallet file leaves the wallet as it is, and a pid
+    # file another process took over stays.
+    node.start(["-pid=wallet.dat"])
+    address = node.rpc("getnewaddress")
+    check_equal(node.rpc("stop"), "Quorvella server stopping", "the stop command's answer")
+    check_equal(node.wait_for_exit(), 0, "exit code with -pid=wallet.dat")
+    check("Cannot write the pid file" in node.log_text(), "the refused pid file in the log")
+    node.start()
+    check(node.rpc("validateaddress", address)["ismine"], "the wallet kept its key")
+    with open(pid_file, "w") as f:
+        f.write("1\n")
+    check_equal(node.stop(), 0, "exit code with a pid file taken over")
+    with open(pid_file) as f:
+        check_equal(f.read(), "1\n", "the pid file of another process")
+    os.remove(pid_file)
 
     # An outbound peer that accepts the connection and never speaks is still
     # in the peer list when the node stops.

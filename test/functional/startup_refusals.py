@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """quorvellad's answers that end it at once: the help text, and the options,
-data directories and files it refuses, each with its message and exit code 1."""
+data directories and files it refuses, and an RPC server that cannot start,
+each with its message and exit code 1."""
 
 import os
+import socket
 import subprocess
 
 from framework import Scenario, check, check_equal
@@ -19,7 +21,7 @@ def run(scenario):
         check("\n\nBlock creation options:\n" in result.stdout, "block creation heading")
         check("\n\nSSL options: (see the Norvane Wiki for SSL setup instructions)\n" in result.stdout,
               "SSL heading")
-        check(result.stdout.endswith("(default: TLSv1+HIGH:!SSLv2:!aNULL:!eNULL:!AH:!3DES:@STRENGTH)\n"),
+        check(result.stdout.endswith("(default: ECDHE+AESGCM:ECDHE+CHACHA20:TLSv1+HIGH:!SSLv2:!aNULL:!eNULL:!AH:!3DES:@STRENGTH)\n"),
               "last row and a single line feed")
 
     node = scenario.add_node()
@@ -84,12 +86,51 @@ def run(scenario):
     check("Quorvella: Error initializing database environment %s! To recover, BACKUP THAT DIRECTORY, then "
           "remove everything from it except for wallet.dat.\n" % blocked.network_dir in err, err)
 
+    check_rpc_server_refusals(scenario)
+
     # A configuration file line that is no setting.
     with open(os.path.join(node.datadir, "Quorvella.conf"), "w") as conf:
         conf.write("testnet=1\nthis line is no setting\n")
     code, _, err = node.run()
     check_equal(code, 1, "bad configuration file")
     check("Error reading configuration file" in err and "this line is no setting" in err, err)
+
+
+def check_rpc_server_refusals(scenario):
+    """A node whose RPC server cannot start shows why and ends with exit code 1."""
+    node = scenario.add_node()
+    code, _, err = node.run(["-rpcpassword="])
+    check_equal(code, 1, "no RPC password: exit code")
+    check("you must set a rpcpassword in the configuration file" in err, err)
+    code, _, err = node.run(["-rpcuser=same", "-rpcpassword=same"])
+    check_equal(code, 1, "the same user name and password: exit code")
+
+    # The port taken on both families.
+    taken = []
+    for family, address in ((socket.AF_INET, "127.0.0.1"), (socket.AF_INET6, "::1")):
+        try:
+            s = socket.socket(family, socket.SOCK_STREAM)
+            s.bind((address, node.rpc_port))
+            s.listen(1)
+            taken.append(s)
+        except OSError:
+            pass  # a machine without IPv6
+    code, _, err = node.run()
+    for s in taken:
+        s.close()
+    check_equal(code, 1, "the RPC port taken: exit code")
+    check("An error occurred while setting up the RPC port %d for listening on IPv4" % node.rpc_port in err, err)
+
+    # A TLS key that is not the certificate's.
+    for name, directory in (("cert", node.network_dir), ("other", scenario.path("other-key"))):
+        os.makedirs(directory, exist_ok=True)
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes",
+                        "-days", "1", "-subj", "/CN=localhost", "-keyout", os.path.join(directory, "server.pem"),
+                        "-out", os.path.join(directory, "server.cert")], check=True, capture_output=True, timeout=60)
+    os.replace(os.path.join(scenario.path("other-key"), "server.pem"), os.path.join(node.network_dir, "server.pem"))
+    code, _, err = node.run(["-rpcssl"])
+    check_equal(code, 1, "a TLS key that does not match its certificate: exit code")
+    check("The RPC server could not start: " in err, err)
 
 
 if __name__ == "__main__":

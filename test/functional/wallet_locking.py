@@ -140,6 +140,22 @@ def run(scenario):
     check_equal(cli.text("walletlock"), "", "the last walletlock")
     check_equal(node.stop(), 0, "stop")
 
+    # A stop while the top-up of a large pool runs and a relock is an hour
+    # away: the node ends at once and cleanly, before its exit timer, and
+    # keeps the keys the top-up wrote.
+    for attempt in range(3):
+        node.start(["-keypool=20000"])
+        check_equal(cli.text("walletpassphrase", NEW_PASSPHRASE, 3600), "", "walletpassphrase before the stop")
+        time.sleep(0.2 * attempt)
+        stop_time = time.monotonic()
+        check_equal(cli.text("stop"), "Quorvella server stopping", "stop during the top-up")
+        check_equal(node.wait_for_exit(), 0, "exit code of a stop during the top-up")
+        check(time.monotonic() - stop_time < 4, "the stop waited for the relock: %.1f s"
+              % (time.monotonic() - stop_time))
+    node.start()
+    check(value(cli.pairs("getinfo"), "keypoolsize") > KEYPOOL, "the keys of the top-up were kept")
+    check_equal(node.stop(), 0, "the last stop")
+
 
 if __name__ == "__main__":
     Scenario.main(run)

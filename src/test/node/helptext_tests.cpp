@@ -1,6 +1,7 @@
 #include "node/helptext.h"
 
 #include "common/uisignals.h"
+#include "node/rpcseam.h"
 
 #include <gtest/gtest.h>
 
@@ -99,5 +100,6 @@ TEST(HelpText, HeadingsAndDescriptionsAreTranslatedFormsAreNot)
     EXPECT_EQ(vLines[1], "  -?                     <This help message>");
     EXPECT_EQ(vLines.back(),
               "  -rpcsslciphers=<ciphers>                 <Acceptable ciphers (default: "
-              "TLSv1+HIGH:!SSLv2:!aNULL:!eNULL:!AH:!3DES:@STRENGTH)>");
+              "ECDHE+AESGCM:ECDHE+CHACHA20:TLSv1+HIGH:!SSLv2:!aNULL:!eNULL:!AH:!3DES:@STRENGTH)>");
+    EXPECT_NE(vLines.back().find(std::string("(default: ") + DEFAULT_RPC_SSL_CIPHERS + ")"), std::string::npos);
 }

@@ -5,6 +5,7 @@
 #include "common/options.h"
 #include "common/shutdown.h"
 #include "net/threadcounts.h"
+#include "node/pidfile.h"
 #include "node/rpcseam.h"
 #include "node/nodestate.h"
 #include "support/log.h"
@@ -78,7 +79,7 @@ TEST(ShutdownSequence, FirstCallerStopsInOrderAndTheExitTimerEndsAHangingExit)
                     _exit(2);
                 }
             };
-            std::ofstream(PidFilePath().string()) << getpid() << "\n";
+            check(WritePidFile(PidFilePath()), "pid file written");
             mainWallet = new CWallet();
             AttachWallet(mainWallet);
             // An RPC connection that holds its handler until the connections
@@ -110,19 +111,23 @@ TEST(ShutdownSequence, FirstCallerStopsInOrderAndTheExitTimerEndsAHangingExit)
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST(ShutdownSequence, PidFileThatCannotBeRemovedIsLoggedAndTheRestDone)
+// A file at the pid file's name that this process did not write (here a
+// directory put there after the start) stays, and the rest is done.
+TEST(ShutdownSequence, PidFileNotWrittenByTheProcessStaysAndTheRestDone)
 {
     EXPECT_IN_FRESH_PROCESS([] {
-        const boost::filesystem::path pathPid = DataDirectory(true) / "pid.dir";
+        mapOptions["-pid"] = "pid.dir";
+        const boost::filesystem::path pathPid = PidFilePath();
+        CHILD_CHECK(WritePidFile(pathPid));
+        boost::filesystem::remove(pathPid);
         boost::filesystem::create_directories(pathPid);
         std::ofstream((pathPid / "inside").string()) << "x";
-        mapOptions["-pid"] = "pid.dir";
         mainWallet = new CWallet();
         AttachWallet(mainWallet);
         CLogTail log;
         RunShutdownSequence();
         const std::string strLog = log.Text();
-        CHILD_CHECK(strLog.find("Cannot remove the pid file: ") != std::string::npos);
+        CHILD_CHECK(boost::filesystem::exists(pathPid / "inside"));
         CHILD_CHECK(strLog.find("Quorvella exited\n\n") != std::string::npos);
         CHILD_CHECK(mainWallet == nullptr && setAttachedWallets.empty());
         boost::filesystem::remove_all(pathPid);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -158,6 +160,22 @@ TEST(RpcClient, Failures)
         EXPECT_EQ(outcome.nExit, 32601);
         EXPECT_EQ(outcome.strErr, "error: {\"code\":-32601,\"message\":\"Method not found\"}\n");
     }
+    // An error never exits with what the shell reads as success (the code
+    // modulo 256 is 0): those exit 1; other magnitudes stay.
+    const struct {
+        int nCode;
+        int nExit;
+    } codes[] = {{0, 1}, {256, 1}, {-512, 1}, {-1, 1}, {255, 255}, {-257, 257}, {-32601, 32601}};
+    for (const auto& c : codes) {
+        CCannedServer canned(MakeHttpReply(500, MakeRpcReply(CJsonValue(), MakeRpcError(c.nCode, "x"), 1), false));
+        mapOptions["-rpcport"] = NumberText(canned.Port());
+        outcome = RunClient({"getinfo"});
+        EXPECT_EQ(outcome.nExit, c.nExit) << c.nCode;
+        EXPECT_EQ(outcome.strErr, "error: {\"code\":" + std::to_string(c.nCode) + ",\"message\":\"x\"}\n");
+    }
+    // Codes beyond the range of an exit code end at its largest.
+    EXPECT_EQ(ErrorExitCode(INT64_MIN), INT_MAX);
+    EXPECT_EQ(ErrorExitCode(int64_t(1) << 40), INT_MAX);
     {
         CCannedServer canned(MakeHttpReply(200, MakeRpcReply(CJsonValue(), CJsonValue(), 1), false));
         mapOptions["-rpcport"] = NumberText(canned.Port());

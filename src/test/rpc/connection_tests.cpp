@@ -12,8 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -36,8 +39,9 @@ protected:
         SSL_CTX_set_min_proto_version(clientContext.native_handle(), TLS1_2_VERSION);
     }
 
-    // Connects the client and accepts it on the server side.
-    void Open(bool fServerTls, bool fClientTls)
+    // Connects the client and accepts it on the server side, accepted
+    // nAgeMs ago and authorized as asked.
+    void Open(bool fServerTls, bool fClientTls, bool fAuthorized = true, int64_t nAgeMs = 0)
     {
         server = std::make_unique<AcceptedConnectionImpl>(ioContext, serverContext, fServerTls);
         client.reset();  // before the TLS stream under it
@@ -45,7 +49,9 @@ protected:
         client = std::make_unique<CRpcIoStream>(SSLIOStreamDevice(*clientTls, fClientTls));
         ASSERT_TRUE((*client)->Connect("127.0.0.1", NumberText(acceptor.local_endpoint().port())));
         acceptor.accept(server->tlsStream.next_layer(), server->peer);
-        server->watch.Start(server->tlsStream.lowest_layer().native_handle());
+        server->watch.Start(server->tlsStream.lowest_layer().native_handle(), SteadyMillis() - nAgeMs);
+        if (fAuthorized)
+            server->NoteAuthorized();
     }
 
     asio::io_context ioContext;
@@ -127,6 +133,7 @@ TEST_F(ConnectionTest, ConnectTriesEveryAddress)
 
 TEST_F(ConnectionTest, WaitingReadsEnded)
 {
+    const CRpcWatchLimits limits = {60000, 60000, 10000};
     for (bool fTls : {false, true}) {
         Open(fTls, fTls);
         EXPECT_EQ(CountRpcConnections(), 1u);
@@ -137,9 +144,9 @@ TEST_F(ConnectionTest, WaitingReadsEnded)
             fDone = true;
         });
         // A read within the time-out stays; one past it is ended.
-        EndIdleRpcReads(SteadyMillis(), 60000);
+        EndStalledRpcIo(SteadyMillis(), limits);
         EXPECT_TRUE(WaitFor([&] {
-            EndIdleRpcReads(SteadyMillis() + 60001, 60000);
+            EndStalledRpcIo(SteadyMillis() + 60001, limits);
             return fDone.load();
         }));
         reader.join();
@@ -167,4 +174,87 @@ TEST_F(ConnectionTest, WaitingReadsEnded)
     EXPECT_EQ(ReadLine(server->Stream()), "");
     EXPECT_TRUE(server->Stream().fail());
     fShuttingDown = false;
+}
+
+TEST_F(ConnectionTest, StalledWritesEnded)
+{
+    const CRpcWatchLimits limits = {60000, 60000, 10000};
+    for (bool fTls : {false, true}) {
+        Open(fTls, fTls);
+        if (fTls) {
+            std::thread serverSide([&] { server->Stream().get(); });  // the handshake
+            *client << "x" << std::flush;
+            serverSide.join();
+        }
+        // A reply far larger than the socket buffers, never read.
+        std::atomic<bool> fDone(false);
+        std::thread writer([&] {
+            server->Write(std::string(64 << 20, 'r'));
+            fDone = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EndStalledRpcIo(SteadyMillis(), limits);
+        EXPECT_FALSE(fDone.load()) << fTls;
+        // Without progress for longer than the write time-out it is ended.
+        EXPECT_TRUE(WaitFor([&] {
+            EndStalledRpcIo(SteadyMillis() + 60001, limits);
+            return fDone.load();
+        }));
+        writer.join();
+        EXPECT_TRUE(server->Stream().fail()) << fTls;
+        server.reset();
+    }
+}
+
+TEST_F(ConnectionTest, HeaderDeadline)
+{
+    // A connection must be authorized within the header deadline of its
+    // accept, however recently its last byte came; once authorized the
+    // deadline no longer applies. Within it, nothing is ended.
+    const CRpcWatchLimits limits = {60000, 60000, 10000};
+    struct {
+        bool fAuthorized;
+        int64_t nAgeMs;
+        bool fEnded;
+    } cases[] = {{false, 10500, true}, {true, 10500, false}, {false, 9000, false}};
+    for (const auto& c : cases) {
+        Open(false, false, c.fAuthorized, c.nAgeMs);
+        *client << "POST / HTTP/1.1\r\n" << std::flush;  // a read has just been answered
+        EXPECT_EQ(ReadLine(server->Stream()), "POST / HTTP/1.1\r");
+        std::atomic<bool> fDone(false);
+        std::thread reader([&] {
+            ReadLine(server->Stream());
+            fDone = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EndStalledRpcIo(SteadyMillis(), limits);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(fDone.load(), c.fEnded) << c.fAuthorized << " " << c.nAgeMs;
+        if (!fDone)
+            *client << "\n" << std::flush;
+        reader.join();
+        server.reset();
+    }
+
+    // When the connections are full, the oldest one not authorized makes
+    // room; authorized ones never do.
+    struct COpen {
+        std::unique_ptr<AcceptedConnectionImpl> server;
+        std::unique_ptr<CTlsStream> clientTls;
+        std::unique_ptr<CRpcIoStream> client;  // destroyed first
+    };
+    std::vector<COpen> vOpen;
+    for (const auto& open : {std::make_pair(true, 5000), std::make_pair(false, 3000), std::make_pair(false, 1000)}) {
+        Open(false, false, open.first, open.second);
+        vOpen.push_back({std::move(server), std::move(clientTls), std::move(client)});
+    }
+    EXPECT_TRUE(EndOldestUnauthorizedRpcConnection());
+    EXPECT_EQ(ReadLine(vOpen[1].server->Stream()), "");
+    EXPECT_TRUE(vOpen[1].server->Stream().fail());
+    *vOpen[2].client << "younger\n" << std::flush;
+    EXPECT_EQ(ReadLine(vOpen[2].server->Stream()), "younger");
+    EXPECT_TRUE(EndOldestUnauthorizedRpcConnection());
+    EXPECT_FALSE(EndOldestUnauthorizedRpcConnection());
+    *vOpen[0].client << "authorized\n" << std::flush;
+    EXPECT_EQ(ReadLine(vOpen[0].server->Stream()), "authorized");
 }

@@ -168,6 +168,64 @@ TEST(Http, BodyLength)
     EXPECT_EQ(strBody, "");
 }
 
+namespace {
+
+// Delivers the text and then ends, noting at the end how much room the body
+// being read has taken.
+class CWatchedInput : public std::streambuf
+{
+public:
+    CWatchedInput(const std::string& strTextIn, const std::string& strBodyIn)
+        : strText(strTextIn), strBody(strBodyIn)
+    {
+        setg(&strText[0], &strText[0], &strText[0] + strText.size());
+    }
+    size_t nCapacityAtEnd = 0;
+
+protected:
+    int_type underflow() override
+    {
+        nCapacityAtEnd = strBody.capacity();
+        return traits_type::eof();
+    }
+
+private:
+    std::string strText;
+    const std::string& strBody;
+};
+
+}  // namespace
+
+TEST(Http, BodyGrowsAsItArrives)
+{
+    // The largest announced length with a tenth of a megabyte sent: the body
+    // holds about what came while it comes, and is padded only at the end.
+    CMessage m;
+    CWatchedInput input("POST / HTTP/1.1\r\nContent-Length: 33554432\r\n\r\n" + std::string(100000, 'x'),
+                        m.strBody);
+    std::istream stream(&input);
+    m.nStatus = ReadHttpMessage(stream, m.mapHeaders, m.strBody);
+    EXPECT_LT(input.nCapacityAtEnd, size_t(1) << 20);
+    ASSERT_EQ(m.strBody.size(), 33554432u);
+    EXPECT_EQ(m.strBody.substr(0, 100000), std::string(100000, 'x'));
+    EXPECT_EQ(m.strBody.find_first_not_of('\0', 100000), std::string::npos);
+
+    // The head alone leaves the body unread, for the credentials to be
+    // checked first.
+    std::istringstream head("POST / HTTP/1.0\r\nContent-Length: 5\r\n\r\nhello");
+    CHttpHeaders mapHeaders;
+    int nStatus = -1;
+    EXPECT_EQ(ReadHttpHead(head, mapHeaders, nStatus), 5);
+    EXPECT_EQ(nStatus, 0);
+    EXPECT_EQ(mapHeaders["connection"], "close");
+    std::string strBody;
+    ReadHttpBody(head, 5, strBody);
+    EXPECT_EQ(strBody, "hello");
+    std::istringstream tooLong("POST / HTTP/1.1\r\nContent-Length: 33554433\r\n\r\n");
+    EXPECT_EQ(ReadHttpHead(tooLong, mapHeaders, nStatus), -1);
+    EXPECT_EQ(mapHeaders.count("connection"), 0u);
+}
+
 TEST(Http, LinesAndHeaderCountBounded)
 {
     const std::string strStart = "POST / HTTP/1.1\r\nAuthorization: Basic x\r\n";

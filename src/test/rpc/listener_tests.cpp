@@ -12,6 +12,8 @@
 #include <boost/asio/ip/v6_only.hpp>
 #include <boost/filesystem/operations.hpp>
 
+#include <openssl/ssl.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -88,6 +90,24 @@ private:
     CTlsStream tls;
     CRpcIoStream stream;
 };
+
+// The TLS 1.2 suite agreed with a client offering the ciphers, or "" when
+// the handshake fails.
+std::string Tls12HandshakeCipher(unsigned short nPort, const char* pszCiphers)
+{
+    asio::io_context ioContext;
+    asio::ssl::context context(asio::ssl::context::sslv23);
+    SSL_CTX_set_min_proto_version(context.native_handle(), TLS1_2_VERSION);
+    SSL_CTX_set_max_proto_version(context.native_handle(), TLS1_2_VERSION);
+    if (SSL_CTX_set_cipher_list(context.native_handle(), pszCiphers) != 1)
+        return "";
+    CTlsStream tls(ioContext, context);
+    boost::system::error_code error;
+    tls.lowest_layer().connect(tcp::endpoint(asio::ip::address_v4::loopback(), nPort), error);
+    if (!error)
+        tls.handshake(asio::ssl::stream_base::client, error);
+    return error ? "" : SSL_get_cipher_name(tls.native_handle());
+}
 
 const std::string strHelpRequest = "{\"method\":\"help\",\"params\":[\"nosuch\"],\"id\":1}";
 const std::string strHelpReply = "{\"result\":\"help: unknown command: nosuch\",\"error\":null,\"id\":1}\n";
@@ -211,11 +231,25 @@ TEST(RpcListener, ConnectionsCapped)
     CRpcServerFixture server;
     server.Start();
     ASSERT_TRUE(WaitFor([] { return CountRpcConnections() == 0; }));
+    // Connections that never show credentials do not keep the owner out: a
+    // newcomer ends the oldest of them and is served.
     std::vector<std::unique_ptr<CRawClient>> vClients;
-    for (size_t i = 0; i < MAX_RPC_CONNECTIONS; i++)
+    for (size_t i = 0; i < MAX_RPC_CONNECTIONS; i++) {
         vClients.push_back(std::make_unique<CRawClient>(server.nPort));
-    ASSERT_TRUE(WaitFor([] { return CountRpcConnections() == MAX_RPC_CONNECTIONS; }));
-    // One more is disconnected at once, without an answer.
+        ASSERT_TRUE(WaitFor([&] { return CountRpcConnections() == i + 1; }));
+    }
+    CRawClient owner(server.nPort);
+    EXPECT_EQ(owner.Ask(RpcHttpRequest(strHelpRequest, server.strUserPass)), std::make_pair(200, strHelpReply));
+    EXPECT_TRUE(vClients[0]->Ended());
+    vClients.clear();
+    ASSERT_TRUE(WaitFor([] { return CountRpcConnections() == 1; }));
+
+    // Authorized connections are kept: once they fill every place, one more
+    // is disconnected at once, without an answer.
+    for (size_t i = 1; i < MAX_RPC_CONNECTIONS; i++) {
+        vClients.push_back(std::make_unique<CRawClient>(server.nPort));
+        ASSERT_EQ(vClients.back()->Ask(RpcHttpRequest(strHelpRequest, server.strUserPass)).first, 200);
+    }
     CLogTail tail;
     CRawClient extra(server.nPort);
     EXPECT_TRUE(extra.Ended());
@@ -226,6 +260,23 @@ TEST(RpcListener, ConnectionsCapped)
     ASSERT_TRUE(WaitFor([] { return CountRpcConnections() < MAX_RPC_CONNECTIONS; }));
     CRawClient again(server.nPort);
     EXPECT_EQ(again.Ask(RpcHttpRequest(strHelpRequest, server.strUserPass)), std::make_pair(200, strHelpReply));
+}
+
+TEST(RpcListener, CredentialsCheckedBeforeTheBody)
+{
+    // A request announcing the largest body and sending none is refused as
+    // soon as its headers are in, with or without wrong credentials.
+    CRpcServerFixture server;
+    server.Start();
+    for (const char* pszAuthorization : {"", "Authorization: Basic d3Jvbmc6Y3JlZGVudGlhbHM=\r\n"}) {
+        CRawClient client(server.nPort);
+        EXPECT_EQ(client.Ask(std::string("POST / HTTP/1.1\r\n") + pszAuthorization +
+                             "Content-Length: 33554432\r\n\r\n")
+                      .first,
+                  401)
+            << pszAuthorization;
+        EXPECT_TRUE(client.Ended());
+    }
 }
 
 TEST(RpcListener, PortRules)
@@ -287,7 +338,18 @@ TEST(RpcListener, Tls)
     // A plain client gets no answer.
     CRawClient plain(server.nPort);
     EXPECT_EQ(plain.Ask(RpcHttpRequest(strHelpRequest, server.strUserPass)).first, 500);  // nothing came
+    // TLS 1.2 clients that offer only forward-secret AEAD suites are served
+    // under the default list.
+    for (const char* pszCiphers : {"ECDHE+AESGCM", "ECDHE+CHACHA20"})
+        EXPECT_EQ(Tls12HandshakeCipher(server.nPort, pszCiphers).substr(0, 6), "ECDHE-") << pszCiphers;
     server.Stop();
+    // A list of the user's own wins.
+    mapOptions["-rpcsslciphers"] = "ECDHE+AES+SHA1";
+    server.Start();
+    EXPECT_EQ(Tls12HandshakeCipher(server.nPort, "ECDHE+AESGCM"), "");
+    EXPECT_NE(Tls12HandshakeCipher(server.nPort, "ECDHE+AES"), "");
+    server.Stop();
+    mapOptions.erase("-rpcsslciphers");
 
     // A key file that cannot be loaded: reported, shown, and the node quits.
     std::ofstream((dir / "server.pem").string()) << "not a key";

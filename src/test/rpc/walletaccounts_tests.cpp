@@ -104,3 +104,17 @@ TEST_F(WalletAccountTest, BalancesAndMoves)
     EXPECT_EQ(LedgerSize(), 4u);
     EXPECT_EQ(RpcResultText("listaccounts"), "{\"\":3.50000000,\"savings\":1.50000000}");
 }
+
+// Moves past what any balance can hold: once the ledger of an account
+// leaves -MAX_MONEY..MAX_MONEY (93 moves of 10^9 coins), listaccounts gives
+// the range error of getbalance instead of a sum that wrapped.
+TEST_F(WalletAccountTest, LedgerSumsOutOfRange)
+{
+    EnableAccounts();
+    const std::string strOutOfRange = Error(-1, "CWalletDB::SumAccountCreditDebit() : value out of range");
+    for (int i = 0; i < 93; i++)
+        ASSERT_EQ(RpcResultText("move", {"owes", "owed", 1000000000}), "true") << i;
+    EXPECT_EQ(RpcResultText("getbalance", {"owes"}), strOutOfRange);
+    EXPECT_EQ(RpcResultText("listaccounts"), strOutOfRange);
+    EXPECT_EQ(RpcResultText("listaccounts", {0}), strOutOfRange);
+}

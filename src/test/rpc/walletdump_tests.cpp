@@ -412,3 +412,31 @@ TEST_F(WalletDumpTest, ADumpCutShortIsAnError)
     EXPECT_EQ(strReply, Error(-8, "Cannot write wallet dump file"));
     EXPECT_EQ(fs::file_size(pathDump), 64u);
 }
+
+// What is no dump file is refused: a directory (which opens, then fails to
+// read) and a device that never ends a line; a line longer than a dump's
+// lines ends the import with an error, the keys before it imported and
+// those after it not.
+TEST_F(WalletDumpTest, ImportRefusesWhatIsNoDumpFile)
+{
+    const std::string strNotRegular = Error(-8, "Wallet dump file is not a regular file");
+    EXPECT_EQ(Call("importwallet", {pathDir.string()}), strNotRegular);
+    EXPECT_EQ(Call("importwallet", {"/dev/zero"}), strNotRegular);
+
+    const fs::path pathLong = pathDir / "long.txt";
+    for (size_t nLength : {size_t(4096), size_t(4097)}) {
+        const CKey keyBefore = KeyFromNumber(int(nLength) - 4000, true);
+        const CKey keyAfter = KeyFromNumber(int(nLength) - 3900, true);
+        {
+            std::ofstream file(pathLong.string(), std::ios::trunc);
+            file << SecretText(keyBefore) << " 2024-02-29\n"
+                 << "#" << std::string(nLength - 1, 'x') << "\n"
+                 << SecretText(keyAfter) << " 2024-02-29\n";
+        }
+        const bool fFits = nLength == 4096;
+        EXPECT_EQ(Call("importwallet", {pathLong.string()}),
+                  fFits ? "null" : Error(-8, "Wallet dump file has a line longer than 4096 bytes"));
+        EXPECT_TRUE(MainWallet().ContainsKey(KeyIdOf(keyBefore))) << nLength;
+        EXPECT_EQ(MainWallet().ContainsKey(KeyIdOf(keyAfter)), fFits) << nLength;
+    }
+}

@@ -2,8 +2,10 @@
 // file-backed wallet of one key, without a chain.
 #include "common/base58.h"
 #include "common/datadir.h"
+#include "common/shutdown.h"
 #include "common/uisignals.h"
 #include "node/nodestate.h"
+#include "node/rpcseam.h"
 #include "rpc/wallethelpers.h"
 #include "support/clock.h"
 #include "test/chain/txfixtures.h"
@@ -13,15 +15,17 @@
 #include "wallet/keystoresignal.h"
 #include "wallet/payment.h"
 #include "wallet/wallet.h"
+#include "wallet/walletdb.h"
 
 #include <boost/filesystem/operations.hpp>
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-
+#include <set>
 #include <string>
 #include <vector>
 
@@ -165,6 +169,56 @@ TEST_F(WalletLockRpcTest, TimedRelock)
     EXPECT_GE(UnlockedUntil(), nBefore / 1000 + MAX_UNLOCK_SECONDS);
     EXPECT_LE(UnlockedUntil(), CurrentTimeMillis() / 1000 + MAX_UNLOCK_SECONDS);
     EXPECT_FALSE(wallet.IsLocked());
+}
+
+namespace {
+
+// The threads of this process.
+int CountThreads()
+{
+    int nCount = 0;
+    DIR* dir = opendir("/proc/self/task");
+    if (dir == nullptr)
+        return -1;
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] != '.')
+            nCount++;
+    }
+    closedir(dir);
+    return nCount;
+}
+
+}  // namespace
+
+// The shutdown's end of the threads that walletpassphrase starts, before
+// the wallet goes: a top-up of a large pool stops at its next key, every
+// key it wrote kept in the file, and a relock an hour away stops waiting.
+TEST_F(WalletLockRpcTest, ShutdownEndsTheWalletThreads)
+{
+    Encrypt();
+    const int nThreadsBefore = CountThreads();
+    mapOptions["-keypool"] = "20000";
+    EXPECT_EQ(RpcResultText("walletpassphrase", {"first words", 3600}), "null");
+    // The top-up and the relock thread.
+    ASSERT_TRUE(WaitFor([&] { return CountThreads() == nThreadsBefore + 2; }));
+    ASSERT_EQ(nKeyPoolTopUpsRunning, 1);
+    fShuttingDown = true;
+    StopRpcWalletThreads();
+    EXPECT_EQ(nKeyPoolTopUpsRunning, 0);
+    EXPECT_TRUE(WaitFor([&] { return CountThreads() <= nThreadsBefore; }));
+    EXPECT_EQ(UnlockedUntil(), 0);
+    fShuttingDown = false;
+    std::set<int64_t> setPool;
+    {
+        LOCK(wallet.cs_wallet);
+        setPool = wallet.setKeyPool;
+    }
+    EXPECT_LT(setPool.size(), 20001u);
+    CWalletDB db(strFile, "r");
+    for (int64_t nIndex : setPool) {
+        CKeyPoolEntry entry;
+        EXPECT_TRUE(db.ReadPool(nIndex, entry)) << nIndex;
+    }
 }
 
 // Unlocked for staking only: sends and signatures refused with -13. The flag

@@ -16,12 +16,14 @@
 #include "script/sign.h"
 #include "support/clock.h"
 #include "support/log.h"
+#include "test/chain/fixturechain.h"
 #include "test/chain/stakefixture.h"
 #include "test/chain/txfixtures.h"
 #include "test/fixtures.h"
 #include "test/testlog.h"
 #include "test/wallet/walletfixture.h"
 #include "wallet/keystore.h"
+#include "wallet/payment.h"
 #include "wallet/walletdb.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +34,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -182,6 +185,7 @@ protected:
         fShuttingDown = false;
         fDebugOutput = false;
         mapOptions.erase("-printcoinstake");
+        mapOptions.erase("-printcoinage");
         StakeChainTest::TearDown();
     }
 
@@ -522,6 +526,129 @@ TEST_F(CoinStakeTest, WrappedRewardIsNeverOffered)
             ExpectAcceptedByTheChain(txNew, nEasyBits, key, 0);
         }
     }
+}
+
+// The fixture chain's coin generations of heights 1901 to 1933, 31 coins
+// each, merge into one stake of 33 inputs (1,023 coins). Their coin age,
+// past 922 coin-days, wraps the reward, whose sign turns every 21.6 hours.
+// The coins are as old as at the end-to-end scenarios' clock, from
+// 2026-12-27 17:00 UTC on (in 2027 a single coin's reward also wraps below
+// 0 for a day in every 60). Over a day of stake times, half an hour apart,
+// that full merge meets both
+// signs; where its reward is not positive, the coinstake keeps the longest
+// prefix of its inputs (the kernel first, then the merged coins in order)
+// whose reward is positive, logs each dropped input with "-printcoinage",
+// and the chain accepts it at every time.
+TEST_F(CoinStakeTest, MergedStakeDropsInputsUntilItsRewardIsPositive)
+{
+    const int nFirstHeight = 1901, nCoins = 33;
+    const int64_t nScenarioClock = 1798390800;
+    std::map<uint256, int64_t> mapCoinTime;
+    for (int nHeight = nFirstHeight; nHeight < nFirstHeight + nCoins; nHeight++) {
+        const int64_t nAge = nScenarioClock - FixtureBlockTime(nHeight);
+        mapCoinTime[AddCoin(31 * COIN, KeyHashMine(), nAge, nAge).GetHash()] = int64_t(nStakeTime) - nAge;
+    }
+    Index();
+    // With a target every coin meets, the first coin in transaction id order
+    // is the kernel and the others follow it in that order.
+    std::vector<uint256> vOrder;
+    for (const auto& item : mapCoinTime)
+        vOrder.push_back(item.first);
+    // The reward, as every node computes it, of the first n inputs at nTime.
+    auto PrefixReward = [&](size_t n, int64_t nTime) {
+        unsigned __int128 nCentSeconds = 0;
+        for (size_t i = 0; i < n; i++)
+            nCentSeconds += (unsigned __int128)(31 * COIN) * uint64_t(nTime - mapCoinTime.at(vOrder[i])) / 1000000;
+        return RuleReward(int64_t(uint64_t(nCentSeconds * 1000000 / 86400)), 0);
+    };
+
+    fDebugOutput = true;
+    mapOptions["-printcoinage"] = "1";
+    int nFullPositive = 0, nFullNotPositive = 0;
+    for (int64_t nOffset = 0; nOffset < DAY; nOffset += HOUR / 2) {
+        const uint32_t nTime = static_cast<uint32_t>(nStakeTime + nOffset);
+        SCOPED_TRACE(nOffset);
+        size_t nKept = nCoins;
+        while (nKept > 0 && PrefixReward(nKept, nTime) <= 0)
+            nKept--;
+        ASSERT_GT(nKept, 0u);
+        (PrefixReward(nCoins, nTime) > 0 ? nFullPositive : nFullNotPositive)++;
+
+        CLogTail log;
+        CTransaction txNew;
+        CKey key;
+        ASSERT_TRUE(Stake(txNew, key, 0, nEasyBits, 60, nTime));
+        ASSERT_EQ(txNew.vin.size(), nKept);
+        for (size_t i = 0; i < nKept; i++)
+            EXPECT_EQ(txNew.vin[i].prevout, COutPoint(vOrder[i], 0)) << i;
+        ASSERT_EQ(txNew.vout.size(), 2u);
+        EXPECT_EQ(txNew.vout[1].nValue, int64_t(nKept) * 31 * COIN + PrefixReward(nKept, nTime));
+        ExpectAcceptedByTheChain(txNew, nEasyBits, key, 0);
+
+        const std::string strLog = log.Text();
+        for (size_t i = nKept; i < size_t(nCoins); i++)
+            EXPECT_NE(strLog.find("not positive, dropped input " + vOrder[i].ToHex() + ":0\n"), std::string::npos)
+                << i;
+        for (size_t i = 0; i < nKept; i++)
+            EXPECT_EQ(strLog.find("dropped input " + vOrder[i].ToHex()), std::string::npos) << i;
+    }
+    EXPECT_GT(nFullPositive, 0);
+    EXPECT_GT(nFullNotPositive, 0);
+
+    // Without "-printcoinage" nothing of it is logged.
+    mapOptions.erase("-printcoinage");
+    for (int64_t nOffset = 0; nOffset < DAY; nOffset += HOUR / 2) {
+        const uint32_t nTime = static_cast<uint32_t>(nStakeTime + nOffset);
+        if (PrefixReward(nCoins, nTime) > 0)
+            continue;
+        CLogTail log;
+        CTransaction txNew;
+        CKey key;
+        ASSERT_TRUE(Stake(txNew, key, 0, nEasyBits, 60, nTime));
+        EXPECT_LT(txNew.vin.size(), size_t(nCoins));
+        EXPECT_EQ(log.Text().find("dropped input"), std::string::npos);
+        break;
+    }
+}
+
+// The staking and payment settings are written by "reservebalance",
+// "settxfee", "walletpassphrase" and the GUI on their own threads, without
+// the wallet's locks, while the minter stakes and payments are built: a
+// writer and those readers side by side (the ThreadSanitizer build sees any
+// unsynchronised access). Once the writer is done, its last values hold.
+TEST_F(CoinStakeTest, SettingsWrittenWhileTheMinterReads)
+{
+    AddCoin(100 * COIN, KeyHashMine(), 40 * HOUR, 40 * HOUR);
+    Index();
+    const int64_t nFeeSaved = nTransactionFee;
+    const bool fStakingOnlySaved = fUnlockedForStakingOnly;
+    const int nRounds = 40;
+    std::thread writer([&] {
+        for (int i = 0; i < 20 * nRounds; i++) {
+            nReserveBalance = i % 2 ? 200 * COIN : 0;
+            nTransactionFee = i % 2 ? UNITS_PER_CENT : 10 * UNITS_PER_CENT;
+            fUnlockedForStakingOnly = i % 2 != 0;
+        }
+        nReserveBalance = 0;
+        nTransactionFee = 10 * UNITS_PER_CENT;
+        fUnlockedForStakingOnly = false;
+    });
+    for (int i = 0; i < nRounds; i++) {
+        CTransaction txNew;
+        CKey key;
+        (void)Stake(txNew, key);
+        CWalletTx wtx;
+        EXPECT_NE(wallet.SendToDestination(KeyIdOf(keyMine2), 500 * COIN, wtx, false), "");
+        EXPECT_NE(wallet.SendMoney(KeyHashMine(), 500 * COIN, wtx, false), "");
+    }
+    writer.join();
+    CTransaction txNew;
+    CKey key;
+    EXPECT_TRUE(Stake(txNew, key));
+    CWalletTx wtx;
+    EXPECT_EQ(wallet.SendToDestination(KeyIdOf(keyMine2), 100 * COIN, wtx, false), "Insufficient funds");
+    nTransactionFee = nFeeSaved;
+    fUnlockedForStakingOnly = fStakingOnlySaved;
 }
 
 // Coin-day weights now: 1000 coins 15 days old weigh 14,000 at the full age
