@@ -100,7 +100,11 @@ TEST(GUIUtilTest, SaveFileNameGetsTheSuffixOfTheSelectedFilter)
                 return;
             }
             EXPECT_EQ(QFileInfo(fileDialog->directory().path()), QFileInfo(dir.path()));
-            fileDialog->selectFile(dir.filePath(c.pszTyped));
+            // Typed into the name field (selectFile leaves a field that has
+            // the focus alone).
+            auto* nameEdit = fileDialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(nameEdit, nullptr);
+            nameEdit->setText(dir.filePath(c.pszTyped));
             // QFileDialog's own accept, through QDialog's public one.
             dialog->accept();
         });
