@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layer check on small planted trees: it passes a sound one and fails an
 # upward include, an include not spelled from a folder, a file outside the
-# layer folders, and an include loop.
+# layer folders, an include loop, and a GUI file other than a model or the
+# core bridge that includes the core.
 set -uo pipefail
 check="$(dirname "$0")/check-layers.sh"
 tmp=$(mktemp -d)
@@ -38,4 +39,11 @@ expect stray 1 "misc/x.cpp: not in a layer folder"
 plant loop common/a.h "common/b.h"
 printf '#include "common/a.h"\n' > "$tmp/loop/common/b.cpp"
 expect loop 1 "include loop: common/a -> common/b -> common/a"
+plant guimodels qt/walletmodel.cpp "common/user.h"
+printf '#include "common/user.h"\n' > "$tmp/guimodels/qt/corebridge.cpp"
+printf '#include "qt/walletmodel.h"\n#include "qt/corebridge.h"\n' > "$tmp/guimodels/qt/page.h"
+printf '#include "support/base.h"\n' > "$tmp/guimodels/qt/transactiontablemodelrow.h"
+expect guimodels 0 "no include loop"
+plant guipage qt/sendpage.cpp "qt/walletmodel.h" "support/base.h"
+expect guipage 1 'qt/sendpage.cpp: #include "support/base.h": in qt/ only the models and qt/corebridge include the core'
 exit $fail

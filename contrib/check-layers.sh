@@ -3,7 +3,10 @@
 # own layer and the layers before it (the order below and in src/README.md),
 # spelled "folder/file.h", and no components include one another in a loop
 # (a component is a folder/name pair, its .h and .cpp together), and every
-# source file sits in a layer folder.
+# source file sits in a layer folder. Inside qt/ only the models (a name
+# containing "model": qt/walletmodel.cpp, qt/transactiontablemodel.h) and the
+# core bridge qt/corebridge include the layers below qt/; pages, widgets and
+# the rest of the GUI include only qt/ (and Qt through <...>).
 # Tests are not checked: a test binary may combine layers.
 #   contrib/check-layers.sh [src-dir]     exit 1 on any finding
 set -euo pipefail
@@ -12,6 +15,12 @@ layers=(support hashes crypto ruvedize common primitives script net chain wallet
 
 declare -A rank
 for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
+
+# Whether a qt/ component may include the layers below qt/.
+reaches_core() {
+  local name=${1#qt/}
+  [ "$1" = qt/corebridge ] || [[ $name == *model* ]]
+}
 
 declare -A edges  # component -> included components, space separated
 status=0
@@ -28,6 +37,9 @@ for layer in "${layers[@]}"; do
         status=1
       elif [ "${rank[$top]}" -gt "${rank[$layer]}" ]; then
         echo "$rel: #include \"$inc\": $top is a later layer than $layer" >&2
+        status=1
+      elif [ "$layer" = qt ] && [ "$top" != qt ] && ! reaches_core "$comp"; then
+        echo "$rel: #include \"$inc\": in qt/ only the models and qt/corebridge include the core" >&2
         status=1
       fi
       target=${inc%.*}
@@ -73,5 +85,5 @@ for comp in $(printf '%s\n' "${!edges[@]}" | sort); do
   [ -n "${colour[$comp]-}" ] || visit "$comp"
 done
 
-[ "$status" -eq 0 ] && echo "layers: every include follows the layer order, no include loop"
+[ "$status" -eq 0 ] && echo "layers: every include follows the layer order, no include loop, the GUI reaches the core through its models and bridge"
 exit "$status"

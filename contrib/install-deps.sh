@@ -20,8 +20,9 @@ if [ "${1:-}" = "--test" ]; then
   # A SOCKS 5 server for the proxy tests, started by them on 127.0.0.1.
   packages+=(microsocks)
   # The GUI driven as a person would: a window manager, synthetic input,
-  # screenshots, text and QR codes read back from them.
-  packages+=(openbox xdotool imagemagick tesseract-ocr tesseract-ocr-eng zbar-tools)
+  # screenshots, text and QR codes read back from them, and the windows'
+  # state (xwininfo, xprop).
+  packages+=(openbox xdotool imagemagick tesseract-ocr tesseract-ocr-eng zbar-tools x11-utils)
   command -v node >/dev/null 2>&1 || packages+=(nodejs)
   command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi

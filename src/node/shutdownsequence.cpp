@@ -1,5 +1,6 @@
 #include "node/shutdownsequence.h"
 
+#include "chain/blockindex.h"
 #include "chain/main.h"
 #include "common/config.h"
 #include "common/shutdown.h"
@@ -43,6 +44,14 @@ void StopNodeInOrder()
     }
     dbEnv.Flush(false);
     StopNode();
+    // No block arrives any more: the wallet has seen the chain to its tip,
+    // and the next start need not rescan what the initial sync, which stores
+    // the locator only now and then, left behind it.
+    if (mainWallet) {
+        LOCK(cs_main);
+        if (pBestEntry)
+            mainWallet->StoreBestBlockLocator(CChainLocator(pBestEntry));
+    }
     AwaitRpcServerEnd();
     dbEnv.Flush(true);
     try {

@@ -11,6 +11,7 @@
 #include "crypto/key.h"
 #include "net/alert.h"
 #include "net/localaddress.h"
+#include "net/nethooks.h"
 #include "net/netconnect.h"
 #include "net/netthreads.h"
 #include "node/consolehooks.h"
@@ -63,6 +64,16 @@ void ReportStartupProgress(const char* pszText)
 {
     uiSignals.StartupMessage(LocalizeText(pszText));
     WriteLog("%s\n", pszText);
+}
+
+bool CheckNetworkHooksInstalled()
+{
+    const CNetworkHooks& hooks = NetworkHooks();
+    if (!hooks.ProcessMessages || !hooks.SendMessages)
+        return ReportStartupError(
+            "Error: this program does not install the network hooks, so its node would handle no peer "
+            "message (WireFrontEnd, node/frontendwiring.h).");
+    return true;
 }
 
 void ReadFirstSettings(StartupContext& ctx)
@@ -223,6 +234,8 @@ namespace {
 
 bool RunStartupSteps(StartupContext& ctx)
 {
+    if (!CheckNetworkHooksInstalled())
+        return false;
     // Step 1: Linux keeps data pages non-executable without being asked.
     // Every file the node makes (the log, the peers file, the databases) is
     // readable by its user alone.

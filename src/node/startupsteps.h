@@ -1,6 +1,7 @@
 // The steps of RunStartupSequence (node/startupsequence.h), one function
 // each, in the order the sequence runs them:
 //
+//    0  CheckNetworkHooksInstalled
 //    1  data-execution prevention (nothing to ask for on Linux)
 //    2  ReadFirstSettings
 //    3  SetDerivedDefaults
@@ -57,6 +58,12 @@ struct StartupContext {
 void ReportStartupWarning(const std::string& strMessage);
 // The progress text, translated, to StartupMessage, and as it is to the log.
 void ReportStartupProgress(const char* pszText);
+
+// Before step 1: false, with an error box, when the network hooks
+// (net/nethooks.h) have no message handling: a program whose main() did not
+// wire its front end (node/frontendwiring.h) would run a node that answers
+// no peer.
+bool CheckNetworkHooksInstalled();
 
 // Step 2: nAddrLifespan, fUseFastIndex, nMinterSleepMs, nCheckpointPolicy
 // ("strict", "advisory", "permissive", exactly so; anything else is

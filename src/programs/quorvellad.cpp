@@ -10,8 +10,8 @@
 #include "common/datadir.h"
 #include "common/options.h"
 #include "node/consolehooks.h"
+#include "node/frontendwiring.h"
 #include "node/helptext.h"
-#include "node/networkhooks.h"
 #include "node/nodestate.h"
 #include "node/rpcseam.h"
 #include "node/shutdownsequence.h"
@@ -44,11 +44,8 @@ int main(int argc, char* argv[])
             return 1;
         }
 
-        ConnectConsoleHandlers();
         CQuitWaiter quitWaiter;
-        InstallConsoleSignalHandlers();
-        InstallRpcServer();
-        InstallNetworkHooks();
+        WireFrontEnd(ConnectConsoleFrontEnd, InstallRpcServer);
         // A headless node is a server unless told otherwise.
         OptionSetDefaultBool("-server", true);
         fDaemonMode = true;

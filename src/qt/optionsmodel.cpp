@@ -8,6 +8,7 @@
 #include "net/protocol.h"
 #include "net/threadbodies.h"
 #include "node/nodestate.h"
+#include "qt/guiutil.h"
 #include "wallet/db.h"
 #include "wallet/payment.h"
 #include "wallet/wallet.h"
@@ -17,12 +18,6 @@
 
 #include <cstdint>
 #include <string>
-
-// The start-at-log-in link (qt/guiutil.h).
-namespace GUIUtil {
-bool isAutostartEnabled();
-bool setAutostartEnabled(bool fAutoStart);
-}  // namespace GUIUtil
 
 namespace {
 

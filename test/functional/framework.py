@@ -201,6 +201,8 @@ class TestNode:
         # A lone node connects to a loopback port with nothing behind it.
         self.connect = connect if connect is not None else ["127.0.0.1:%d" % free_port()]
         self.extra_args = list(extra_args)
+        # The processes' environment (a GUI node adds its display's).
+        self.env = NODE_ENV
         self.process = None
         self.stdout_path = os.path.join(datadir, "stdout.txt")
         self.stderr_path = os.path.join(datadir, "stderr.txt")
@@ -228,7 +230,7 @@ class TestNode:
         check(self.process is None, "%s is already running" % self.name)
         self.log_offset = self.log_size()
         with open(self.stdout_path, "ab") as out, open(self.stderr_path, "ab") as err:
-            self.process = subprocess.Popen([self.program] + self.args(extra_args), env=NODE_ENV,
+            self.process = subprocess.Popen([self.program] + self.args(extra_args), env=self.env,
                                             stdout=out, stderr=err, stdin=subprocess.DEVNULL)
         if wait:
             self.wait_for_start(extra_args)
@@ -278,7 +280,7 @@ class TestNode:
     def run(self, extra_args=(), timeout=120):
         """Runs the program to its end (for runs that are meant to stop by
         themselves); returns (exit code, stdout, stderr)."""
-        result = subprocess.run([self.program] + self.args(extra_args), stdin=subprocess.DEVNULL, env=NODE_ENV,
+        result = subprocess.run([self.program] + self.args(extra_args), stdin=subprocess.DEVNULL, env=self.env,
                                 capture_output=True, text=True, timeout=timeout)
         with open(self.stdout_path, "a") as out, open(self.stderr_path, "a") as err:
             out.write(result.stdout)
@@ -423,13 +425,13 @@ class Scenario:
             shutil.rmtree(self.work_dir, ignore_errors=True)
 
     @staticmethod
-    def main(run):
+    def main(run, scenario_class=None):
         parser = argparse.ArgumentParser()
         parser.add_argument("--build", default="build", help="the build folder (holds quorvellad)")
         options = parser.parse_args()
         name = os.path.splitext(os.path.basename(sys.argv[0]))[0]
-        scenario = Scenario(options.build, name)
         failed = True
+        scenario = (scenario_class or Scenario)(options.build, name)
         try:
             run(scenario)
             failed = False

@@ -8,7 +8,7 @@
 #include "net/proxy.h"
 #include "node/nodestate.h"
 #include "primitives/amount.h"
-#include "test/qt/autostartstandin.h"
+#include "qt/guiutil.h"
 #include "test/wallet/walletfixture.h"
 #include "wallet/db.h"
 #include "wallet/payment.h"
@@ -16,6 +16,9 @@
 #include "wallet/walletdb.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -49,8 +52,9 @@ protected:
         QCoreApplication::setApplicationName("Quorvella-qt-tests");
         QSettings().clear();
         ClearProxies();
-        fAutostartStandInEnabled = false;
-        fAutostartStandInRefuses = false;
+        // The test process's own autostart folder, empty.
+        QDir(QFileInfo(GUIUtil::autostartLinkPath()).path()).removeRecursively();
+        QFile::remove(QFileInfo(GUIUtil::autostartLinkPath()).path());
     }
     void TearDown() override
     {
@@ -180,11 +184,22 @@ TEST_F(OptionsModelTest, RowsAreWrittenUnderTheirKeysAndReadBack)
 TEST_F(OptionsModelTest, StartAtLoginRowReportsTheLinksResult)
 {
     OptionsModel model;
+    EXPECT_FALSE(Row(model, OptionsModel::AutoStart).toBool());
+    // A plain file where the autostart folder belongs: the entry cannot be
+    // written.
+    const QString strFolder = QFileInfo(GUIUtil::autostartLinkPath()).path();
+    {
+        QFile blocker(strFolder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    EXPECT_FALSE(SetRow(model, OptionsModel::AutoStart, true));
+    EXPECT_FALSE(Row(model, OptionsModel::AutoStart).toBool());
+    ASSERT_TRUE(QFile::remove(strFolder));
     EXPECT_TRUE(SetRow(model, OptionsModel::AutoStart, true));
     EXPECT_TRUE(Row(model, OptionsModel::AutoStart).toBool());
-    fAutostartStandInRefuses = true;
-    EXPECT_FALSE(SetRow(model, OptionsModel::AutoStart, false));
-    EXPECT_TRUE(Row(model, OptionsModel::AutoStart).toBool());
+    EXPECT_TRUE(QFileInfo::exists(GUIUtil::autostartLinkPath()));
+    EXPECT_TRUE(SetRow(model, OptionsModel::AutoStart, false));
+    EXPECT_FALSE(Row(model, OptionsModel::AutoStart).toBool());
     // No key of its own.
     EXPECT_TRUE(QSettings().allKeys().isEmpty());
 }

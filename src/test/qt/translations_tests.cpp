@@ -3,6 +3,10 @@
 // answers in every context; and no translation of any catalogue loses a
 // placeholder or a mnemonic of its source text (read from the catalogue
 // sources, which this binary carries as the resource ":/catalogue-sources/").
+#include "common/uisignals.h"
+#include "qt/corebridge.h"
+#include "qt/guitranslators.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
@@ -12,7 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <boost/signals2/connection.hpp>
+
 #include <vector>
 
 static void RegisterCatalogues()
@@ -190,4 +195,17 @@ TEST_F(TranslatorTest, GermanHasNoUnfinishedText)
             EXPECT_FALSE(message.translations.isEmpty());
         }
     }
+}
+
+// The road of a core text as the program takes it: "-lang de_DE" installs
+// the German catalogue from the resources, and LocalizeText reaches it
+// through the hub's TranslateText and its bridge.
+TEST_F(TranslatorTest, CoreTextsReachTheGermanCatalogueThroughTheHub)
+{
+    GuiTranslators translators;
+    translators.install(qApp, QStringLiteral("de_DE"));
+    const boost::signals2::scoped_connection bridge = uiSignals.TranslateText.connect(GuiTranslate);
+    EXPECT_EQ(LocalizeText("Insufficient funds"), "Unzureichendes Guthaben");
+    EXPECT_EQ(LocalizeText("Loading wallet..."), "Brieftasche wird geladen...");
+    EXPECT_EQ(QCoreApplication::translate("NorvaneGUI", "&Overview"), QString::fromUtf8("&Übersicht"));
 }

@@ -9,6 +9,92 @@
     </message>
 </context>
 <context>
+    <name>GUIUtil::HelpMessageBox</name>
+    <message>
+        <source>Quorvella-qt</source>
+        <translation>Quorvella-qt</translation>
+    </message>
+    <message>
+        <source>version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Usage:</source>
+        <translation>Aufruf:</translation>
+    </message>
+    <message>
+        <source>command-line options</source>
+        <translation>Kommandozeilenoptionen</translation>
+    </message>
+    <message>
+        <source>UI options</source>
+        <translation>Optionen der Oberfläche</translation>
+    </message>
+    <message>
+        <source>Set language, for example &quot;de_DE&quot; (default: system locale)</source>
+        <translation>Sprache festlegen, zum Beispiel &quot;de_DE&quot; (Standard: Gebietsschema des Systems)</translation>
+    </message>
+    <message>
+        <source>Start minimized</source>
+        <translation>Minimiert starten</translation>
+    </message>
+    <message>
+        <source>Show splash screen on startup (default: 1)</source>
+        <translation>Beim Start den Begrüßungsbildschirm anzeigen (Standard: 1)</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindowStandIn</name>
+    <message>
+        <source>Quorvella</source>
+        <translation>Quorvella</translation>
+    </message>
+    <message>
+        <source>Wallet</source>
+        <translation>Brieftasche</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>Quit application</source>
+        <translation>Anwendung beenden</translation>
+    </message>
+    <message>
+        <source>About &amp;Qt</source>
+        <translation>Über &amp;Qt</translation>
+    </message>
+    <message>
+        <source>Show information about Qt</source>
+        <translation>Informationen über Qt anzeigen</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>Quorvella is running.</source>
+        <translation>Quorvella läuft.</translation>
+    </message>
+    <message>
+        <source>Confirm transaction fee</source>
+        <translation>Transaktionsgebühr bestätigen</translation>
+    </message>
+    <message>
+        <source>This transaction is over the size limit.  You can still send it for a fee of %1, which goes to the nodes that process your transaction and helps to support the network.  Do you want to pay the fee?</source>
+        <translation>Diese Transaktion überschreitet die Größengrenze.  Sie können sie dennoch gegen eine Gebühr von %1 senden, die an die Knoten geht, die Ihre Transaktion verarbeiten, und so das Netzwerk unterstützt.  Möchten Sie die Gebühr bezahlen?</translation>
+    </message>
+    <message>
+        <source>Payment URI: %1</source>
+        <translation>Zahlungs-URI: %1</translation>
+    </message>
+</context>
+<context>
     <name>NorvaneGUI</name>
     <message>
         <source>Quorvella</source>

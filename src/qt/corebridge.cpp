@@ -1,0 +1,172 @@
+#include "qt/corebridge.h"
+
+#include "common/config.h"
+#include "common/datadir.h"
+#include "common/options.h"
+#include "common/uisignals.h"
+#include "common/version.h"
+#include "node/frontendwiring.h"
+#include "node/helptext.h"
+#include "node/nodestate.h"
+#include "node/shutdownsequence.h"
+#include "node/startupsequence.h"
+#include "qt/guithread.h"
+#include "rpc/listener.h"
+#include "support/log.h"
+#include "wallet/payment.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QMetaType>
+#include <QSplashScreen>
+
+#include <boost/filesystem/operations.hpp>
+
+#include <cstdio>
+
+std::atomic<QObject*> activeMainWindow{nullptr};
+QSplashScreen* activeSplash = nullptr;
+
+void GuiMessageBox(const std::string& strMessage, const std::string& strCaption, int nStyle)
+{
+    const bool fModal = (nStyle & GUI_MESSAGE_MODAL) != 0;
+    QObject* window = activeMainWindow;
+    if (!window) {
+        WriteLog("%s: %s\n", strCaption.c_str(), strMessage.c_str());
+        fprintf(stderr, "%s: %s\n", strCaption.c_str(), strMessage.c_str());
+        return;
+    }
+    QMetaObject::invokeMethod(window, "error",
+                              fModal ? GUIUtil::guiThreadConnectionType() : Qt::QueuedConnection,
+                              Q_ARG(QString, QString::fromStdString(strCaption)),
+                              Q_ARG(QString, QString::fromStdString(strMessage)), Q_ARG(bool, fModal));
+}
+
+bool GuiAskFee(int64_t nFeeRequired, const std::string& strCaption)
+{
+    (void)strCaption;
+    QObject* window = activeMainWindow;
+    if (!window)
+        return false;
+    if (nFeeRequired < GUI_FEE_QUESTION_THRESHOLD || nFeeRequired <= nTransactionFee || fDaemonMode)
+        return true;
+    bool payFee = false;
+    QMetaObject::invokeMethod(window, "askFee", GUIUtil::guiThreadConnectionType(),
+                              Q_ARG(qint64, nFeeRequired), Q_ARG(bool*, &payFee));
+    return payFee;
+}
+
+void GuiHandleURI(const std::string& strUri)
+{
+    QObject* window = activeMainWindow;
+    if (!window)
+        return;
+    QMetaObject::invokeMethod(window, "handleURI", GUIUtil::guiThreadConnectionType(),
+                              Q_ARG(QString, QString::fromStdString(strUri)));
+}
+
+void SplashInitMessage(const std::string& strMessage)
+{
+    if (!activeSplash)
+        return;
+    activeSplash->showMessage(QString::fromStdString(strMessage), Qt::AlignBottom | Qt::AlignHCenter,
+                              QColor(232, 186, 63));
+    QCoreApplication::processEvents();
+}
+
+void RequestGuiQuit()
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), "quit", Qt::QueuedConnection);
+}
+
+std::string GuiTranslate(const char* psz)
+{
+    return QCoreApplication::translate("norvane-core", psz).toStdString();
+}
+
+void ConnectGuiBridges()
+{
+    // The fee question's out-parameter crosses threads in a blocking call.
+    qRegisterMetaType<bool*>("bool*");
+    uiSignals.ShowMessage.connect(GuiMessageBox);
+    uiSignals.ConfirmFee.connect(GuiAskFee);
+    uiSignals.PaymentUriReceived.connect(GuiHandleURI);
+    uiSignals.StartupMessage.connect(SplashInitMessage);
+    uiSignals.QuitRequested.connect(RequestGuiQuit);
+    uiSignals.TranslateText.connect(GuiTranslate);
+}
+
+void ParseGuiCommandLine(int argc, char* argv[])
+{
+    ParseCommandLineOptions(argc, argv);
+}
+
+bool DataDirectoryExists()
+{
+    return boost::filesystem::is_directory(DataDirectory(false));
+}
+
+bool ReadConfigFile(QString& strError)
+{
+    std::string strReason;
+    const bool fRead = ReadConfigFileOptions(mapOptions, mapMultiOptions, strReason);
+    strError = QString::fromStdString(strReason);
+    return fRead;
+}
+
+QString OptionText(const char* pszName, const QString& strDefault)
+{
+    return QString::fromStdString(OptionString(pszName, strDefault.toStdString()));
+}
+
+bool OptionFlag(const char* pszName, bool fDefault)
+{
+    return OptionBool(pszName, fDefault);
+}
+
+bool HelpAsked()
+{
+    return mapOptions.count("-?") || mapOptions.count("--help");
+}
+
+void WireGuiFrontEnd()
+{
+    WireFrontEnd(ConnectGuiBridges, InstallRpcServer);
+}
+
+bool RunNodeStartup()
+{
+    return RunStartupSequence();
+}
+
+void RunNodeShutdown()
+{
+    RunShutdownSequence();
+}
+
+CWallet* NodeWallet()
+{
+    return mainWallet;
+}
+
+QString ReportRunawayToCore(const std::exception* pex)
+{
+    ReportException(pex, "Runaway exception");
+    return QString::fromStdString(strStatusWarning.Get());
+}
+
+QString ClientVersionText()
+{
+    return QString::fromStdString(FullVersionText());
+}
+
+QString CoreOptionsHelpText()
+{
+    return QString::fromStdString(BuildOptionsHelpText());
+}
+
+QString DebugLogPath()
+{
+    return QString::fromStdString((DataDirectory(true) / "debug.log").string());
+}

@@ -1,0 +1,182 @@
+"""The GUI scenarios' display: a private virtual X server with a window
+manager, the GUI program's nodes on it, and what a person would do and see.
+
+    from gui import GuiScenario
+
+    def run(scenario, display):
+        node = scenario.add_gui_node(display)     # Quorvella-qt on the display
+        node.start(["-server"])
+        wid = display.wait_for_window(node, "Quorvella - Wallet")
+        display.key(wid, "alt+F4")                # openbox closes the window
+        ...
+
+    if __name__ == "__main__":
+        GuiScenario.main(run)
+
+Each display is an Xvfb that picks its own free display number (-displayfd),
+with openbox, so that windows are activated and take keyboard focus. The GUI
+processes get a private HOME, XDG_CONFIG_HOME (the settings store) and
+XDG_RUNTIME_DIR, so no run sees another's settings. Windows are found with
+xdotool, photographed with ImageMagick's import and read back with tesseract;
+the packages are in contrib/install-deps.sh --test.
+"""
+
+import os
+import shutil
+import subprocess
+
+from framework import NODE_ENV, Scenario, TestFailure, TestNode, check, wait_until
+
+PROGRAM = "Quorvella-qt"
+MAIN_WINDOW = "Quorvella - Wallet"
+
+
+class Display:
+    """Xvfb with openbox; stopped by stop()."""
+
+    def __init__(self, work_dir):
+        self.home = os.path.join(work_dir, "gui-home")
+        runtime = os.path.join(self.home, "runtime")
+        os.makedirs(runtime, exist_ok=True)
+        os.chmod(runtime, 0o700)
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                                      "-nolisten", "tcp"], pass_fds=[write_end], stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    raise TestFailure("Xvfb did not start")
+                number += chunk
+        self.name = ":" + number.decode().strip()
+        self.env = dict(NODE_ENV)
+        self.env.update({"DISPLAY": self.name, "HOME": self.home, "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
+                         "XDG_DATA_HOME": os.path.join(self.home, "data"), "XDG_RUNTIME_DIR": runtime,
+                         "QT_QPA_PLATFORM": "xcb", "LC_ALL": "C.UTF-8"})
+        self.env.pop("QT_QPA_PLATFORM_PLUGIN_PATH", None)
+        # In a sanitizer build, leak stacks unwound through the toolkit's
+        # libraries (no frame pointers) reach the library that allocated.
+        self.env["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"),
+                                                          "fast_unwind_on_malloc=0"]))
+        self.openbox = None
+        try:
+            self.start_window_manager()
+        except Exception:
+            self.stop()
+            raise
+
+    def start_window_manager(self):
+        self.openbox = subprocess.Popen(["openbox"], env=self.tool_env(), stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        # A window manager announces itself on the root window.
+        wait_until(lambda: "window id" in (self.tool("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check_rc=False)
+                                           or ""), 20, "openbox on " + self.name)
+
+    def tool_env(self):
+        """The tools' environment: the display without the nodes' preloads."""
+        env = dict(self.env)
+        env.pop("LD_PRELOAD", None)
+        return env
+
+    def tool(self, *args, check_rc=True, timeout=30):
+        """Runs a tool on the display; its standard output, or None when it
+        failed and check_rc is off."""
+        result = subprocess.run(list(args), env=self.tool_env(), capture_output=True, text=True, timeout=timeout)
+        if result.returncode != 0:
+            if check_rc:
+                raise TestFailure("%s failed: %s" % (" ".join(args), result.stderr.strip()))
+            return None
+        return result.stdout
+
+    def windows(self, node, visible_only=True):
+        """The windows of the node's process, as a list of (id, name)."""
+        args = ["xdotool", "search"] + (["--onlyvisible"] if visible_only else []) + ["--pid", str(node.process.pid)]
+        out = self.tool(*args, check_rc=False) or ""
+        found = []
+        for wid in out.split():
+            name = self.tool("xdotool", "getwindowname", wid, check_rc=False)
+            if name is not None:
+                found.append((wid, name.rstrip("\n")))
+        return found
+
+    def wait_for_window(self, node, name, timeout=120, visible_only=True):
+        """The id of the node's window of that name, once there."""
+        found = []
+
+        def there():
+            if node.process.poll() is not None:
+                raise TestFailure("%s ended with exit code %d while waiting for its window %r"
+                                  % (node.name, node.process.returncode, name))
+            found[:] = [wid for wid, title in self.windows(node, visible_only) if title == name]
+            return bool(found)
+        wait_until(there, timeout, "the window %r of %s" % (name, node.name))
+        return found[0]
+
+    def is_mapped(self, wid):
+        info = self.tool("xwininfo", "-id", wid)
+        return "Map State: IsViewable" in info
+
+    def key(self, wid, *keys):
+        """Activates the window and types the keys (xdotool names)."""
+        self.tool("xdotool", "windowactivate", "--sync", wid, check_rc=False)
+        self.tool("xdotool", "key", "--clearmodifiers", *keys)
+
+    def screenshot(self, path, wid=None):
+        """A PNG of the window, or of the whole screen."""
+        self.tool("import", "-window", wid if wid else "root", path)
+        return path
+
+    def read_text(self, path):
+        """What tesseract reads on the image."""
+        return self.tool("tesseract", path, "-", timeout=120)
+
+    def stop(self):
+        for process in (self.openbox, self.xvfb):
+            if process is not None and process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+
+
+class GuiScenario(Scenario):
+    """A scenario whose nodes may be GUI processes on a display of its own."""
+
+    def __init__(self, build_dir, name):
+        super().__init__(build_dir, name)
+        self.gui_program = os.path.join(self.build_dir, PROGRAM)
+        check(os.path.exists(self.gui_program), "the GUI program is not built: " + self.gui_program)
+        for tool in ("Xvfb", "openbox", "xdotool", "import", "tesseract", "xwininfo", "xprop"):
+            check(shutil.which(tool) is not None, "%s is missing (contrib/install-deps.sh --test)" % tool)
+        self.display = Display(self.work_dir)
+
+    def add_gui_node(self, fixture=False, extra_args=()):
+        """A Quorvella-qt node on the display; with fixture, holding the
+        fixture chain (imported at its first start) and the fixture wallet."""
+        if fixture:
+            node = self.add_fixture_node(extra_args, start=False)
+        else:
+            node = self.add_node(extra_args)
+        self.make_gui(node)
+        return node
+
+    def make_gui(self, node):
+        node.program = self.gui_program
+        node.env = self.display.env
+        return node
+
+    def finish(self, failed):
+        try:
+            super().finish(failed)
+        finally:
+            self.display.stop()
+
+    @staticmethod
+    def main(run):
+        Scenario.main(run, scenario_class=GuiScenario)
+
