@@ -415,7 +415,9 @@ public:
     void ReacceptWalletTransactions();
     // Counts the own outputs whose spent flag disagrees with the index, with
     // their value, over the transactions the index holds; unless fCheckOnly,
-    // sets each flag as the index says and writes the entry.
+    // sets each flag as the index says and writes the entry. A coin that an
+    // own transaction outside the index spends (a pending payment) counts
+    // as spent.
     void FixSpentCoins(int& nMismatchFound, int64_t& nBalanceInQuestion, bool fCheckOnly);
     // Ends the block-tree dump's line of the block with the depth, blocks to
     // maturity and credit of its coin generation or coinstake, when held.
