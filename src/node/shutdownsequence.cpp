@@ -86,5 +86,5 @@ void ForceExitAfterDelay(void* parg)
 {
     (void)parg;
     SleepMs(5000);
-    _exit(0);
+    _exit(dbEnv.fWriteFailed ? 1 : 0);
 }

@@ -55,9 +55,12 @@ bool CWallet::TopUpKeyPool(uint32_t nTargetSize)
     const uint32_t nTarget = nTargetSize != 0 ? nTargetSize : static_cast<uint32_t>(KeyPoolOption());
     CWalletDB walletdb(strFileName);
     while (setKeyPool.size() < uint64_t(nTarget) + 1) {
+        // No key is made that the file would not take.
+        if (fHasFile && !dbEnv.WriteRefusal().empty())
+            throw std::runtime_error("Error: " + dbEnv.WriteRefusal());
         const int64_t nIndex = NextPoolIndex(setKeyPool);
         if (!walletdb.WritePool(nIndex, CKeyPoolEntry(CurrentTime(), GenerateNewKey())))
-            throw std::runtime_error("TopUpKeyPool() : writing generated key failed");
+            throw std::runtime_error("TopUpKeyPool() : writing generated key failed: " + WalletWriteFailure());
         setKeyPool.insert(nIndex);
         WriteLog("keypool added key %lld, size=%zu\n", static_cast<long long>(nIndex), setKeyPool.size());
     }
@@ -89,8 +92,12 @@ void CWallet::ReserveKeyFromKeyPool(int64_t& nIndex, CKeyPoolEntry& keypool)
 
 void CWallet::KeepPoolKey(int64_t nIndex)
 {
-    if (fHasFile && !CWalletDB(strFileName).ErasePool(nIndex))
+    // A key handed out while its pool record stays would be handed out again
+    // after the next start.
+    if (fHasFile && !CWalletDB(strFileName).ErasePool(nIndex)) {
         LogError("CWallet::KeepPoolKey() : erasing pool entry %lld failed", static_cast<long long>(nIndex));
+        throw std::runtime_error("Error: " + WalletWriteFailure());
+    }
     if (fDebugOutput)
         WriteLog("keypool keep %lld\n", static_cast<long long>(nIndex));
 }
@@ -112,7 +119,12 @@ bool CWallet::TakeKeyFromPool(CPublicKey& pubKeyOut, bool fAllowReuse)
     CKeyPoolEntry keypool;
     ReserveKeyFromKeyPool(nIndex, keypool);
     if (nIndex != -1) {
-        KeepPoolKey(nIndex);
+        try {
+            KeepPoolKey(nIndex);
+        } catch (const std::runtime_error&) {
+            ReturnPoolKey(nIndex);
+            throw;
+        }
         pubKeyOut = keypool.vchPubKey;
         return true;
     }

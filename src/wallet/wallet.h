@@ -175,7 +175,8 @@ public:
     // (CT_NEW or CT_UPDATED by whether the entry existed; CT_DELETED with an
     // empty label, also for an absent entry) before they write. True only
     // when the wallet has a file and the "name" record was written or
-    // erased.
+    // erased; a label whose record was not written is taken back (and
+    // notified again).
     [[nodiscard]] bool SetAddressLabel(const CDestination& address, const std::string& strLabel);
     [[nodiscard]] bool RemoveAddressLabel(const CDestination& address);
 
@@ -223,20 +224,24 @@ public:
     // (the pool is then empty) and when a pool record cannot be written.
     [[nodiscard]] bool NewKeyPool();
     // Adds keys until the pool holds nTargetSize + 1 ("-keypool" + 1 for 0);
-    // false on a locked wallet. Throws std::runtime_error when a pool record
-    // cannot be written.
+    // false on a locked wallet. Throws std::runtime_error, the text saying
+    // why, when a key is needed and the file refuses writes
+    // (CDBEnv::WriteRefusal) or a pool record cannot be written.
     bool TopUpKeyPool(uint32_t nTargetSize = 0);
     // Tops the pool up unless locked, then takes out its oldest key: nIndex
     // -1 when the pool is empty. Throws std::runtime_error when the record
     // does not read, its key is not in the store or is no valid public key.
     void ReserveKeyFromKeyPool(int64_t& nIndex, CKeyPoolEntry& keypool);
-    // The reserved key leaves the pool: its record is erased.
+    // The reserved key leaves the pool: its record is erased. Throws
+    // std::runtime_error ("Error: " and WalletWriteFailure) when that fails:
+    // the key must not be handed out.
     void KeepPoolKey(int64_t nIndex);
     // The reserved key is free again.
     void ReturnPoolKey(int64_t nIndex);
     // A pool key taken for good; with an empty pool the default key when
     // reuse is allowed, else a new key outside the pool; false when the
-    // wallet is locked and neither is possible.
+    // wallet is locked and neither is possible. Throws as TopUpKeyPool and
+    // KeepPoolKey do; the key then stays in the pool.
     bool TakeKeyFromPool(CPublicKey& pubKeyOut, bool fAllowReuse);
     // When the oldest pool key joined the pool (now when there is none).
     int64_t OldestPoolKeyTime();
