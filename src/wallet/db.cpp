@@ -345,6 +345,9 @@ std::string WalletWriteFailure()
 
 void CDBEnv::NoteWriteFailure(const char* pszWhat, int nCode)
 {
+    // A lock conflict fails only its own write.
+    if (nCode == DB_LOCK_DEADLOCK || nCode == DB_LOCK_NOTGRANTED)
+        return;
     LogError("CDBEnv : %s failed: %s (%d); the wallet file is not written again", pszWhat,
              DbEnv::strerror(nCode), nCode);
     fWriteFailed = true;

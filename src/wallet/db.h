@@ -149,7 +149,8 @@ public:
     // write; empty when writes may go on. In memory only the second.
     std::string WriteRefusal() const;
     // Logs the failure of a Berkeley DB call that writes (pszWhat, its
-    // code) and sets fWriteFailed.
+    // code) and sets fWriteFailed; a lock conflict (deadlock, lock not
+    // granted) fails only the call itself.
     void NoteWriteFailure(const char* pszWhat, int nCode);
 
     // Closes and forgets the file's shared handle; after a failed write

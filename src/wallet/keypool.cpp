@@ -25,16 +25,21 @@ bool CWallet::NewKeyPool()
 {
     LOCK(cs_wallet);
     CWalletDB walletdb(strFileName);
-    for (int64_t nIndex : setKeyPool)
+    // An index leaves the set only with its record.
+    while (!setKeyPool.empty()) {
+        const int64_t nIndex = *setKeyPool.begin();
         if (!walletdb.ErasePool(nIndex))
-            LogError("CWallet::NewKeyPool() : erasing pool entry %lld failed", static_cast<long long>(nIndex));
-    setKeyPool.clear();
+            return LogError("CWallet::NewKeyPool() : erasing pool entry %lld failed", static_cast<long long>(nIndex));
+        setKeyPool.erase(setKeyPool.begin());
+    }
 
     if (IsLocked())
         return false;
 
     const int64_t nKeys = KeyPoolOption();
     for (int64_t nIndex = 1; nIndex <= nKeys; nIndex++) {
+        if (fHasFile && !dbEnv.WriteRefusal().empty())
+            return LogError("CWallet::NewKeyPool() : %s", dbEnv.WriteRefusal().c_str());
         // An index without its record would hand out a key the file does
         // not know as a pool key.
         if (!walletdb.WritePool(nIndex, CKeyPoolEntry(CurrentTime(), GenerateNewKey())))

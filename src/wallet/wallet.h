@@ -221,7 +221,9 @@ public:
     // Key pool (wallet/keypool.cpp, wallet/keypool.h).
 
     // Replaces the pool with "-keypool" new keys; false on a locked wallet
-    // (the pool is then empty) and when a pool record cannot be written.
+    // (the pool is then empty), when an old pool record cannot be erased
+    // (those left stay in the pool) and when a pool record cannot be
+    // written or the file refuses writes.
     [[nodiscard]] bool NewKeyPool();
     // Adds keys until the pool holds nTargetSize + 1 ("-keypool" + 1 for 0);
     // false on a locked wallet. Throws std::runtime_error, the text saying

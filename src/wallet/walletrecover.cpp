@@ -54,13 +54,13 @@ bool WriteSalvagedFile(CDBEnv& env, const std::string& strSalvaged, std::vector<
     return fWritten;
 }
 
-// Removes strFile from env when it exists; false when that fails.
+// Removes strFile of env, which no handle has open, when it exists; false
+// when that fails.
 bool RemoveIfPresent(CDBEnv& env, const std::string& strFile)
 {
     boost::system::error_code ec;
-    if (!boost::filesystem::exists(env.envDirectory / strFile, ec))
-        return true;
-    return env.bdbEnv.dbremove(nullptr, strFile.c_str(), nullptr, DB_AUTO_COMMIT) == 0;
+    boost::filesystem::remove(env.envDirectory / strFile, ec);
+    return !ec;
 }
 
 }  // namespace
