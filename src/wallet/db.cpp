@@ -332,7 +332,7 @@ std::string CDBEnv::WriteRefusal() const
 {
     if (fWriteFailed)
         return "the wallet file could not be written";
-    if (!fInMemory && !HasDiskSpace(envDirectory))
+    if (fEnvOpen && !fInMemory && !HasDiskSpace(envDirectory))
         return "Disk space is low!";
     return std::string();
 }

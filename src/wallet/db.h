@@ -146,7 +146,8 @@ public:
     // Why no write may be made now: "Disk space is low!" when the data
     // volume has less than MIN_DISK_SPACE free (or its free space is
     // unknown), "the wallet file could not be written" after a failed
-    // write; empty when writes may go on. In memory only the second.
+    // write; empty when writes may go on. In memory, or before the
+    // environment is open, only the second.
     std::string WriteRefusal() const;
     // Logs the failure of a Berkeley DB call that writes (pszWhat, its
     // code) and sets fWriteFailed; a lock conflict (deadlock, lock not

@@ -196,7 +196,8 @@ public:
 
     // A new key, compressed from format level 60000 on, with its creation
     // time. Throws std::runtime_error "CWallet::GenerateNewKey() : AddKey
-    // failed" when the store refuses it (a locked wallet).
+    // failed" when the store refuses it (a locked wallet), "Error: " and
+    // CDBEnv::WriteRefusal when the file refused its record.
     CPublicKey GenerateNewKey() REQUIRES(cs_wallet);
     // The key store's additions, written to the file when there is one: a
     // plain key as "keymeta" and "key", a sealed one as "keymeta" and "ckey"
