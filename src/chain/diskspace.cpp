@@ -9,13 +9,28 @@
 
 #include <string>
 
+namespace {
+
+// A volume whose free space cannot be read counts as full: the caller may
+// be about to write.
+bool HasSpace(const boost::filesystem::path& path, uint64_t nAdditionalBytes, boost::system::error_code& ec)
+{
+    const boost::filesystem::space_info space = boost::filesystem::space(path, ec);
+    return !ec && space.available >= MIN_DISK_SPACE + nAdditionalBytes;
+}
+
+}  // namespace
+
+bool HasDiskSpace(const boost::filesystem::path& path, uint64_t nAdditionalBytes)
+{
+    boost::system::error_code ec;
+    return HasSpace(path, nAdditionalBytes, ec);
+}
+
 bool EnsureDiskSpace(uint64_t nAdditionalBytes)
 {
-    // A volume whose free space cannot be read counts as full: the caller
-    // may be about to write a block.
     boost::system::error_code ec;
-    const boost::filesystem::space_info space = boost::filesystem::space(DataDirectory(true), ec);
-    if (!ec && space.available >= MIN_DISK_SPACE + nAdditionalBytes)
+    if (HasSpace(DataDirectory(true), nAdditionalBytes, ec))
         return true;
     if (ec)
         WriteLog("EnsureDiskSpace() : the free space is unknown: %s\n", ec.message().c_str());

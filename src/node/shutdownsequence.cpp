@@ -99,5 +99,5 @@ void ForceExitAfterDelay(void* parg)
 {
     (void)parg;
     SleepMs(5000);
-    _exit(RpcServerFailed() ? 1 : 0);
+    _exit(RpcServerFailed() || dbEnv.fWriteFailed ? 1 : 0);
 }

@@ -25,6 +25,7 @@
 #include "wallet/db.h"
 #include "wallet/wallet.h"
 #include "wallet/walletdb.h"
+#include "wallet/walletrecover.h"
 
 #include <boost/filesystem/operations.hpp>
 
@@ -36,6 +37,20 @@ bool ReportEnvironmentError(const StartupContext& ctx)
                                                       "BACKUP THAT DIRECTORY, then remove everything from it "
                                                       "except for wallet.dat."),
                                          ctx.strDataDir.c_str()));
+}
+
+// A failed salvage leaves the wallet file as it was; it says so, and where
+// the records it could read are.
+bool ReportSalvageFailure(const StartupContext& ctx)
+{
+    std::string strError = LocalizeText("wallet.dat corrupt, salvage failed") +
+                           FormatText(LocalizeText(": %s in %s is left as it was"), walletFileName.c_str(),
+                                      ctx.strDataDir.c_str());
+    const std::string strSalvaged = SalvagedFileName(walletFileName);
+    boost::system::error_code ec;
+    if (boost::filesystem::exists(DataDirectory(true) / strSalvaged, ec))
+        strError += FormatText(LocalizeText("; the records the salvage could read are in %s"), strSalvaged.c_str());
+    return ReportStartupError(strError);
 }
 
 void CollectError(StartupContext& ctx, const char* pszError)
@@ -58,7 +73,7 @@ bool OpenStoredState(StartupContext& ctx)
     ctx.fStoredStateOpen = true;
 
     if (OptionBool("-salvagewallet", false) && !CWalletDB::Recover(dbEnv, walletFileName, true))
-        return false;
+        return ReportSalvageFailure(ctx);
     if (boost::filesystem::exists(DataDirectory(true) / walletFileName)) {
         CDBEnv::RecoverFunction fnRecoverAll = CWalletDB::Recover;
         CDBEnv::VerifyResult result = dbEnv.VerifyFile(walletFileName, fnRecoverAll);
@@ -69,7 +84,7 @@ bool OpenStoredState(StartupContext& ctx)
                              "should restore from a backup."),
                 ctx.strDataDir.c_str()));
         if (result == CDBEnv::SalvageFailed)
-            return ReportStartupError(LocalizeText("wallet.dat corrupt, salvage failed"));
+            return ReportSalvageFailure(ctx);
     }
     return true;
 }

@@ -5,7 +5,7 @@
 //   quorvellad [options]        "-?" or "--help" lists the options
 // Exit codes: 0 after a normal run (and after the help text or a
 // "-loadblock" import), 1 when the node does not start (its RPC server
-// included) or fails.
+// included) or fails, or when a wallet write failed while it ran.
 #include "common/config.h"
 #include "common/datadir.h"
 #include "common/options.h"
@@ -18,6 +18,7 @@
 #include "node/startupsequence.h"
 #include "rpc/listener.h"
 #include "support/log.h"
+#include "wallet/db.h"
 
 #include <boost/filesystem/operations.hpp>
 
@@ -56,6 +57,10 @@ int main(int argc, char* argv[])
         RunShutdownSequence();
         if (RpcServerFailed())
             return 1;
+        if (dbEnv.fWriteFailed) {
+            fputs("Error: a wallet write failed; the next start recovers the wallet file from its logs\n", stderr);
+            return 1;
+        }
     } catch (const std::exception& e) {
         ReportException(&e, "Runaway exception");
         return 1;

@@ -1,5 +1,6 @@
 #include "wallet/db.h"
 
+#include "chain/diskspace.h"
 #include "common/datadir.h"
 #include "common/options.h"
 #include "support/assert.h"
@@ -157,7 +158,8 @@ bool IsBtreeDatabaseFile(const boost::filesystem::path& path, std::string& strRe
 //
 
 CDBEnv::CDBEnv()
-    : fDetachDatabases(false), fEnvOpen(false), fInMemory(false), bdbEnv(DB_CXX_NO_EXCEPTIONS)
+    : fDetachDatabases(false), fEnvOpen(false), fInMemory(false), bdbEnv(DB_CXX_NO_EXCEPTIONS),
+      fWriteFailed(false)
 {
 }
 
@@ -326,31 +328,71 @@ bool CDBEnv::Salvage(const std::string& strFile, bool fAggressive, std::vector<C
     return result == 0;
 }
 
+std::string CDBEnv::WriteRefusal() const
+{
+    if (fWriteFailed)
+        return "the wallet file could not be written";
+    if (fEnvOpen && !fInMemory && !HasDiskSpace(envDirectory))
+        return "Disk space is low!";
+    return std::string();
+}
+
+std::string WalletWriteFailure()
+{
+    const std::string strRefusal = dbEnv.WriteRefusal();
+    return strRefusal.empty() ? "the wallet file could not be written" : strRefusal;
+}
+
+void CDBEnv::NoteWriteFailure(const char* pszWhat, int nCode)
+{
+    // A lock conflict fails only its own write.
+    if (nCode == DB_LOCK_DEADLOCK || nCode == DB_LOCK_NOTGRANTED)
+        return;
+    LogError("CDBEnv : %s failed: %s (%d); the wallet file is not written again", pszWhat,
+             DbEnv::strerror(nCode), nCode);
+    fWriteFailed = true;
+}
+
 void CDBEnv::CloseDatabase(const std::string& strFile)
 {
     LOCK(cs_dbEnv);
     auto mi = mapOpenDb.find(strFile);
     if (mi != mapOpenDb.end() && mi->second != nullptr) {
         Db* pdb = mi->second;
-        pdb->close(0);
+        // After a failed write nothing more goes to the file: what the cache
+        // holds is in the logs, which the next start recovers from.
+        pdb->close(fWriteFailed ? DB_NOSYNC : 0);
         delete pdb;
         mi->second = nullptr;
     }
 }
 
-void CDBEnv::DetachFile(const std::string& strFile)
+bool CDBEnv::DetachFile(const std::string& strFile)
 {
     CloseDatabase(strFile);
-    CheckpointAndResetLsn(strFile);
+    if (!CheckpointAndResetLsn(strFile))
+        return false;
     mapFileUseCount.erase(strFile);
+    return true;
 }
 
-void CDBEnv::CheckpointAndResetLsn(const std::string& strFile)
+bool CDBEnv::CheckpointAndResetLsn(const std::string& strFile)
 {
-    bdbEnv.txn_checkpoint(0, 0, 0);
+    if (fWriteFailed)
+        return false;
+    int ret = bdbEnv.txn_checkpoint(0, 0, 0);
+    if (ret != 0) {
+        NoteWriteFailure("checkpoint", ret);
+        return false;
+    }
     if (fInMemory)
-        return;
-    bdbEnv.lsn_reset(strFile.c_str(), 0);
+        return true;
+    ret = bdbEnv.lsn_reset(strFile.c_str(), 0);
+    if (ret != 0) {
+        NoteWriteFailure("detach", ret);
+        return false;
+    }
+    return true;
 }
 
 bool CDBEnv::RemoveDatabase(const std::string& strFile)
@@ -393,17 +435,35 @@ void CDBEnv::Flush(bool fShutdown)
             continue;
         }
         CloseDatabase(strFile);
+        if (fWriteFailed) {
+            // Only the logs hold all of it.
+            WriteLog("%s closed, not detached: a write failed\n", strFile.c_str());
+            ++mi;
+            continue;
+        }
         WriteLog("%s checkpoint\n", strFile.c_str());
-        bdbEnv.txn_checkpoint(0, 0, 0);
+        int ret = bdbEnv.txn_checkpoint(0, 0, 0);
+        if (ret != 0) {
+            NoteWriteFailure("checkpoint", ret);
+            ++mi;
+            continue;
+        }
         WriteLog("%s detach\n", strFile.c_str());
-        if (!fInMemory)
-            bdbEnv.lsn_reset(strFile.c_str(), 0);
+        if (!fInMemory && (ret = bdbEnv.lsn_reset(strFile.c_str(), 0)) != 0) {
+            NoteWriteFailure("detach", ret);
+            ++mi;
+            continue;
+        }
         WriteLog("%s closed\n", strFile.c_str());
         mi = mapFileUseCount.erase(mi);
     }
     WriteLog("DBFlush(%s)%s ended %15lldms\n", pszShutdown, "",
              static_cast<long long>(CurrentTimeMillis() - nStart));
 
+    if (fShutdown && fWriteFailed) {
+        EnvShutdown();
+        return;
+    }
     if (fShutdown && mapFileUseCount.empty()) {
         char** listp = nullptr;
         bdbEnv.log_archive(&listp, DB_ARCH_REMOVE);
@@ -528,7 +588,11 @@ void CDB::Close()
     // minute or "-dblogsize" MiB of log.
     unsigned int nMinutes = fReadOnly ? 1 : 0;
     u_int32_t nKilobytes = nMinutes != 0 ? static_cast<u_int32_t>(OptionInt64("-dblogsize", 100) * 1024) : 0;
-    dbEnv.bdbEnv.txn_checkpoint(nKilobytes, nMinutes, 0);
+    if (!dbEnv.fWriteFailed) {
+        int ret = dbEnv.bdbEnv.txn_checkpoint(nKilobytes, nMinutes, 0);
+        if (ret != 0 && !fReadOnly)
+            dbEnv.NoteWriteFailure("checkpoint", ret);
+    }
 
     LOCK(dbEnv.cs_dbEnv);
     --dbEnv.mapFileUseCount[strFile];
@@ -582,9 +646,18 @@ int CDB::ReadFromCursor(Dbc* pcursor, CDataStream& ssKey, CDataStream& ssValue, 
     return ret != 0 ? ret : 99999;
 }
 
+bool CDB::WriteAllowed()
+{
+    const std::string strRefusal = dbEnv.WriteRefusal();
+    if (strRefusal.empty())
+        return true;
+    WriteLog("CDB : write refused: %s\n", strRefusal.c_str());
+    return false;
+}
+
 bool CDB::TxnBegin()
 {
-    if (pdbFile == nullptr || pActiveTxn != nullptr)
+    if (pdbFile == nullptr || pActiveTxn != nullptr || !WriteAllowed())
         return false;
     DbTxn* ptxn = nullptr;
     int ret = dbEnv.bdbEnv.txn_begin(nullptr, &ptxn, DB_TXN_WRITE_NOSYNC);
@@ -600,6 +673,8 @@ bool CDB::TxnCommit()
         return false;
     int ret = pActiveTxn->commit(0);
     pActiveTxn = nullptr;
+    if (ret != 0)
+        dbEnv.NoteWriteFailure("commit", ret);
     return ret == 0;
 }
 
@@ -658,7 +733,10 @@ bool CopyRecords(CDB& db, Db& dbCopy, const char* pszSkip)
 // the file.
 bool RewriteFile(const std::string& strFile, const char* pszSkip)
 {
-    dbEnv.DetachFile(strFile);
+    if (!dbEnv.WriteRefusal().empty() || !dbEnv.DetachFile(strFile)) {
+        WriteLog("Rewriting of %s refused: %s\n", strFile.c_str(), dbEnv.WriteRefusal().c_str());
+        return false;
+    }
 
     WriteLog("Rewriting %s...\n", strFile.c_str());
     const std::string strFileRes = strFile + ".rewrite";

@@ -14,6 +14,12 @@
 // killed: commits write the log to the operating system without syncing it,
 // and the next open recovers from the log.
 //
+// Writes stop before the disk is full: below the free space that block
+// storage keeps (MIN_DISK_SPACE) every write and transaction is refused,
+// and after a put, delete, commit or checkpoint that failed none is tried
+// again in this process (CDBEnv::WriteRefusal): what the wallet holds must
+// never run ahead of the file.
+//
 // Lock order: cs_dbEnv after cs_main and cs_wallet; code that holds cs_dbEnv
 // takes no chain or wallet lock.
 #ifndef QUORVELLA_WALLET_DB_H
@@ -93,6 +99,11 @@ public:
     std::map<std::string, int> mapFileUseCount;
     // File name -> the file's shared handle, or null when none is open.
     std::map<std::string, Db*> mapOpenDb;
+    // A put, delete, commit or checkpoint failed (NoteWriteFailure): the
+    // files may lack what was written before it, so no file is written,
+    // detached or cleared of its logs again, and the process ends with an
+    // error.
+    std::atomic<bool> fWriteFailed;
 
     CDBEnv();
     ~CDBEnv();
@@ -132,15 +143,30 @@ public:
     // that is not open. True in memory.
     bool CheckFileHeader(const std::string& strFile);
 
-    // Closes and forgets the file's shared handle.
+    // Why no write may be made now: "Disk space is low!" when the data
+    // volume has less than MIN_DISK_SPACE free (or its free space is
+    // unknown), "the wallet file could not be written" after a failed
+    // write; empty when writes may go on. In memory, or before the
+    // environment is open, only the second.
+    std::string WriteRefusal() const;
+    // Logs the failure of a Berkeley DB call that writes (pszWhat, its
+    // code) and sets fWriteFailed; a lock conflict (deadlock, lock not
+    // granted) fails only the call itself.
+    void NoteWriteFailure(const char* pszWhat, int nCode);
+
+    // Closes and forgets the file's shared handle; after a failed write
+    // without writing the cached pages to the file.
     void CloseDatabase(const std::string& strFile);
     // Detaches the file, which has no open handle: its shared handle
     // closed, a checkpoint, its log sequence numbers reset, its use count
-    // forgotten. Callers hold cs_dbEnv.
-    void DetachFile(const std::string& strFile);
+    // forgotten. False, with the file left to the logs, after a failed
+    // write (fWriteFailed). Callers hold cs_dbEnv.
+    [[nodiscard]] bool DetachFile(const std::string& strFile);
     // Checkpoints, then detaches the file, which must have no open handle.
-    // Callers hold cs_dbEnv.
-    void CheckpointAndResetLsn(const std::string& strFile);
+    // A checkpoint that fails is a write failure; the file then keeps its
+    // log sequence numbers, since only the logs hold all of it. False when
+    // the file was not detached. Callers hold cs_dbEnv.
+    [[nodiscard]] bool CheckpointAndResetLsn(const std::string& strFile);
     // Closes the file's handle and removes the file; true when removed.
     [[nodiscard]] bool RemoveDatabase(const std::string& strFile);
     // Once no handle is open on strFile, calls fn holding cs_dbEnv (so
@@ -150,7 +176,9 @@ public:
     bool WhenNoHandleOpen(const std::string& strFile, const std::function<bool()>& fn);
     // Closes, checkpoints and detaches every file without open handles; with
     // fShutdown, and when no file is still in use, also removes the logs no
-    // longer needed and closes the environment.
+    // longer needed and closes the environment. After a failed write files
+    // are closed but neither detached nor cleared of their logs, which the
+    // next start recovers from.
     void Flush(bool fShutdown);
     // Starts a new log file and removes every older one, after a checkpoint,
     // so that nothing logged before (the records of erased secrets among it)
@@ -161,6 +189,10 @@ public:
 
 // The process's one environment, closed until CDBEnv::Open.
 extern CDBEnv dbEnv;
+
+// Why a wallet write just failed, for its command's error: dbEnv's
+// WriteRefusal, or "the wallet file could not be written".
+std::string WalletWriteFailure();
 
 // A short-lived handle on one file of dbEnv, used by one thread. Keys and
 // values are disk streams; every buffer handed to or returned by Berkeley DB
@@ -185,7 +217,8 @@ public:
 
     // Ends this handle's use of the file: aborts an open transaction and
     // checkpoints (a writer always, a reader at most once a minute or per
-    // "-dblogsize" MiB of log). The shared Db stays open in dbEnv.
+    // "-dblogsize" MiB of log; a writer's checkpoint that fails is a write
+    // failure). The shared Db stays open in dbEnv.
     void Close();
 
     // False for an absent key, a Berkeley DB error or a value that does not
@@ -219,13 +252,17 @@ public:
         return fOk;
     }
 
-    // fOverwrite false: an existing key makes the write fail and keeps its value.
+    // fOverwrite false: an existing key makes the write fail and keeps its
+    // value. Refused (false, nothing written) while CDBEnv::WriteRefusal
+    // gives a reason.
     template <typename K, typename T>
     [[nodiscard]] bool Write(const K& key, const T& value, bool fOverwrite = true)
     {
         if (!pdbFile)
             return false;
         ALWAYS_ASSERT(!fReadOnly && "Write called on database in read-only mode");
+        if (!WriteAllowed())
+            return false;
         CDataStream ssKey(STREAM_DISK, CLIENT_NUMBER);
         ssKey.reserve(1000);
         ssKey << key;
@@ -239,16 +276,20 @@ public:
         int ret = pdbFile->put(pActiveTxn, &datKey, &datValue, fOverwrite ? 0 : DB_NOOVERWRITE);
         OPENSSL_cleanse(datKey.get_data(), datKey.get_size());
         OPENSSL_cleanse(datValue.get_data(), datValue.get_size());
+        if (ret != 0 && ret != DB_KEYEXIST)
+            dbEnv.NoteWriteFailure("put", ret);
         return ret == 0;
     }
 
-    // True also when the key was absent.
+    // True also when the key was absent; refused as Write is.
     template <typename K>
     [[nodiscard]] bool Erase(const K& key)
     {
         if (!pdbFile)
             return false;
         ALWAYS_ASSERT(!fReadOnly && "Erase called on database in read-only mode");
+        if (!WriteAllowed())
+            return false;
         CDataStream ssKey(STREAM_DISK, CLIENT_NUMBER);
         ssKey.reserve(1000);
         ssKey << key;
@@ -256,6 +297,8 @@ public:
 
         int ret = pdbFile->del(pActiveTxn, &datKey, 0);
         OPENSSL_cleanse(datKey.get_data(), datKey.get_size());
+        if (ret != 0 && ret != DB_NOTFOUND)
+            dbEnv.NoteWriteFailure("delete", ret);
         return ret == 0 || ret == DB_NOTFOUND;
     }
 
@@ -290,7 +333,8 @@ public:
                        unsigned int fFlags = DB_NEXT);
 
     // One transaction at a time; the handle's operations run inside it until
-    // it is committed or aborted (Close aborts it).
+    // it is committed or aborted (Close aborts it). A transaction is refused
+    // as a write is; a commit that fails is a write failure.
     [[nodiscard]] bool TxnBegin();
     [[nodiscard]] bool TxnCommit();
     [[nodiscard]] bool TxnAbort();
@@ -311,6 +355,8 @@ protected:
     bool fReadOnly;
 
 private:
+    // False, logged, while dbEnv.WriteRefusal gives a reason.
+    static bool WriteAllowed();
     // Wipes and frees a buffer that Berkeley DB allocated (DB_DBT_MALLOC).
     static void ReleaseDbt(Dbt& dbt)
     {

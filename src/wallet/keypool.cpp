@@ -26,16 +26,21 @@ bool CWallet::NewKeyPool()
 {
     LOCK(cs_wallet);
     CWalletDB walletdb(strFileName);
-    for (int64_t nIndex : setKeyPool)
+    // An index leaves the set only with its record.
+    while (!setKeyPool.empty()) {
+        const int64_t nIndex = *setKeyPool.begin();
         if (!walletdb.ErasePool(nIndex))
-            LogError("CWallet::NewKeyPool() : erasing pool entry %lld failed", static_cast<long long>(nIndex));
-    setKeyPool.clear();
+            return LogError("CWallet::NewKeyPool() : erasing pool entry %lld failed", static_cast<long long>(nIndex));
+        setKeyPool.erase(setKeyPool.begin());
+    }
 
     if (IsLocked())
         return false;
 
     const int64_t nKeys = KeyPoolOption();
     for (int64_t nIndex = 1; nIndex <= nKeys; nIndex++) {
+        if (fHasFile && !dbEnv.WriteRefusal().empty())
+            return LogError("CWallet::NewKeyPool() : %s", dbEnv.WriteRefusal().c_str());
         // An index without its record would hand out a key the file does
         // not know as a pool key.
         if (!walletdb.WritePool(nIndex, CKeyPoolEntry(CurrentTime(), GenerateNewKey())))
@@ -59,9 +64,12 @@ bool CWallet::TopUpKeyPool(uint32_t nTargetSize)
         // The keys written so far stay; the rest waits for the next start.
         if (fShuttingDown)
             return false;
+        // No key is made that the file would not take.
+        if (fHasFile && !dbEnv.WriteRefusal().empty())
+            throw std::runtime_error("Error: " + dbEnv.WriteRefusal());
         const int64_t nIndex = NextPoolIndex(setKeyPool);
         if (!walletdb.WritePool(nIndex, CKeyPoolEntry(CurrentTime(), GenerateNewKey())))
-            throw std::runtime_error("TopUpKeyPool() : writing generated key failed");
+            throw std::runtime_error("TopUpKeyPool() : writing generated key failed: " + WalletWriteFailure());
         setKeyPool.insert(nIndex);
         WriteLog("keypool added key %lld, size=%zu\n", static_cast<long long>(nIndex), setKeyPool.size());
     }
@@ -93,8 +101,12 @@ void CWallet::ReserveKeyFromKeyPool(int64_t& nIndex, CKeyPoolEntry& keypool)
 
 void CWallet::KeepPoolKey(int64_t nIndex)
 {
-    if (fHasFile && !CWalletDB(strFileName).ErasePool(nIndex))
+    // A key handed out while its pool record stays would be handed out again
+    // after the next start.
+    if (fHasFile && !CWalletDB(strFileName).ErasePool(nIndex)) {
         LogError("CWallet::KeepPoolKey() : erasing pool entry %lld failed", static_cast<long long>(nIndex));
+        throw std::runtime_error("Error: " + WalletWriteFailure());
+    }
     if (fDebugOutput)
         WriteLog("keypool keep %lld\n", static_cast<long long>(nIndex));
 }
@@ -116,7 +128,12 @@ bool CWallet::TakeKeyFromPool(CPublicKey& pubKeyOut, bool fAllowReuse)
     CKeyPoolEntry keypool;
     ReserveKeyFromKeyPool(nIndex, keypool);
     if (nIndex != -1) {
-        KeepPoolKey(nIndex);
+        try {
+            KeepPoolKey(nIndex);
+        } catch (const std::runtime_error&) {
+            ReturnPoolKey(nIndex);
+            throw;
+        }
         pubKeyOut = keypool.vchPubKey;
         return true;
     }

@@ -34,7 +34,8 @@ public:
     // the next call tries the pool again; throws std::runtime_error when
     // that is no valid key either.
     CPublicKey GetReservedKey();
-    // The held key leaves the pool for good.
+    // The held key leaves the pool for good; throws as
+    // CWallet::KeepPoolKey does, the key then still held.
     void KeepReservedKey();
     // The held key goes back to the pool.
     void ReturnReservedKey();

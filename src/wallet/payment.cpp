@@ -106,13 +106,20 @@ bool CWallet::CommitTransaction(CWalletTx& wtxNew, CReserveKey& reservekey)
 {
     LOCK2(cs_main, cs_wallet);
     WriteLog("CommitTransaction:\n%s", wtxNew.ToString().c_str());
+    // Nothing is recorded, kept or sent that the file would not take.
+    if (fHasFile && !dbEnv.WriteRefusal().empty())
+        return LogError("CommitTransaction() : %s", dbEnv.WriteRefusal().c_str());
     {
         // One handle open across the writes below.
         std::unique_ptr<CWalletDB> pwalletdb;
         if (fHasFile)
             pwalletdb.reset(new CWalletDB(strFileName, "r"));
 
-        reservekey.KeepReservedKey();
+        try {
+            reservekey.KeepReservedKey();
+        } catch (const std::runtime_error& e) {
+            return LogError("CommitTransaction() : keeping the change key failed: %s", e.what());
+        }
         const uint256 hash = wtxNew.GetHash();
         const bool fKnown = mapWallet.count(hash) != 0;
         if (!AddToWallet(wtxNew)) {
@@ -130,7 +137,11 @@ bool CWallet::CommitTransaction(CWalletTx& wtxNew, CReserveKey& reservekey)
             CWalletTx& wtxCoin = it->second;
             wtxCoin.BindWallet(this);
             wtxCoin.MarkSpent(txin.prevout.n);
-            wtxCoin.SaveToWalletFile();
+            // The payment's record on file spends the coin all the same; the
+            // failure ends the process with an error.
+            if (!wtxCoin.SaveToWalletFile())
+                LogError("CommitTransaction() : the spent flag of %s was not written: %s",
+                         it->first.ToHex().c_str(), WalletWriteFailure().c_str());
             NotifyTransactionChanged(this, it->first, CT_UPDATED);
         }
     }
@@ -177,10 +188,15 @@ std::string CWallet::SendMoney(const CScript& scriptPubKey, int64_t nValue, CWal
     if (fAskFee && !uiSignals.ConfirmFee(nFeeRequired, LocalizeText("Sending...")))
         return "ABORTED";
 
-    if (!CommitTransaction(wtxNew, reservekey))
+    if (!CommitTransaction(wtxNew, reservekey)) {
+        // A payment the file did not take is not in the wallet either.
+        if (fHasFile && mapWallet.count(wtxNew.GetHash()) == 0)
+            return SendError(FormatText(LocalizeText("Error: The transaction was not made: %s"),
+                                        WalletWriteFailure().c_str()));
         return LocalizeText("Error: The transaction was rejected.  This might happen if some of the coins in your "
                             "wallet were already spent, such as if you used a copy of wallet.dat and coins were "
                             "spent in the copy but not marked as spent here.");
+    }
     return "";
 }
 

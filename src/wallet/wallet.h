@@ -177,7 +177,8 @@ public:
     // (CT_NEW or CT_UPDATED by whether the entry existed; CT_DELETED with an
     // empty label, also for an absent entry) before they write. True only
     // when the wallet has a file and the "name" record was written or
-    // erased.
+    // erased; a label whose record was not written is taken back (and
+    // notified again).
     [[nodiscard]] bool SetAddressLabel(const CDestination& address, const std::string& strLabel);
     [[nodiscard]] bool RemoveAddressLabel(const CDestination& address);
 
@@ -197,7 +198,8 @@ public:
 
     // A new key, compressed from format level 60000 on, with its creation
     // time. Throws std::runtime_error "CWallet::GenerateNewKey() : AddKey
-    // failed" when the store refuses it (a locked wallet).
+    // failed" when the store refuses it (a locked wallet), "Error: " and
+    // CDBEnv::WriteRefusal when the file refused its record.
     CPublicKey GenerateNewKey() REQUIRES(cs_wallet);
     // The key store's additions, written to the file when there is one: a
     // plain key as "keymeta" and "key", a sealed one as "keymeta" and "ckey"
@@ -222,24 +224,30 @@ public:
     // Key pool (wallet/keypool.cpp, wallet/keypool.h).
 
     // Replaces the pool with "-keypool" new keys; false on a locked wallet
-    // (the pool is then empty) and when a pool record cannot be written.
+    // (the pool is then empty), when an old pool record cannot be erased
+    // (those left stay in the pool) and when a pool record cannot be
+    // written or the file refuses writes.
     [[nodiscard]] bool NewKeyPool();
     // Adds keys until the pool holds nTargetSize + 1 ("-keypool" + 1 for 0);
     // false on a locked wallet, and once the shutdown has begun (the keys
-    // written before stay). Throws std::runtime_error when a pool record
-    // cannot be written.
+    // written before stay). Throws std::runtime_error, the text saying
+    // why, when a key is needed and the file refuses writes
+    // (CDBEnv::WriteRefusal) or a pool record cannot be written.
     bool TopUpKeyPool(uint32_t nTargetSize = 0);
     // Tops the pool up unless locked, then takes out its oldest key: nIndex
     // -1 when the pool is empty. Throws std::runtime_error when the record
     // does not read, its key is not in the store or is no valid public key.
     void ReserveKeyFromKeyPool(int64_t& nIndex, CKeyPoolEntry& keypool);
-    // The reserved key leaves the pool: its record is erased.
+    // The reserved key leaves the pool: its record is erased. Throws
+    // std::runtime_error ("Error: " and WalletWriteFailure) when that fails:
+    // the key must not be handed out.
     void KeepPoolKey(int64_t nIndex);
     // The reserved key is free again.
     void ReturnPoolKey(int64_t nIndex);
     // A pool key taken for good; with an empty pool the default key when
     // reuse is allowed, else a new key outside the pool; false when the
-    // wallet is locked and neither is possible.
+    // wallet is locked and neither is possible. Throws as TopUpKeyPool and
+    // KeepPoolKey do; the key then stays in the pool.
     bool TakeKeyFromPool(CPublicKey& pubKeyOut, bool fAllowReuse);
     // When the oldest pool key joined the pool (now when there is none).
     int64_t OldestPoolKeyTime();
@@ -421,7 +429,9 @@ public:
     void ReacceptWalletTransactions();
     // Counts the own outputs whose spent flag disagrees with the index, with
     // their value, over the transactions the index holds; unless fCheckOnly,
-    // sets each flag as the index says and writes the entry.
+    // sets each flag as the index says and writes the entry. A coin that an
+    // own transaction outside the index spends (a pending payment) counts
+    // as spent.
     void FixSpentCoins(int& nMismatchFound, int64_t& nBalanceInQuestion, bool fCheckOnly);
     // Ends the block-tree dump's line of the block with the depth, blocks to
     // maturity and credit of its coin generation or coinstake, when held.

@@ -147,8 +147,9 @@ void FlushWalletThread(void* parg)
             WriteLog("Flushing %s\n", strFile.c_str());
             nLastFlushed = walletWriteCount;
             const int64_t nStart = CurrentTimeMillis();
-            dbEnv.DetachFile(strFile);
-            WriteLog("Flushed %s %lldms\n", strFile.c_str(), static_cast<long long>(CurrentTimeMillis() - nStart));
+            if (dbEnv.DetachFile(strFile))
+                WriteLog("Flushed %s %lldms\n", strFile.c_str(),
+                         static_cast<long long>(CurrentTimeMillis() - nStart));
         }
     }
 }
@@ -159,7 +160,11 @@ bool BackupWallet(const CWallet& wallet, const std::string& strDest)
         return false;
     const std::string& strFile = wallet.strFileName;
     return dbEnv.WhenNoHandleOpen(strFile, [&] {
-        dbEnv.DetachFile(strFile);
+        // After a failed write the file alone is not the wallet.
+        if (!dbEnv.DetachFile(strFile)) {
+            WriteLog("error copying wallet.dat to %s - a write to it failed\n", strDest.c_str());
+            return false;
+        }
         return CopyDetachedFile(DataDirectory(true) / strFile, strDest, strFile);
     });
 }

@@ -30,8 +30,11 @@ CPublicKey CWallet::GenerateNewKey()
     if (nFirstKeyTime == 0 || nCreationTime < nFirstKeyTime)
         nFirstKeyTime = nCreationTime;
 
-    if (!AddKey(key))
-        throw std::runtime_error("CWallet::GenerateNewKey() : AddKey failed");
+    if (!AddKey(key)) {
+        const std::string strRefusal = fHasFile ? dbEnv.WriteRefusal() : std::string();
+        throw std::runtime_error(strRefusal.empty() ? "CWallet::GenerateNewKey() : AddKey failed"
+                                                    : "Error: " + strRefusal);
+    }
     return pubKey;
 }
 

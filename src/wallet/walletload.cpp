@@ -348,7 +348,9 @@ bool VerifyBeforeLoad(const std::string& strFile)
     if (mi != dbEnv.mapFileUseCount.end()) {
         if (mi->second > 0)
             return true;
-        dbEnv.DetachFile(strFile);
+        // A file left to the logs by a failed write is not verified alone.
+        if (!dbEnv.DetachFile(strFile))
+            return true;
     }
     boost::system::error_code ec;
     if (!boost::filesystem::exists(dbEnv.envDirectory / strFile, ec))

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -317,6 +318,16 @@ void CWallet::FixSpentCoins(int& nMismatchFound, int64_t& nBalanceInQuestion, bo
     for (auto& item : mapWallet)
         vCoins.push_back(&item.second);
     CTxDB txdb("r");
+    // The index knows only spenders in blocks: a coin that an own
+    // transaction not yet in a block spends (pooled, or waiting to be
+    // resent) is spent all the same.
+    std::set<COutPoint> setPendingSpends;
+    for (CWalletTx* pcoin : vCoins) {
+        if (txdb.HasTxIndex(pcoin->GetHash()))
+            continue;
+        for (const CTxIn& txin : pcoin->vin)
+            setPendingSpends.insert(txin.prevout);
+    }
     for (CWalletTx* pcoin : vCoins) {
         CTxIndexEntry txindex;
         if (!txdb.ReadTxIndex(pcoin->GetHash(), txindex))
@@ -325,7 +336,8 @@ void CWallet::FixSpentCoins(int& nMismatchFound, int64_t& nBalanceInQuestion, bo
             if (!::IsMine(*this, pcoin->vout[n].scriptPubKey))
                 continue;
             const bool fIndexSpent = n < txindex.vSpent.size() && !txindex.vSpent[n].IsNull();
-            const bool fLost = pcoin->IsSpent(n) && !fIndexSpent;
+            const bool fPendingSpent = setPendingSpends.count(COutPoint(pcoin->GetHash(), n)) != 0;
+            const bool fLost = pcoin->IsSpent(n) && !fIndexSpent && !fPendingSpent;
             if (!fLost && (pcoin->IsSpent(n) || !fIndexSpent))
                 continue;
             WriteLog(fLost ? "FixSpentCoins found lost coin %s SUM %s[%d], %s\n"

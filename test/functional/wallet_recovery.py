@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The wallet at the start-up: "-rescan" finds the fixture key's coins, a
 damaged wallet file is salvaged (all records, or with "-salvagewallet" its
-keys), a file that cannot be salvaged and a refused downgrade end the
+keys), a file that cannot be salvaged, one whose salvage meets errors (kept
+as it was, the records read beside it) and a refused downgrade end the
 start-up with their messages after stopping in order."""
 
 import os
@@ -30,6 +31,21 @@ def damage_a_leaf_page(path):
                 f.write(b"\xff" * (page_size // 2))
                 return
     raise AssertionError("no leaf page to damage in " + path)
+
+
+def overstate_a_leaf_page(path):
+    """Makes the first leaf page of the Berkeley DB file claim more items
+    than a page holds: salvage still reads every record, but reports
+    errors."""
+    with open(path, "r+b") as f:
+        data = f.read()
+        page_size = struct.unpack_from("<I", data, 20)[0]
+        for start in range(page_size, len(data), page_size):
+            if data[start + 25] == 5:
+                f.seek(start + 20)
+                f.write(struct.pack("<H", 4000))
+                return
+    raise AssertionError("no leaf page in " + path)
 
 
 def run(scenario):
@@ -76,7 +92,27 @@ def run(scenario):
         garbage.write(os.urandom(16384))
     code, _, err = node.run(["-wallet=garbage.dat"])
     check_equal(code, 1, "a wallet that cannot be salvaged")
-    check("Quorvella: wallet.dat corrupt, salvage failed\n" in err, err)
+    check("Quorvella: wallet.dat corrupt, salvage failed: garbage.dat in %s is left as it was\n"
+          % node.network_dir in err, err)
+
+    # A salvage that meets errors keeps the file as it was, each time, and
+    # says where the records it read are.
+    # (A file of its own: a byte copy of another file of the environment
+    # would share that file's id, and Berkeley DB would read the other's
+    # cached pages for it.)
+    scenario.make_fixture_wallet(node, "errors.dat")
+    errors = os.path.join(node.network_dir, "errors.dat")
+    overstate_a_leaf_page(errors)
+    with open(errors, "rb") as f:
+        damaged = f.read()
+    for attempt in range(2):
+        code, _, err = node.run(["-wallet=errors.dat"])
+        check_equal(code, 1, "a salvage that met errors, attempt %d" % attempt)
+        check("Quorvella: wallet.dat corrupt, salvage failed: errors.dat in %s is left as it was; the records "
+              "the salvage could read are in errors.dat.salvaged\n" % node.network_dir in err, err)
+        with open(errors, "rb") as f:
+            check(f.read() == damaged, "the damaged file kept as it was, attempt %d" % attempt)
+        check(os.path.exists(errors + ".salvaged"), "the salvaged records beside it")
 
     # A ceiling below the wallet's format: shown once the node ran, then the
     # node stops in order.

@@ -263,25 +263,29 @@ TEST_F(KeyPoolTest, RefusedPoolWrites)
         CRefusedWrites refused(strFile, std::string("\x04pool"));
         CLogTail log;
         EXPECT_FALSE(wallet.NewKeyPool());
-        EXPECT_NE(log.Text().find("ERROR: CWallet::NewKeyPool() : writing generated key 1 failed\n"),
+        EXPECT_NE(log.Text().find("ERROR: CWallet::NewKeyPool() : erasing pool entry 1 failed\n"),
                   std::string::npos);
-        // No index without its record.
-        EXPECT_TRUE(wallet.setKeyPool.empty());
+        // No index leaves the set while its record stays.
+        EXPECT_EQ(wallet.setKeyPool, setBefore);
 
+        // The failed erase stops every later write: no key is made for them.
+        std::set<CKeyID> setKeysBefore, setKeysAfter;
+        wallet.ListKeyIds(setKeysBefore);
         try {
-            wallet.TopUpKeyPool();
+            wallet.TopUpKeyPool(10);
             ADD_FAILURE() << "no exception";
         } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), "TopUpKeyPool() : writing generated key failed");
+            EXPECT_STREQ(e.what(), "Error: the wallet file could not be written");
         }
-        EXPECT_TRUE(wallet.setKeyPool.empty());
+        wallet.ListKeyIds(setKeysAfter);
+        EXPECT_EQ(setKeysAfter, setKeysBefore);
         try {
             wallet.AddReserveKey(CKeyPoolEntry());
             ADD_FAILURE() << "no exception";
         } catch (const std::runtime_error& e) {
             EXPECT_STREQ(e.what(), "AddReserveKey() : writing added key failed");
         }
-        EXPECT_TRUE(wallet.setKeyPool.empty());
+        EXPECT_EQ(wallet.setKeyPool, setBefore);
     }
     // The erases were refused too: the old records are still there.
     EXPECT_EQ(PoolRecords(strFile, 20), setBefore);

@@ -223,7 +223,7 @@ TEST_F(WalletCryptTest, AFileThatCannotBeOpenedChangesNothing)
         LOCK(dbEnv.cs_dbEnv);
         ASSERT_EQ(dbEnv.mapFileUseCount[strFile], 0);
         dbEnv.CloseDatabase(strFile);
-        dbEnv.CheckpointAndResetLsn(strFile);
+        EXPECT_TRUE(dbEnv.CheckpointAndResetLsn(strFile));
         dbEnv.mapFileUseCount.erase(strFile);
     }
     fs::rename(pathFile, pathAway);

@@ -45,7 +45,8 @@ private:
 // While it lives, the file's writes and erases of records whose key begins
 // with the prefix (the serialized record type, "\x04pool" for example; every
 // record for an empty prefix) fail: new handles on the file take a shared
-// handle that refuses them. No handle may be open on the file when it is
+// handle that refuses them. The first such failure stops every later write
+// of the process, as a failed write does; the destructor lets them go on. No handle may be open on the file when it is
 // made or destroyed.
 class CRefusedWrites
 {
@@ -62,6 +63,9 @@ public:
     ~CRefusedWrites()
     {
         EXPECT_EQ(dbEnv.mapFileUseCount[strFile], 0);
+        // A refused write stops every later one (CDBEnv::fWriteFailed);
+        // the next test starts afresh.
+        dbEnv.fWriteFailed = false;
         dbEnv.CloseDatabase(strFile);
     }
     CRefusedWrites(const CRefusedWrites&) = delete;

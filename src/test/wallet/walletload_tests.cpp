@@ -438,7 +438,7 @@ TEST_F(WalletLoadTest, ADamagedFileIsVerifiedBeforeItIsRead)
                 ASSERT_EQ(db.put(nullptr, &datKey, &datValue, 0), 0);
             }
             ASSERT_EQ(db.close(0), 0);
-            env.CheckpointAndResetLsn("made.dat");
+            EXPECT_TRUE(env.CheckpointAndResetLsn("made.dat"));
         }
         DamageALeafPage(dir.path / "made.dat");
         fs::copy_file(dir.path / "made.dat", DataDirectory(true) / strFile);

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -64,6 +66,7 @@ TEST(WalletRecover, RebuildsADamagedFileFromEveryReadableRecord)
 
     // The damaged file stays beside the new one, untouched.
     EXPECT_TRUE(fs::exists(dir.path / "wallet.1700000000.bak"));
+    EXPECT_FALSE(fs::exists(dir.path / "recover.dat.salvaged"));
     EXPECT_EQ(env.VerifyFile("recover.dat", nullptr), CDBEnv::Verified);
 
     const RawRecords mapRecovered = ReadRawRecords(env, "recover.dat");
@@ -95,14 +98,67 @@ TEST(WalletRecover, WritesOnlyTheRecordsTheFilterKeeps)
     EXPECT_EQ(mapRecovered.begin()->first, strVersionKey);
 }
 
-TEST(WalletRecover, FailsWithoutTouchingAFileItCannotRename)
+TEST(WalletRecover, FindsNothingInAMissingFile)
 {
     CTempDirectory dir;
     CDBEnv env;
     ASSERT_TRUE(env.Open(dir.path));
     CLogTail log;
     EXPECT_FALSE(RecoverWalletFile(env, "missing.dat", SalvagedRecordFilter()));
-    EXPECT_NE(log.Text().find("Failed to rename missing.dat to wallet."), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("Salvage(aggressive) found no records in missing.dat.\n"), std::string::npos)
+        << log.Text();
+    EXPECT_FALSE(fs::exists(dir.path / "missing.dat"));
+    EXPECT_FALSE(fs::exists(dir.path / "missing.dat.salvaged"));
+}
+
+std::string FileBytes(const fs::path& path)
+{
+    std::ifstream file(path.string(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A salvage that meets errors (a leaf page claiming more items than it
+// holds) reads every record, yet keeps the file: only the salvaged copy
+// beside it holds them.
+TEST(WalletRecover, KeepsTheFileWhenSalvageMeetsErrors)
+{
+    CTempDirectory dir;
+    const RawRecords mapRecords = MakeFileIn(dir.path, "errors.dat", 400);
+    // The first leaf page (type 5, at byte 25 of its header) claims 4000
+    // items (the count at byte 20).
+    std::string strDamaged = FileBytes(dir.path / "errors.dat");
+    // The metadata page's page size, at byte 20, in this machine's order.
+    ASSERT_GE(strDamaged.size(), 512u);
+    uint32_t nPageSize = 0;
+    std::memcpy(&nPageSize, &strDamaged[20], sizeof(nPageSize));
+    ASSERT_GE(nPageSize, 512u);
+    ASSERT_EQ(strDamaged.size() % nPageSize, 0u);
+    size_t nLeaf = nPageSize;
+    while (nLeaf < strDamaged.size() && strDamaged[nLeaf + 25] != 5)
+        nLeaf += nPageSize;
+    ASSERT_LT(nLeaf, strDamaged.size());
+    strDamaged.replace(nLeaf + 20, 2, "\xa0\x0f");
+    std::ofstream((dir.path / "errors.dat").string(), std::ios::binary | std::ios::trunc) << strDamaged;
+    // What an earlier recovery left beside it.
+    std::ofstream(dir.path / "errors.dat.salvaged") << "stale";
+
+    CFixedTime fixed(1700000000);
+    CDBEnv env;
+    ASSERT_TRUE(env.Open(dir.path));
+    CLogTail log;
+    EXPECT_FALSE(RecoverWalletFile(env, "errors.dat", SalvagedRecordFilter()));
+    EXPECT_NE(log.Text().find("Salvage of errors.dat met errors: errors.dat is left as it was, the records read "
+                              "are in errors.dat.salvaged\n"),
+              std::string::npos)
+        << log.Text();
+
+    EXPECT_EQ(FileBytes(dir.path / "errors.dat"), strDamaged);
+    EXPECT_FALSE(fs::exists(dir.path / "wallet.1700000000.bak"));
+    EXPECT_EQ(ReadRawRecords(env, "errors.dat.salvaged"), mapRecords);
+
+    // A later recovery does the same from the start.
+    EXPECT_FALSE(RecoverWalletFile(env, "errors.dat", SalvagedRecordFilter()));
+    EXPECT_EQ(FileBytes(dir.path / "errors.dat"), strDamaged);
 }
 
 }  // namespace
