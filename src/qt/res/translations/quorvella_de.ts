@@ -900,5 +900,17 @@ zum Beispiel: alertnotify=echo %%s | mail -s &quot;Quorvella Alert&quot; admin@e
         <source>Acceptable ciphers (default: ECDHE+AESGCM:ECDHE+CHACHA20:TLSv1+HIGH:!SSLv2:!aNULL:!eNULL:!AH:!3DES:@STRENGTH)</source>
         <translation>Zulässige Verschlüsselungsverfahren (Standard: ECDHE+AESGCM:ECDHE+CHACHA20:TLSv1+HIGH:!SSLv2:!aNULL:!eNULL:!AH:!3DES:@STRENGTH)</translation>
     </message>
+    <message>
+        <source>Error: The transaction was not made: %s</source>
+        <translation>Fehler: Die Transaktion wurde nicht ausgeführt: %s</translation>
+    </message>
+    <message>
+        <source>: %s in %s is left as it was</source>
+        <translation>: %s in %s bleibt unverändert</translation>
+    </message>
+    <message>
+        <source>; the records the salvage could read are in %s</source>
+        <translation>; die Einträge, die die Rettung lesen konnte, stehen in %s</translation>
+    </message>
 </context>
 </TS>

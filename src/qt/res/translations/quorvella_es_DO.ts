@@ -875,5 +875,17 @@ for example: alertnotify=echo %%s | mail -s &quot;Quorvella Alert&quot; admin@ex
         <source>Acceptable ciphers (default: ECDHE+AESGCM:ECDHE+CHACHA20:TLSv1+HIGH:!SSLv2:!aNULL:!eNULL:!AH:!3DES:@STRENGTH)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Error: The transaction was not made: %s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: %s in %s is left as it was</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>; the records the salvage could read are in %s</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>
