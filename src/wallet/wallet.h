@@ -486,12 +486,8 @@ public:
 private:
     void InitMembers();
     // Some wallet transaction in the best chain or in the pool spends the
-    // out-point, or a pending one (HasPendingSpender).
+    // out-point.
     bool HasLiveSpender(const COutPoint& prevout, CTxDB& txdb) const REQUIRES(cs_main, cs_wallet);
-    // A wallet transaction in no block spends the out-point: a payment that
-    // is pooled or waits to be resent (the pool is filled again only at the
-    // end of the start-up, after its rescan).
-    bool HasPendingSpender(const COutPoint& prevout) const REQUIRES(cs_wallet);
 };
 
 #endif  // QUORVELLA_WALLET_WALLET_H

@@ -207,26 +207,9 @@ bool CWallet::HasLiveSpender(const COutPoint& prevout, CTxDB& txdb) const
     CTxIndexEntry txindex;
     if (!txdb.ReadTxIndex(prevout.hash, txindex) || prevout.n >= txindex.vSpent.size() ||
         txindex.vSpent[prevout.n].IsNull())
-        return HasPendingSpender(prevout);
+        return false;
     CTransaction txSpender;
-    if (ReadFromDisk(txSpender, txindex.vSpent[prevout.n]) && isLive(txSpender.GetHash()))
-        return true;
-    return HasPendingSpender(prevout);
-}
-
-bool CWallet::HasPendingSpender(const COutPoint& prevout) const
-{
-    // Only coins whose spender is neither pooled nor in a block get here:
-    // the pending payments' own, which are few.
-    for (const auto& item : mapWallet) {
-        const CWalletTx& wtx = item.second;
-        if (wtx.hashBlock != 0)
-            continue;
-        for (const CTxIn& txin : wtx.vin)
-            if (txin.prevout == prevout)
-                return true;
-    }
-    return false;
+    return ReadFromDisk(txSpender, txindex.vSpent[prevout.n]) && isLive(txSpender.GetHash());
 }
 
 void CWallet::NotifyTransactionUpdated(const uint256& hashTx)
