@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Quorvella-qt's answers that end it before any node runs, each a box on the
 screen and exit code 1: a data directory that does not exist, a node
-start-up that fails, and the usage box of "-?" (in German with "-lang=de"
-when the German catalogue is built in)."""
+start-up that fails, and the usage box of "-?" (also in German with
+"-lang=de")."""
 
 import os
 import xml.etree.ElementTree as ElementTree
@@ -12,10 +12,8 @@ from gui import MAIN_WINDOW, GuiScenario
 
 
 def german_usage_heading():
-    """The German catalogue's "Usage:" of the usage box, or None without one."""
-    path = os.path.join(SOURCE_DIR, "src", "qt", "res", "translations", "de.ts")
-    if not os.path.exists(path):
-        return None
+    """The German catalogue's "Usage:" of the usage box."""
+    path = os.path.join(SOURCE_DIR, "src", "qt", "res", "translations", "quorvella_de.ts")
     for context in ElementTree.parse(path).getroot().iter("context"):
         if context.findtext("name") != "GUIUtil::HelpMessageBox":
             continue
@@ -38,10 +36,9 @@ def run(scenario):
     display.key(wid, "Return")
     check_equal(node.wait_for_exit(30), 1, "exit code after the missing data directory")
 
-    usage = [("-?", None, "Usage:")]
     german = german_usage_heading()
-    if german:
-        usage.append(("-?", "-lang=de", german))
+    check(german, "the German catalogue translates the usage box's heading")
+    usage = [("-?", None, "Usage:"), ("-?", "-lang=de", german)]
     for option, language, heading in usage:
         args = [option] + ([language] if language else [])
         node.start(args, wait=False)
