@@ -1,5 +1,7 @@
 #include "net/proxy.h"
 
+#include "net/localaddress.h"
+
 #include "support/assert.h"
 
 CReentrantMutex cs_proxySettings;
@@ -39,6 +41,17 @@ bool SetHostNameProxy(const CService& address, int version)
     hostNameProxy.address = address;
     hostNameProxy.version = version;
     return true;
+}
+
+void SetProxyForAllNetworks(const CService& address, int version)
+{
+    if (!IsNetworkLimited(NET_IPV4))
+        (void)SetNetworkProxy(NET_IPV4, address, version);
+    if (version > 4) {
+        if (!IsNetworkLimited(NET_IPV6))
+            (void)SetNetworkProxy(NET_IPV6, address, version);
+        (void)SetHostNameProxy(address, version);
+    }
 }
 
 bool HasHostNameProxy()

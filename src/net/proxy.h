@@ -28,6 +28,9 @@ bool GetNetworkProxy(NetworkClass net, ProxySetting& setting);
 // Stores the proxy for names; false for a version other than 0 or 5 and for
 // version 5 with an address that is not valid.
 bool SetHostNameProxy(const CService& address, int version);
+// The one proxy for every network that is not limited: IPv4, and with
+// version 5 also IPv6 and the names.
+void SetProxyForAllNetworks(const CService& address, int version);
 bool HasHostNameProxy();
 // The proxy for names; false when there is none.
 bool GetHostNameProxy(ProxySetting& setting);

@@ -87,13 +87,7 @@ bool SetProxies(int nSocksVersion)
         addrProxy = CService(strProxy, 9050, false);
         if (!addrProxy.IsValid())
             return ReportStartupError(FormatText(LocalizeText("Invalid -proxy address: '%s'"), strProxy.c_str()));
-        if (!IsNetworkLimited(NET_IPV4))
-            SetNetworkProxy(NET_IPV4, addrProxy, nSocksVersion);
-        if (nSocksVersion > 4) {
-            if (!IsNetworkLimited(NET_IPV6))
-                SetNetworkProxy(NET_IPV6, addrProxy, nSocksVersion);
-            SetHostNameProxy(addrProxy, nSocksVersion);
-        }
+        SetProxyForAllNetworks(addrProxy, nSocksVersion);
         fProxy = true;
     }
     const bool fTor = mapOptions.count("-tor") != 0;

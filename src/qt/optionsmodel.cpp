@@ -262,13 +262,7 @@ bool OptionsModel::pushProxyToCore()
         return false;
     if (nSocksVersion != 0 && !addrProxy.IsValid())
         return false;
-    if (!IsNetworkLimited(NET_IPV4))
-        SetNetworkProxy(NET_IPV4, addrProxy, nSocksVersion);
-    if (nSocksVersion > 4) {
-        if (!IsNetworkLimited(NET_IPV6))
-            SetNetworkProxy(NET_IPV6, addrProxy, nSocksVersion);
-        SetHostNameProxy(addrProxy, nSocksVersion);
-    }
+    SetProxyForAllNetworks(addrProxy, nSocksVersion);
     return true;
 }
 
