@@ -32,6 +32,9 @@ def run(scenario):
     node = scenario.add_gui_node(fixture=True)
     node.start(["-server"], wait=False)
     node.wait_for_start(["-server"])
+    # The listener starts after the window is shown, a little after the
+    # node's start-up.
+    node.wait_for_log("ipcThread started\n", timeout=60)
     address = node.rpc("getnewaddress")
     uri = "Quorvella:%s?amount=1.5&label=x" % address
 
