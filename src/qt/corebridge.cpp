@@ -3,6 +3,7 @@
 #include "common/config.h"
 #include "common/datadir.h"
 #include "common/options.h"
+#include "common/shutdown.h"
 #include "common/uisignals.h"
 #include "common/version.h"
 #include "node/frontendwiring.h"
@@ -12,7 +13,9 @@
 #include "node/startupsequence.h"
 #include "qt/guithread.h"
 #include "rpc/listener.h"
+#include "support/clock.h"
 #include "support/log.h"
+#include "support/threads.h"
 #include "wallet/payment.h"
 
 #include <QColor>
@@ -24,6 +27,9 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <vector>
 
 std::atomic<QObject*> activeMainWindow{nullptr};
 QSplashScreen* activeSplash = nullptr;
@@ -169,4 +175,56 @@ QString CoreOptionsHelpText()
 QString DebugLogPath()
 {
     return QString::fromStdString((DataDirectory(true) / "debug.log").string());
+}
+
+void WriteCoreLog(const std::string& strLine)
+{
+    WriteLog("%s", strLine.c_str());
+}
+
+void EmitPaymentUri(const std::string& strUri)
+{
+    uiSignals.PaymentUriReceived(strUri);
+}
+
+bool ShutdownStarted()
+{
+    return fShuttingDown;
+}
+
+void SleepMilliseconds(int nMilliseconds)
+{
+    SleepMs(nMilliseconds);
+}
+
+bool StartCoreThread(void (*pfn)(void*), void* parg)
+{
+    return NewThread(pfn, parg);
+}
+
+void NameCoreThread(const char* pszName)
+{
+    NameThread(pszName);
+}
+
+void ReportThreadException(const std::exception* pex, const char* pszThread)
+{
+    ReportException(pex, pszThread);
+}
+
+boost::filesystem::path ChosenNetworkDirectory(int argc, char* argv[])
+{
+    ParseCommandLineOptions(argc, argv);
+    const boost::filesystem::path& pathBase = DataDirectory(false);
+    if (pathBase.empty())
+        return boost::filesystem::path();
+    // "-testnet" may come from the configuration file; read into copies,
+    // so the option maps stay as the command line left them.
+    std::map<std::string, std::string> mapSettings = mapOptions;
+    std::map<std::string, std::vector<std::string>> mapMultiSettings = mapMultiOptions;
+    std::string strError;
+    (void)ReadConfigFileOptions(mapSettings, mapMultiSettings, strError);
+    auto it = mapSettings.find("-testnet");
+    const bool fTestNetOption = it != mapSettings.end() && (it->second.empty() || atoll(it->second.c_str()) != 0);
+    return fTestNetOption ? pathBase / "testnet" : pathBase;
 }

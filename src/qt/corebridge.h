@@ -21,6 +21,8 @@
 
 #include <QString>
 
+#include <boost/filesystem/path.hpp>
+
 #include <atomic>
 #include <cstdint>
 #include <exception>
@@ -86,6 +88,19 @@ CWallet* NodeWallet();
 QString ReportRunawayToCore(const std::exception* pex);
 
 // What GUIUtil shows.
+// The core services of the payment-URI hand-over (qt/paymenturiipc).
+void WriteCoreLog(const std::string& strLine);
+void EmitPaymentUri(const std::string& strUri);
+bool ShutdownStarted();
+void SleepMilliseconds(int nMilliseconds);
+bool StartCoreThread(void (*pfn)(void*), void* parg);
+void NameCoreThread(const char* pszName);
+void ReportThreadException(const std::exception* pex, const char* pszThread);
+// The data directory the command line (and the configuration file it
+// finds) chooses, with the network's subdirectory; empty when "-datadir"
+// names no directory. Parses the command line anew.
+boost::filesystem::path ChosenNetworkDirectory(int argc, char* argv[]);
+
 QString ClientVersionText();
 // The usage text of the core options, BuildOptionsHelpText.
 QString CoreOptionsHelpText();

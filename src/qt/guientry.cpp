@@ -7,7 +7,9 @@
 #include "qt/helpmessagebox.h"
 #include "qt/mainwindowstandin.h"
 #include "qt/optionsmodel.h"
+#include "qt/paymenturiipc.h"
 #include "qt/tooltipfilter.h"
+#include "qt/walletmodel.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -36,7 +38,7 @@ public:
 };
 
 // From the main window's construction to the node's shutdown.
-int RunMainWindow(QApplication& app, OptionsModel& optionsModel, QSplashScreen& splash)
+int RunMainWindow(int argc, char* argv[], QApplication& app, OptionsModel& optionsModel, QSplashScreen& splash)
 {
     // An entry that exists points at the executable now running.
     if (GUIUtil::isAutostartEnabled())
@@ -54,12 +56,17 @@ int RunMainWindow(QApplication& app, OptionsModel& optionsModel, QSplashScreen& 
         splash.finish(&window);
 
     auto clientModel = std::make_unique<ClientModel>(&optionsModel);
+    auto walletModel = std::make_unique<WalletModel>(NodeWallet(), &optionsModel);
     window.attachClientModel(clientModel.get());
-    window.attachWalletModel(nullptr);
+    window.attachWalletModel(walletModel.get());
     if (OptionFlag("-min", false))
         window.showMinimized();
     else
         window.show();
+
+    // From here on every URI reaches the window: those sent while this
+    // instance started, this instance's own and those of later instances.
+    ipcInit(argc, argv);
 
     app.exec();
 
@@ -67,7 +74,8 @@ int RunMainWindow(QApplication& app, OptionsModel& optionsModel, QSplashScreen& 
     window.attachClientModel(nullptr);
     window.attachWalletModel(nullptr);
     activeMainWindow = nullptr;
-    // Its core callbacks go before the node does.
+    // Their core callbacks go before the node does.
+    walletModel.reset();
     clientModel.reset();
 
     RunNodeShutdown();
@@ -97,6 +105,10 @@ static void RegisterResources()
 
 int RunGuiProgram(int argc, char* argv[])
 {
+    // Payment URIs for an instance already running on this data directory
+    // go to it, and this process ends here, before any GUI object.
+    ipcRelayAndExit(argc, argv);
+
     RegisterResources();
     QApplication app(argc, argv);
     app.installEventFilter(new GUIUtil::ToolTipToRichTextFilter(TOOLTIP_WRAP_THRESHOLD, &app));
@@ -142,7 +154,7 @@ int RunGuiProgram(int argc, char* argv[])
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
     try {
-        return RunMainWindow(app, optionsModel, splash);
+        return RunMainWindow(argc, argv, app, optionsModel, splash);
     } catch (const std::exception& e) {
         ReportRunawayException(&e);
     } catch (...) {

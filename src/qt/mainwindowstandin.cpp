@@ -1,6 +1,8 @@
 #include "qt/mainwindowstandin.h"
 
 #include "qt/norvaneunits.h"
+#include "qt/paymentrecipient.h"
+#include "qt/paymenturi.h"
 
 #include <QAction>
 #include <QApplication>
@@ -80,6 +82,15 @@ void MainWindowStandIn::askFee(qint64 nFeeRequired, bool* payFee)
 void MainWindowStandIn::handleURI(const QString& strURI)
 {
     uriLabel->setText(tr("Payment URI: %1").arg(strURI));
+    PaymentRecipient recipient;
+    if (!GUIUtil::parsePaymentUriText(strURI, &recipient)) {
+        setWindowTitle(tr("Quorvella") + " - " + tr("URI can not be parsed"));
+        return;
+    }
+    // Until the send page exists the window's title shows the payment.
+    setWindowTitle(tr("Quorvella") + " - " + tr("Payment to %1 of %2")
+                                                  .arg(recipient.address,
+                                                       NorvaneUnits::formatAmountLabelled(0, recipient.amount)));
 }
 
 void MainWindowStandIn::closeEvent(QCloseEvent* event)

@@ -30,7 +30,8 @@ public slots:
     void error(const QString& title, const QString& message, bool modal);
     // The fee question: *payFee is whether the user answered Yes.
     void askFee(qint64 nFeeRequired, bool* payFee);
-    // A payment URI: shown in the window.
+    // A payment URI: shown in the window; its address and amount in the
+    // window's title.
     void handleURI(const QString& strURI);
 
 protected:

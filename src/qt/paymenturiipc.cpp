@@ -1,13 +1,6 @@
 #include "qt/paymenturiipc.h"
 
-#include "common/config.h"
-#include "common/datadir.h"
-#include "common/options.h"
-#include "common/shutdown.h"
-#include "common/uisignals.h"
-#include "support/clock.h"
-#include "support/log.h"
-#include "support/threads.h"
+#include "qt/corebridge.h"
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <boost/interprocess/ipc/message_queue.hpp>
@@ -47,20 +40,26 @@ boost::posix_time::ptime FromNowMs(int nMs)
     return boost::posix_time::microsec_clock::universal_time() + boost::posix_time::milliseconds(nMs);
 }
 
-void EmitReceived(const char* pch, size_t nSize) { uiSignals.PaymentUriReceived(std::string(pch, nSize)); }
+std::string IpcErrorLine(const char* pszWhere, const bip::interprocess_exception& e)
+{
+    return std::string(pszWhere) + " - boost interprocess exception #" + std::to_string(int(e.get_error_code())) +
+           ": " + e.what() + "\n";
+}
+
+void EmitReceived(const char* pch, size_t nSize) { EmitPaymentUri(std::string(pch, nSize)); }
 
 void ipcServeQueue(bip::message_queue& queue)
 {
-    WriteLog("ipcThread started\n");
+    WriteCoreLog("ipcThread started\n");
     char buffer[RECEIVE_BUFFER_BYTES];
     while (true) {
         bip::message_queue::size_type nReceived = 0;
         unsigned int nPriority = 0;
         if (queue.timed_receive(buffer, sizeof(buffer), nReceived, nPriority, FromNowMs(100))) {
             EmitReceived(buffer, nReceived);
-            SleepMs(1000);
+            SleepMilliseconds(1000);
         }
-        if (fShuttingDown)
+        if (ShutdownStarted())
             break;
     }
 }
@@ -90,20 +89,9 @@ bool IsFileLockedByOtherProcess(const boost::filesystem::path& path)
 
 boost::filesystem::path DataDirectoryLockFile(int argc, char* argv[])
 {
-    // The same reading main does next, which parses the command line anew.
-    ParseCommandLineOptions(argc, argv);
-    const boost::filesystem::path& pathBase = DataDirectory(false);
-    if (pathBase.empty())
-        return boost::filesystem::path();
-    // "-testnet" may come from the configuration file; read into copies,
-    // so the option maps stay as the command line left them.
-    std::map<std::string, std::string> mapSettings = mapOptions;
-    std::map<std::string, std::vector<std::string>> mapMultiSettings = mapMultiOptions;
-    std::string strError;
-    (void)ReadConfigFileOptions(mapSettings, mapMultiSettings, strError);
-    auto it = mapSettings.find("-testnet");
-    const bool fTestNetOption = it != mapSettings.end() && (it->second.empty() || atoll(it->second.c_str()) != 0);
-    return (fTestNetOption ? pathBase / "testnet" : pathBase) / ".lock";
+    // The same reading main does next.
+    const boost::filesystem::path pathDir = ChosenNetworkDirectory(argc, argv);
+    return pathDir.empty() ? pathDir : pathDir / ".lock";
 }
 
 bool ipcSendUriArgs(int argc, char* argv[], bool fRelay)
@@ -121,7 +109,7 @@ bool ipcSendUriArgs(int argc, char* argv[], bool fRelay)
         } catch (const bip::interprocess_exception& e) {
             if (e.get_error_code() == bip::not_found_error && fRelay)
                 continue;
-            WriteLog("main() - boost interprocess exception #%d: %s\n", int(e.get_error_code()), e.what());
+            WriteCoreLog(IpcErrorLine("main()", e));
             break;
         }
     }
@@ -171,10 +159,10 @@ void ipcInit(int argc, char* argv[])
                                         QUEUE_MESSAGE_BYTES);
     } catch (const bip::interprocess_exception& e) {
         delete pqueue;
-        WriteLog("ipcInit() - boost interprocess exception #%d: %s\n", int(e.get_error_code()), e.what());
+        WriteCoreLog(IpcErrorLine("ipcInit()", e));
         return;
     }
-    if (!NewThread(ipcThread, pqueue)) {
+    if (!StartCoreThread(ipcThread, pqueue)) {
         delete pqueue;
         return;
     }
@@ -183,16 +171,16 @@ void ipcInit(int argc, char* argv[])
 
 void ipcThread(void* pQueue)
 {
-    NameThread("Quorvella-gui-ipc");
+    NameCoreThread("Quorvella-gui-ipc");
     bip::message_queue* pqueue = static_cast<bip::message_queue*>(pQueue);
     try {
         ipcServeQueue(*pqueue);
     } catch (const std::exception& e) {
-        ReportException(&e, "ipcThread()");
+        ReportThreadException(&e, "ipcThread()");
     } catch (...) {
-        ReportException(nullptr, "ipcThread()");
+        ReportThreadException(nullptr, "ipcThread()");
     }
     bip::message_queue::remove(pszPaymentUriQueueName);
     delete pqueue;
-    WriteLog("ipcThread exited\n");
+    WriteCoreLog("ipcThread exited\n");
 }
