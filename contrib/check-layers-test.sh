@@ -45,5 +45,5 @@ printf '#include "qt/walletmodel.h"\n#include "qt/corebridge.h"\n' > "$tmp/guimo
 printf '#include "support/base.h"\n' > "$tmp/guimodels/qt/transactiontablemodelrow.h"
 expect guimodels 0 "no include loop"
 plant guipage qt/sendpage.cpp "qt/walletmodel.h" "support/base.h"
-expect guipage 1 'qt/sendpage.cpp: #include "support/base.h": in qt/ only the models and the core bridge include the core'
+expect guipage 1 'qt/sendpage.cpp: #include "support/base.h": in qt/ only the models and qt/corebridge include the core'
 exit $fail

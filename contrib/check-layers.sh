@@ -5,10 +5,8 @@
 # (a component is a folder/name pair, its .h and .cpp together), and every
 # source file sits in a layer folder. Inside qt/ only the models (a name
 # containing "model": qt/walletmodel.cpp, qt/transactiontablemodel.h) and the
-# core bridge include the layers below qt/: qt/corebridge, the hub's
-# bridges, and qt/paymenturiipc, whose listener thread hands URIs from other
-# instances to the hub; pages, widgets and the rest of the GUI include only
-# qt/ (and Qt through <...>).
+# core bridge qt/corebridge include the layers below qt/; pages, widgets and
+# the rest of the GUI include only qt/ (and Qt through <...>).
 # Tests are not checked: a test binary may combine layers.
 #   contrib/check-layers.sh [src-dir]     exit 1 on any finding
 set -euo pipefail
@@ -21,7 +19,7 @@ for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
 # Whether a qt/ component may include the layers below qt/.
 reaches_core() {
   local name=${1#qt/}
-  [ "$1" = qt/corebridge ] || [ "$1" = qt/paymenturiipc ] || [[ $name == *model* ]]
+  [ "$1" = qt/corebridge ] || [[ $name == *model* ]]
 }
 
 declare -A edges  # component -> included components, space separated
@@ -41,7 +39,7 @@ for layer in "${layers[@]}"; do
         echo "$rel: #include \"$inc\": $top is a later layer than $layer" >&2
         status=1
       elif [ "$layer" = qt ] && [ "$top" != qt ] && ! reaches_core "$comp"; then
-        echo "$rel: #include \"$inc\": in qt/ only the models and the core bridge include the core" >&2
+        echo "$rel: #include \"$inc\": in qt/ only the models and qt/corebridge include the core" >&2
         status=1
       fi
       target=${inc%.*}
