@@ -93,6 +93,14 @@
         <source>Payment URI: %1</source>
         <translation>Zahlungs-URI: %1</translation>
     </message>
+    <message>
+        <source>URI can not be parsed</source>
+        <translation>Die URI kann nicht verarbeitet werden</translation>
+    </message>
+    <message>
+        <source>Payment to %1 of %2</source>
+        <translation>Zahlung an %1 über %2</translation>
+    </message>
 </context>
 <context>
     <name>NorvaneGUI</name>
