@@ -24,6 +24,7 @@ the packages are in contrib/install-deps.sh --test.
 import os
 import shutil
 import subprocess
+import time
 
 from framework import NODE_ENV, Scenario, TestFailure, TestNode, check, wait_until
 
@@ -132,6 +133,17 @@ class Display:
     def read_text(self, path):
         """What tesseract reads on the image."""
         return self.tool("tesseract", path, "-", timeout=120)
+
+    def read_window_until(self, path, wid, wanted, timeout=30):
+        """What tesseract reads on the window once the text holds every one
+        of the wanted pieces (a slow build paints a new window late); the
+        last reading when the time runs out."""
+        deadline = time.monotonic() + timeout
+        while True:
+            text = self.read_text(self.screenshot(path, wid))
+            if all(piece in text for piece in wanted) or time.monotonic() > deadline:
+                return text
+            time.sleep(0.5)
 
     def stop(self):
         for process in (self.openbox, self.xvfb):

@@ -43,8 +43,8 @@ def run(scenario):
         args = [option] + ([language] if language else [])
         node.start(args, wait=False)
         wid = display.wait_for_window(node, "Quorvella-qt", timeout=60)
-        shot = display.screenshot(scenario.path("usage%s.png" % (language or "")), wid)
-        text = display.read_text(shot)
+        text = display.read_window_until(scenario.path("usage%s.png" % (language or "")), wid,
+                                         (heading, "Quorvella-qt"))
         check(heading in text and "Quorvella-qt" in text, "%s: the usage box says %r" % (args, text))
         display.key(wid, "Return")
         check_equal(node.wait_for_exit(30), 1, "%s exit code" % args)
