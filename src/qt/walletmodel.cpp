@@ -1,5 +1,7 @@
 #include "qt/walletmodel.h"
 
+#include "qt/transactiontablemodel.h"
+
 #include "chain/anchoredtx.h"
 #include "chain/main.h"
 #include "common/base58.h"
@@ -78,6 +80,7 @@ WalletModel::WalletModel(CWallet* walletIn, OptionsModel* optionsIn, QObject* pa
       inFeeQuestion(false),
       statusUpdateDeferred(false)
 {
+    transactionTable = new TransactionTableModel(wallet, options, this);
     connect(pollTimer, &QTimer::timeout, this, &WalletModel::pollBalanceChanged);
     pollTimer->start(500);
     attachCoreSignals();
@@ -175,9 +178,7 @@ void WalletModel::pollBalanceChanged()
 
 void WalletModel::updateTransaction(const QString& hash, int status)
 {
-    // The history's rows follow here once its table model is built.
-    (void)hash;
-    (void)status;
+    transactionTable->updateTransaction(hash, status);
     checkBalances();
     const int count = transactionCount();
     if (count != cachedNumTransactions) {
