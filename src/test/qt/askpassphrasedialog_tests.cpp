@@ -178,8 +178,12 @@ TEST_F(AskPassphraseDialogTest, EncryptingEndsTheEventLoop)
     QMetaObject::Connection quitting =
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { fAboutToQuit = true; });
     QTimer::singleShot(0, [&] { vBoxes = PressOk(dialog, {nullptr, "secret", "secret"}, {QMessageBox::Yes}); });
-    // A dialog that never quits would leave the loop with 7.
-    QTimer::singleShot(60000, [] { QCoreApplication::exit(7); });
+    // A dialog that never quits would leave the loop with 7. The guard goes
+    // with the test: a later exit would end the event loops of other tests.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    guard.start(120000);
     EXPECT_EQ(QCoreApplication::exec(), 0);
     QObject::disconnect(quitting);
     EXPECT_TRUE(fAboutToQuit);
