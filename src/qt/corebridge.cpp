@@ -1,28 +1,37 @@
 #include "qt/corebridge.h"
 
+#include "common/base58.h"
 #include "common/config.h"
 #include "common/datadir.h"
 #include "common/options.h"
 #include "common/shutdown.h"
 #include "common/uisignals.h"
 #include "common/version.h"
+#include "crypto/key.h"
+#include "net/netaddress.h"
+#include "net/netresolve.h"
 #include "node/frontendwiring.h"
 #include "node/helptext.h"
 #include "node/nodestate.h"
 #include "node/shutdownsequence.h"
 #include "node/startupsequence.h"
 #include "qt/guithread.h"
+#include "rpc/consolecommand.h"
 #include "rpc/listener.h"
 #include "support/clock.h"
 #include "support/log.h"
 #include "support/threads.h"
+#include "support/util.h"
 #include "wallet/payment.h"
+#include "wallet/wallet.h"
 
 #include <QColor>
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QMetaType>
 #include <QSplashScreen>
+
+#include <openssl/crypto.h>
 
 #include <boost/filesystem/operations.hpp>
 
@@ -227,4 +236,85 @@ boost::filesystem::path ChosenNetworkDirectory(int argc, char* argv[])
     auto it = mapSettings.find("-testnet");
     const bool fTestNetOption = it != mapSettings.end() && (it->second.empty() || atoll(it->second.c_str()) != 0);
     return fTestNetOption ? pathBase / "testnet" : pathBase;
+}
+
+void SetUnlockedForStakingOnly(bool fStakingOnly)
+{
+    fUnlockedForStakingOnly = fStakingOnly;
+}
+
+QString OpenSslVersionText()
+{
+    return QString::fromUtf8(OpenSSL_version(OPENSSL_VERSION));
+}
+
+bool IsNumericServiceText(const QString& strText)
+{
+    CService addr;
+    return ParseNumericService(strText.toStdString(), addr, 0);
+}
+
+namespace {
+
+// The key id of a valid key-hash address, which the callers checked.
+CKeyID MessageKeyId(const QString& strAddress)
+{
+    CKeyID keyId;
+    (void)CBase58Address(strAddress.toStdString()).KeyId(keyId);
+    return keyId;
+}
+
+}  // namespace
+
+MessageAddressStatus CheckMessageAddress(const QString& strAddress)
+{
+    const CBase58Address address(strAddress.toStdString());
+    if (!address.IsValid())
+        return MessageAddressStatus::Invalid;
+    CKeyID keyId;
+    return address.KeyId(keyId) ? MessageAddressStatus::Valid : MessageAddressStatus::NotAKey;
+}
+
+MessageSignStatus SignMessageText(const QString& strAddress, const QString& strMessage, QString& strSignatureOut)
+{
+    strSignatureOut.clear();
+    CKey key;
+    if (!mainWallet || !mainWallet->LookupKey(MessageKeyId(strAddress), key))
+        return MessageSignStatus::NoPrivateKey;
+    std::vector<unsigned char> vchSig;
+    if (!key.SignCompact(SignedMessageHash(strMessage.toStdString()), vchSig))
+        return MessageSignStatus::Failed;
+    strSignatureOut = QString::fromStdString(Base64Encode(vchSig.data(), vchSig.size()));
+    return MessageSignStatus::Signed;
+}
+
+MessageVerifyStatus VerifyMessageText(const QString& strAddress, const QString& strMessage,
+                                      const QString& strSignature)
+{
+    bool fInvalid = false;
+    const std::string strSig = strSignature.toStdString();
+    const std::vector<unsigned char> vchSig = Base64Decode(strSig.c_str(), &fInvalid);
+    if (fInvalid)
+        return MessageVerifyStatus::NotDecodable;
+    CKey key;
+    if (!key.RecoverFromCompact(SignedMessageHash(strMessage.toStdString()), vchSig))
+        return MessageVerifyStatus::NoKeyFound;
+    return key.GetPubKey().ComputeKeyId() == MessageKeyId(strAddress) ? MessageVerifyStatus::Verified
+                                                                      : MessageVerifyStatus::OtherAddress;
+}
+
+ConsoleLineOutcome RunConsoleLine(const QString& strLine, QString& strReply)
+{
+    std::string strText;
+    const ConsoleOutcome outcome = RunConsoleCommand(strLine.toStdString(), strText);
+    strReply = QString::fromStdString(strText);
+    switch (outcome) {
+    case ConsoleOutcome::NoReply:
+        return ConsoleLineOutcome::NoReply;
+    case ConsoleOutcome::Reply:
+        return ConsoleLineOutcome::Reply;
+    case ConsoleOutcome::Error:
+        break;
+    }
+    return ConsoleLineOutcome::Error;
 }

@@ -107,4 +107,45 @@ QString CoreOptionsHelpText();
 // "debug.log" in the network-specific data directory.
 QString DebugLogPath();
 
+// What the dialogs and the console ask of the core.
+// Restricts the unlocked wallet to staking, or lifts the restriction
+// (fUnlockedForStakingOnly).
+void SetUnlockedForStakingOnly(bool fStakingOnly);
+// The OpenSSL library's version text.
+QString OpenSslVersionText();
+// A literal IPv4 or IPv6 address with an optional port, parsed without any
+// name lookup.
+bool IsNumericServiceText(const QString& strText);
+
+// Signed messages: the double SHA-256 of the message magic and the text
+// (UTF-8), a 65-byte compact recoverable signature in Base64.
+enum class MessageAddressStatus {
+    Valid,    // a key-hash address of the network in use
+    Invalid,  // no address of the network in use
+    NotAKey,  // a script address
+};
+MessageAddressStatus CheckMessageAddress(const QString& strAddress);
+enum class MessageSignStatus {
+    Signed,
+    NoPrivateKey,  // the node's wallet lacks the address's key
+    Failed,
+};
+// Signs with the key of a valid key-hash address from the node's wallet,
+// which the caller keeps unlocked meanwhile.
+MessageSignStatus SignMessageText(const QString& strAddress, const QString& strMessage, QString& strSignatureOut);
+enum class MessageVerifyStatus {
+    Verified,
+    NotDecodable,  // the signature text is no Base64
+    NoKeyFound,    // no public key recovers from the signature and message
+    OtherAddress,  // the recovered key belongs to another address
+};
+// Checks a signature against a valid key-hash address.
+MessageVerifyStatus VerifyMessageText(const QString& strAddress, const QString& strMessage,
+                                      const QString& strSignature);
+
+// One line of the RPC console run through the node's command table
+// (rpc/consolecommand.h), on the calling thread; its text in strReply.
+enum class ConsoleLineOutcome { NoReply, Reply, Error };
+ConsoleLineOutcome RunConsoleLine(const QString& strLine, QString& strReply);
+
 #endif  // QUORVELLA_QT_COREBRIDGE_H

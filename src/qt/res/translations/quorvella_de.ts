@@ -2,6 +2,124 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>AskPassphraseDialog</name>
+    <message>
+        <source>This operation needs your wallet passphrase to unlock the wallet.</source>
+        <translation>Dieser Vorgang benötigt Ihre Brieftaschen-Passphrase, um die Brieftasche zu entsperren.</translation>
+    </message>
+    <message>
+        <source>Enter the new passphrase to the wallet.&lt;br/&gt;Please use a passphrase of &lt;b&gt;10 or more random characters&lt;/b&gt;, or &lt;b&gt;eight or more words&lt;/b&gt;.</source>
+        <translation>Geben Sie die neue Passphrase der Brieftasche ein.&lt;br/&gt;Bitte verwenden Sie eine Passphrase aus &lt;b&gt;10 oder mehr zufälligen Zeichen&lt;/b&gt; oder &lt;b&gt;acht oder mehr Wörtern&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>Encrypt wallet</source>
+        <translation>Brieftasche verschlüsseln</translation>
+    </message>
+    <message>
+        <source>This operation needs your wallet passphrase to decrypt the wallet.</source>
+        <translation>Dieser Vorgang benötigt Ihre Brieftaschen-Passphrase, um die Brieftasche zu entschlüsseln.</translation>
+    </message>
+    <message>
+        <source>Decrypt wallet</source>
+        <translation>Brieftasche entschlüsseln</translation>
+    </message>
+    <message>
+        <source>Unlock wallet</source>
+        <translation>Brieftasche entsperren</translation>
+    </message>
+    <message>
+        <source>Change passphrase</source>
+        <translation>Passphrase ändern</translation>
+    </message>
+    <message>
+        <source>Enter the old and new passphrase to the wallet.</source>
+        <translation>Geben Sie die alte und die neue Passphrase der Brieftasche ein.</translation>
+    </message>
+    <message>
+        <source>Confirm wallet encryption</source>
+        <translation>Verschlüsselung der Brieftasche bestätigen</translation>
+    </message>
+    <message>
+        <source>Warning: If you encrypt your wallet and lose your passphrase, you will &lt;b&gt;LOSE ALL OF YOUR COINS&lt;/b&gt;!</source>
+        <translation>Warnung: Wenn Sie Ihre Brieftasche verschlüsseln und Ihre Passphrase verlieren, werden Sie &lt;b&gt;ALLE IHRE MÜNZEN VERLIEREN&lt;/b&gt;!</translation>
+    </message>
+    <message>
+        <source>Are you sure you wish to encrypt your wallet?</source>
+        <translation>Sind Sie sicher, dass Sie Ihre Brieftasche verschlüsseln möchten?</translation>
+    </message>
+    <message>
+        <source>Wallet encryption failed</source>
+        <translation>Verschlüsselung der Brieftasche fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>The supplied passphrases do not match.</source>
+        <translation>Die eingegebenen Passphrasen stimmen nicht überein.</translation>
+    </message>
+    <message>
+        <source>Wallet encrypted</source>
+        <translation>Brieftasche verschlüsselt</translation>
+    </message>
+    <message>
+        <source>Quorvella will close now to finish the encryption process. Remember that encrypting your wallet cannot fully protect your coins from being stolen by malware infecting your computer.</source>
+        <translation>Quorvella wird jetzt beendet, um die Verschlüsselung abzuschließen. Bedenken Sie, dass die Verschlüsselung Ihrer Brieftasche Ihre Münzen nicht vollständig vor Diebstahl durch Schadsoftware auf Ihrem Computer schützen kann.</translation>
+    </message>
+    <message>
+        <source>IMPORTANT: Any previous backups you have made of your wallet file should be replaced with the newly generated, encrypted wallet file. For security reasons, previous backups of the unencrypted wallet file will become useless as soon as you start using the new, encrypted wallet.</source>
+        <translation>WICHTIG: Alle früheren Sicherungen Ihrer Brieftaschendatei sollten durch die neu erzeugte, verschlüsselte Brieftaschendatei ersetzt werden. Aus Sicherheitsgründen werden frühere Sicherungen der unverschlüsselten Brieftaschendatei unbrauchbar, sobald Sie die neue, verschlüsselte Brieftasche verwenden.</translation>
+    </message>
+    <message>
+        <source>Wallet encryption failed due to an internal error. Your wallet was not encrypted.</source>
+        <translation>Die Verschlüsselung der Brieftasche ist wegen eines internen Fehlers fehlgeschlagen. Ihre Brieftasche wurde nicht verschlüsselt.</translation>
+    </message>
+    <message>
+        <source>Wallet unlock failed</source>
+        <translation>Entsperren der Brieftasche fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>The passphrase entered for the wallet decryption was incorrect.</source>
+        <translation>Die zur Entschlüsselung der Brieftasche eingegebene Passphrase war falsch.</translation>
+    </message>
+    <message>
+        <source>Wallet passphrase was successfully changed.</source>
+        <translation>Die Passphrase der Brieftasche wurde erfolgreich geändert.</translation>
+    </message>
+    <message>
+        <source>Wallet decryption failed</source>
+        <translation>Entschlüsselung der Brieftasche fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Warning: The Caps Lock key is on!</source>
+        <translation>Warnung: Die Feststelltaste ist aktiviert!</translation>
+    </message>
+</context>
+<context>
+    <name>AskPassphraseDialogForm</name>
+    <message>
+        <source>Passphrase Dialog</source>
+        <translation>Passphrase-Dialog</translation>
+    </message>
+    <message>
+        <source>Enter passphrase</source>
+        <translation>Passphrase eingeben</translation>
+    </message>
+    <message>
+        <source>New passphrase</source>
+        <translation>Neue Passphrase</translation>
+    </message>
+    <message>
+        <source>Repeat new passphrase</source>
+        <translation>Neue Passphrase wiederholen</translation>
+    </message>
+    <message>
+        <source>Serves to disable the trivial sendmoney when OS account compromised. Provides no real security.</source>
+        <translation>Verhindert das einfache Versenden von Münzen, wenn das Benutzerkonto des Betriebssystems kompromittiert ist. Bietet keine echte Sicherheit.</translation>
+    </message>
+    <message>
+        <source>For staking only</source>
+        <translation>Nur zum Staking</translation>
+    </message>
+</context>
+<context>
     <name>ClientModel</name>
     <message>
         <source>Network Alert</source>
@@ -335,6 +453,432 @@ Adresse: %4
     <message>
         <source>A fatal error occurred. Quorvella can no longer continue safely and will quit.</source>
         <translation>Ein schwerer Fehler ist aufgetreten. Quorvella kann nicht mehr sicher weiterarbeiten und wird beendet.</translation>
+    </message>
+</context>
+<context>
+    <name>OptionsDialog</name>
+    <message>
+        <source>default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>This setting will take effect after restarting Quorvella.</source>
+        <translation>Diese Einstellung wird nach einem Neustart von Quorvella wirksam.</translation>
+    </message>
+    <message>
+        <source>The supplied proxy address is invalid.</source>
+        <translation>Die angegebene Proxy-Adresse ist ungültig.</translation>
+    </message>
+</context>
+<context>
+    <name>OptionsDialogForm</name>
+    <message>
+        <source>Options</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>&amp;Main</source>
+        <translation>&amp;Allgemein</translation>
+    </message>
+    <message>
+        <source>Optional transaction fee per kB that helps make sure your transactions are processed quickly. Most transactions are 1 kB. Fee 0.01 recommended.</source>
+        <translation>Optionale Transaktionsgebühr pro kB, die hilft, dass Ihre Transaktionen schnell bearbeitet werden. Die meisten Transaktionen sind 1 kB groß. Eine Gebühr von 0.01 wird empfohlen.</translation>
+    </message>
+    <message>
+        <source>Pay transaction &amp;fee</source>
+        <translation>Transaktions&amp;gebühr bezahlen</translation>
+    </message>
+    <message>
+        <source>Reserved amount does not participate in staking and is therefore spendable at any time.</source>
+        <translation>Der zurückbehaltene Betrag nimmt nicht am Staking teil und kann daher jederzeit ausgegeben werden.</translation>
+    </message>
+    <message>
+        <source>Reserve</source>
+        <translation>Rücklage</translation>
+    </message>
+    <message>
+        <source>Automatically start Quorvella after logging in to the system.</source>
+        <translation>Quorvella nach der Anmeldung am System automatisch starten.</translation>
+    </message>
+    <message>
+        <source>&amp;Start Quorvella on system login</source>
+        <translation>Quorvella bei der &amp;Systemanmeldung starten</translation>
+    </message>
+    <message>
+        <source>Detach block and address databases at shutdown. This means they can be moved to another data directory, but it slows down shutdown. The wallet is always detached.</source>
+        <translation>Block- und Adressdatenbanken beim Beenden abtrennen. Dadurch können sie in ein anderes Datenverzeichnis verschoben werden, das Beenden dauert aber länger. Die Brieftasche wird immer abgetrennt.</translation>
+    </message>
+    <message>
+        <source>&amp;Detach databases at shutdown</source>
+        <translation>Datenbanken beim Beenden &amp;abtrennen</translation>
+    </message>
+    <message>
+        <source>&amp;Network</source>
+        <translation>&amp;Netzwerk</translation>
+    </message>
+    <message>
+        <source>Automatically open the Quorvella client port on the router. This only works when your router supports UPnP and it is enabled.</source>
+        <translation>Den Quorvella-Port automatisch im Router öffnen. Das funktioniert nur, wenn Ihr Router UPnP unterstützt und es aktiviert ist.</translation>
+    </message>
+    <message>
+        <source>Map port using &amp;UPnP</source>
+        <translation>Portweiterleitung über &amp;UPnP</translation>
+    </message>
+    <message>
+        <source>Connect to the Quorvella network through a SOCKS proxy (e.g. when connecting through Tor).</source>
+        <translation>Über einen SOCKS-Proxy mit dem Quorvella-Netzwerk verbinden (z. B. bei einer Verbindung über Tor).</translation>
+    </message>
+    <message>
+        <source>&amp;Connect through SOCKS proxy:</source>
+        <translation>Über einen SOCKS-Proxy &amp;verbinden:</translation>
+    </message>
+    <message>
+        <source>Proxy &amp;IP:</source>
+        <translation>Proxy-&amp;IP:</translation>
+    </message>
+    <message>
+        <source>IP address of the proxy (e.g. 127.0.0.1)</source>
+        <translation>IP-Adresse des Proxys (z. B. 127.0.0.1)</translation>
+    </message>
+    <message>
+        <source>&amp;Port:</source>
+        <translation>&amp;Port:</translation>
+    </message>
+    <message>
+        <source>Port of the proxy (e.g. 9050)</source>
+        <translation>Port des Proxys (z. B. 9050)</translation>
+    </message>
+    <message>
+        <source>SOCKS &amp;Version:</source>
+        <translation>SOCKS-&amp;Version:</translation>
+    </message>
+    <message>
+        <source>SOCKS version of the proxy (e.g. 5)</source>
+        <translation>SOCKS-Version des Proxys (z. B. 5)</translation>
+    </message>
+    <message>
+        <source>&amp;Window</source>
+        <translation>&amp;Fenster</translation>
+    </message>
+    <message>
+        <source>Show only a tray icon after minimizing the window.</source>
+        <translation>Nach dem Minimieren des Fensters nur ein Symbol im Infobereich anzeigen.</translation>
+    </message>
+    <message>
+        <source>&amp;Minimize to the tray instead of the taskbar</source>
+        <translation>In den Infobereich statt in die Taskleiste &amp;minimieren</translation>
+    </message>
+    <message>
+        <source>Minimize instead of exit the application when the window is closed. When this option is enabled, the application will be closed only after selecting Quit in the menu.</source>
+        <translation>Beim Schließen des Fensters minimieren statt das Programm zu beenden. Ist diese Einstellung aktiviert, wird das Programm nur über &quot;Beenden&quot; im Menü beendet.</translation>
+    </message>
+    <message>
+        <source>M&amp;inimize on close</source>
+        <translation>Beim Schließen m&amp;inimieren</translation>
+    </message>
+    <message>
+        <source>&amp;Display</source>
+        <translation>&amp;Anzeige</translation>
+    </message>
+    <message>
+        <source>User Interface &amp;language:</source>
+        <translation>&amp;Sprache der Benutzeroberfläche:</translation>
+    </message>
+    <message>
+        <source>The user interface language can be set here. This setting will take effect after restarting Quorvella.</source>
+        <translation>Hier kann die Sprache der Benutzeroberfläche gewählt werden. Diese Einstellung wird nach einem Neustart von Quorvella wirksam.</translation>
+    </message>
+    <message>
+        <source>&amp;Unit to show amounts in:</source>
+        <translation>&amp;Einheit der angezeigten Beträge:</translation>
+    </message>
+    <message>
+        <source>Choose the default subdivision unit to show in the interface and when sending coins.</source>
+        <translation>Wählen Sie die Standardeinheit, in der die Oberfläche und das Senden von Münzen Beträge zeigen.</translation>
+    </message>
+    <message>
+        <source>Whether to show Quorvella addresses in the transaction list or not.</source>
+        <translation>Ob Quorvella-Adressen in der Transaktionsliste angezeigt werden oder nicht.</translation>
+    </message>
+    <message>
+        <source>&amp;Display addresses in transaction list</source>
+        <translation>Adressen in der Transaktionsliste an&amp;zeigen</translation>
+    </message>
+    <message>
+        <source>Whether to show coin control features or not.</source>
+        <translation>Ob die Funktionen der Münzauswahl angezeigt werden oder nicht.</translation>
+    </message>
+    <message>
+        <source>Display coin &amp;control features (experts only!)</source>
+        <translation>Funktionen der &amp;Münzauswahl anzeigen (nur für Experten!)</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>Abb&amp;rechen</translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>Ü&amp;bernehmen</translation>
+    </message>
+</context>
+<context>
+    <name>RPCConsole</name>
+    <message>
+        <source>N/A</source>
+        <translation>k. A.</translation>
+    </message>
+    <message>
+        <source>Welcome to the Quorvella RPC console.</source>
+        <translation>Willkommen in der RPC-Konsole von Quorvella.</translation>
+    </message>
+    <message>
+        <source>Use up and down arrows to navigate history, and &lt;b&gt;Ctrl-L&lt;/b&gt; to clear screen.</source>
+        <translation>Mit den Pfeiltasten nach oben und unten blättern Sie im Verlauf, &lt;b&gt;Strg-L&lt;/b&gt; leert den Bildschirm.</translation>
+    </message>
+    <message>
+        <source>Type &lt;b&gt;help&lt;/b&gt; for an overview of available commands.</source>
+        <translation>Geben Sie &lt;b&gt;help&lt;/b&gt; ein, um eine Übersicht der verfügbaren Befehle zu erhalten.</translation>
+    </message>
+</context>
+<context>
+    <name>RPCConsoleForm</name>
+    <message>
+        <source>Quorvella - Debug window</source>
+        <translation>Quorvella - Debug-Fenster</translation>
+    </message>
+    <message>
+        <source>&amp;Information</source>
+        <translation>&amp;Informationen</translation>
+    </message>
+    <message>
+        <source>Quorvella Core</source>
+        <translation>Quorvella Core</translation>
+    </message>
+    <message>
+        <source>Client name</source>
+        <translation>Name des Clients</translation>
+    </message>
+    <message>
+        <source>N/A</source>
+        <translation>k. A.</translation>
+    </message>
+    <message>
+        <source>Client version</source>
+        <translation>Version des Clients</translation>
+    </message>
+    <message>
+        <source>Using OpenSSL version</source>
+        <translation>Verwendete OpenSSL-Version</translation>
+    </message>
+    <message>
+        <source>Build date</source>
+        <translation>Erstellungsdatum</translation>
+    </message>
+    <message>
+        <source>Startup time</source>
+        <translation>Startzeit</translation>
+    </message>
+    <message>
+        <source>Network</source>
+        <translation>Netzwerk</translation>
+    </message>
+    <message>
+        <source>Number of connections</source>
+        <translation>Anzahl der Verbindungen</translation>
+    </message>
+    <message>
+        <source>On testnet</source>
+        <translation>Im Testnetz</translation>
+    </message>
+    <message>
+        <source>Block chain</source>
+        <translation>Blockkette</translation>
+    </message>
+    <message>
+        <source>Current number of blocks</source>
+        <translation>Aktuelle Anzahl der Blöcke</translation>
+    </message>
+    <message>
+        <source>Estimated total blocks</source>
+        <translation>Geschätzte Gesamtzahl der Blöcke</translation>
+    </message>
+    <message>
+        <source>Last block time</source>
+        <translation>Zeit des letzten Blocks</translation>
+    </message>
+    <message>
+        <source>Debug log file</source>
+        <translation>Debug-Protokolldatei</translation>
+    </message>
+    <message>
+        <source>Open the Quorvella debug log file from the current data directory. This can take a few seconds for large log files.</source>
+        <translation>Die Debug-Protokolldatei von Quorvella aus dem aktuellen Datenverzeichnis öffnen. Bei großen Protokolldateien kann das einige Sekunden dauern.</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>Ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>Command-line options</source>
+        <translation>Kommandozeilenoptionen</translation>
+    </message>
+    <message>
+        <source>Show the Quorvella-qt help message to get a list with possible Quorvella command-line options.</source>
+        <translation>Die Hilfe von Quorvella-qt mit einer Liste der möglichen Kommandozeilenoptionen von Quorvella anzeigen.</translation>
+    </message>
+    <message>
+        <source>&amp;Show</source>
+        <translation>&amp;Anzeigen</translation>
+    </message>
+    <message>
+        <source>&amp;Console</source>
+        <translation>&amp;Konsole</translation>
+    </message>
+    <message>
+        <source>Clear console</source>
+        <translation>Konsole leeren</translation>
+    </message>
+</context>
+<context>
+    <name>SignVerifyMessageDialog</name>
+    <message>
+        <source>e.g.</source>
+        <translation>z. B.</translation>
+    </message>
+    <message>
+        <source>The address to sign the message with</source>
+        <translation>Die Adresse, mit der die Nachricht signiert wird</translation>
+    </message>
+    <message>
+        <source>The address the message was signed with</source>
+        <translation>Die Adresse, mit der die Nachricht signiert wurde</translation>
+    </message>
+    <message>
+        <source>Enter a Quorvella address</source>
+        <translation>Quorvella-Adresse eingeben</translation>
+    </message>
+    <message>
+        <source>Click &quot;Sign Message&quot; to generate signature</source>
+        <translation>Klicken Sie auf &quot;Nachricht signieren&quot;, um eine Signatur zu erzeugen</translation>
+    </message>
+    <message>
+        <source>Enter Quorvella signature</source>
+        <translation>Quorvella-Signatur eingeben</translation>
+    </message>
+    <message>
+        <source>The entered address is invalid.</source>
+        <translation>Die eingegebene Adresse ist ungültig.</translation>
+    </message>
+    <message>
+        <source>Please check the address and try again.</source>
+        <translation>Bitte prüfen Sie die Adresse und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>The entered address does not refer to a key.</source>
+        <translation>Die eingegebene Adresse verweist auf keinen Schlüssel.</translation>
+    </message>
+    <message>
+        <source>Wallet unlock was cancelled.</source>
+        <translation>Das Entsperren der Brieftasche wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Private key for the entered address is not available.</source>
+        <translation>Der private Schlüssel der eingegebenen Adresse ist nicht verfügbar.</translation>
+    </message>
+    <message>
+        <source>Message signing failed.</source>
+        <translation>Signieren der Nachricht fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Message signed.</source>
+        <translation>Nachricht signiert.</translation>
+    </message>
+    <message>
+        <source>The signature could not be decoded.</source>
+        <translation>Die Signatur konnte nicht dekodiert werden.</translation>
+    </message>
+    <message>
+        <source>Please check the signature and try again.</source>
+        <translation>Bitte prüfen Sie die Signatur und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>The signature did not match the message digest.</source>
+        <translation>Die Signatur passt nicht zum Hashwert der Nachricht.</translation>
+    </message>
+    <message>
+        <source>Message verification failed.</source>
+        <translation>Prüfung der Nachricht fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>Message verified.</source>
+        <translation>Nachricht bestätigt.</translation>
+    </message>
+</context>
+<context>
+    <name>SignVerifyMessageDialogForm</name>
+    <message>
+        <source>Signatures - Sign / Verify a Message</source>
+        <translation>Signaturen - Nachricht signieren / prüfen</translation>
+    </message>
+    <message>
+        <source>&amp;Sign Message</source>
+        <translation>Nachricht &amp;signieren</translation>
+    </message>
+    <message>
+        <source>You can sign messages with your addresses to prove you own them. Be careful not to sign anything vague, as phishing attacks may try to trick you into signing your identity over to them. Only sign fully-detailed statements you agree to.</source>
+        <translation>Sie können Nachrichten mit Ihren Adressen signieren, um zu beweisen, dass sie Ihnen gehören. Signieren Sie nichts Vages, denn Phishing-Angriffe könnten versuchen, Sie zur Abtretung Ihrer Identität zu verleiten. Signieren Sie nur vollständig ausformulierte Aussagen, denen Sie zustimmen.</translation>
+    </message>
+    <message>
+        <source>Choose an address from the address book</source>
+        <translation>Eine Adresse aus dem Adressbuch wählen</translation>
+    </message>
+    <message>
+        <source>Paste address from clipboard</source>
+        <translation>Adresse aus der Zwischenablage einfügen</translation>
+    </message>
+    <message>
+        <source>Enter the message you want to sign here</source>
+        <translation>Geben Sie hier die Nachricht ein, die Sie signieren möchten</translation>
+    </message>
+    <message>
+        <source>Copy the current signature to the system clipboard</source>
+        <translation>Die aktuelle Signatur in die Zwischenablage kopieren</translation>
+    </message>
+    <message>
+        <source>Sign the message to prove you own this Quorvella address</source>
+        <translation>Die Nachricht signieren, um zu beweisen, dass Ihnen diese Quorvella-Adresse gehört</translation>
+    </message>
+    <message>
+        <source>Reset all sign message fields</source>
+        <translation>Alle Felder zum Signieren zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Clear &amp;All</source>
+        <translation>&amp;Alles leeren</translation>
+    </message>
+    <message>
+        <source>&amp;Verify Message</source>
+        <translation>Nachricht &amp;prüfen</translation>
+    </message>
+    <message>
+        <source>Enter the signing address, message (ensure you copy line breaks, spaces, tabs, etc. exactly) and signature below to verify the message. Be careful not to read more into the signature than what is in the signed message itself, to avoid being tricked by a man-in-the-middle attack.</source>
+        <translation>Geben Sie unten die signierende Adresse, die Nachricht (kopieren Sie Zeilenumbrüche, Leerzeichen, Tabulatoren usw. genau) und die Signatur ein, um die Nachricht zu prüfen. Lesen Sie nicht mehr in die Signatur hinein, als in der signierten Nachricht selbst steht, damit Sie nicht von einem Man-in-the-Middle-Angriff getäuscht werden.</translation>
+    </message>
+    <message>
+        <source>Verify the message to ensure it was signed with the specified Quorvella address</source>
+        <translation>Die Nachricht prüfen, um sicherzustellen, dass sie mit der angegebenen Quorvella-Adresse signiert wurde</translation>
+    </message>
+    <message>
+        <source>Reset all verify message fields</source>
+        <translation>Alle Felder zum Prüfen zurücksetzen</translation>
     </message>
 </context>
 <context>
