@@ -43,6 +43,8 @@ protected:
     const bool fDaemonSaved = fDaemonMode;
     const std::map<std::string, std::string> mapOptionsSaved = mapOptions;
     CTransaction txFive, txOne;
+    // The wallet's coins; what else it holds it has paid.
+    std::set<uint256> setKnown;
     std::unique_ptr<OptionsModel> options;
     std::unique_ptr<WalletModel> model;
     std::unique_ptr<SendCoinsDialog> page;
@@ -61,6 +63,7 @@ protected:
         ASSERT_TRUE(Admit(txFive));
         ASSERT_TRUE(Admit(txOne));
         Confirm({txFive, txOne});
+        setKnown = {txFive.GetHash(), txOne.GetHash()};
         // The fee setting the store holds: none, so 0, and every payment's
         // fee of at least 0.10 is asked about.
         options.reset(new OptionsModel);
@@ -137,13 +140,13 @@ protected:
     }
     void ClickSend() { QTest::mouseClick(page->findChild<QPushButton*>("sendButton"), Qt::LeftButton); }
 
-    // The wallet's transactions besides the two coins.
+    // The wallet's transactions besides its coins.
     std::vector<CWalletTx> Payments() const
     {
         LOCK(pwallet->cs_wallet);
         std::vector<CWalletTx> v;
         for (const auto& item : pwallet->mapWallet)
-            if (item.first != txFive.GetHash() && item.first != txOne.GetHash())
+            if (!setKnown.count(item.first))
                 v.push_back(item.second);
         return v;
     }
