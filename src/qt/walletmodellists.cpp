@@ -1,0 +1,12 @@
+// The wallet model's list models: built with it, and fed the wallet's
+// changes that concern them.
+#include "qt/walletmodel.h"
+
+#include "qt/addresstablemodel.h"
+
+void WalletModel::buildListModels() { addressTable = new AddressTableModel(wallet, this); }
+
+void WalletModel::updateAddressBook(const QString& address, const QString& label, bool isMine, int status)
+{
+    addressTable->updateEntry(address, label, isMine, status);
+}
