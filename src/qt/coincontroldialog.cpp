@@ -1,5 +1,6 @@
 #include "qt/coincontroldialog.h"
 
+#include "qt/addresstablemodel.h"
 #include "qt/coincontrolmodel.h"
 #include "qt/norvaneunits.h"
 #include "qt/optionsmodel.h"
@@ -44,12 +45,12 @@ QString PriorityKey(double priority)
     return CoinControlDialog::padLeft(QString::number(static_cast<int64_t>(priority)), 20, " ");
 }
 
-// The address book's label of the address; empty when none.
+// The address book's label of the address; empty when none or without
+// an address book model.
 QString BookLabel(const WalletModel& model, const QString& address)
 {
-    (void)model;
-    (void)address;
-    return QString();
+    AddressTableModel* book = model.addressBookModel();
+    return book ? book->labelOf(address) : QString();
 }
 
 QString AmountKey(qint64 amount) { return CoinControlDialog::padLeft(QString::number(amount), 15, " "); }

@@ -1,5 +1,6 @@
 #include "qt/sendcoinsdialog.h"
 
+#include "qt/addresstablemodel.h"
 #include "qt/coincontroldialog.h"
 #include "qt/coincontrolmodel.h"
 #include "qt/guiutil.h"
@@ -315,7 +316,9 @@ void SendCoinsDialog::coinControlChangeEdited(const QString& text)
         label->setStyleSheet("QLabel{color:red;}");
         label->setText(tr("WARNING: Invalid Quorvella address"));
     } else {
-        const QString bookLabel;
+        const QString bookLabel = walletModel->addressBookModel()
+                                      ? walletModel->addressBookModel()->labelOf(text)
+                                      : QString();
         if (!bookLabel.isEmpty()) {
             label->setText(bookLabel);
         } else if (CoinControlModel::isOwnKeyAddress(*walletModel, text)) {

@@ -1,5 +1,6 @@
 #include "qt/sendcoinsentry.h"
 
+#include "qt/addresstablemodel.h"
 #include "qt/guiutil.h"
 #include "qt/optionsmodel.h"
 #include "qt/walletmodel.h"
@@ -46,9 +47,11 @@ void SendCoinsEntry::on_deleteButton_clicked() { emit removeEntry(this); }
 
 void SendCoinsEntry::on_payTo_textChanged(const QString& address)
 {
-    if (!walletModel)
+    if (!walletModel || !walletModel->addressBookModel())
         return;
-    (void)address;
+    const QString label = walletModel->addressBookModel()->labelOf(address);
+    if (!label.isEmpty())
+        ui->addAsLabel->setText(label);
 }
 
 void SendCoinsEntry::on_addressBookButton_clicked()

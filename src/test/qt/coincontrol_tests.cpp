@@ -7,13 +7,26 @@
 #include "chain/mempool.h"
 #include "test/qt/sendpagefixture.h"
 
+#include "script/destination.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QWidget>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -241,8 +254,13 @@ TEST_F(CoinControlTest, CustomChangeAddressTexts)
         const char* pszStyle;
         bool fDestination;
     };
+    {
+        LOCK(pwallet->cs_wallet);
+        ASSERT_TRUE(pwallet->SetAddressLabel(KeyIdOf(keyUncompressed), "Spare"));
+    }
     const Case cases[] = {
         {strOwn.left(20), "WARNING: Invalid Quorvella address", "QLabel{color:red;}", false},
+        {AddressOf(keyUncompressed), "Spare", "QLabel{color:black;}", true},
         {strOwn, "(no label)", "QLabel{color:black;}", true},
         {strForeign, "WARNING: unknown change address", "QLabel{color:red;}", true},
         {MainNetAddressOf(keyWallet), "WARNING: Invalid Quorvella address", "QLabel{color:red;}", false},
@@ -305,4 +323,295 @@ TEST_F(CoinControlTest, SwitchingTheOptionOffResetsTheSelection)
     EXPECT_TRUE(std::holds_alternative<CNoDestination>(CoinControlDialog::sharedSelection->destChange));
     ASSERT_TRUE(options->setData(options->index(OptionsModel::CoinControl), true));
     EXPECT_TRUE(Shown("frameCoinControl"));
+}
+
+namespace {
+
+// The coin control dialog over the coin control fixture, with one more
+// payment whose change came back from the wallet's own coin of 1; the
+// wallet's compressed key labelled "Savings".
+class CoinControlDialogTest : public CoinControlTest
+{
+protected:
+    CWalletTx txPaid;
+    QString strChange;
+
+    void SetUp() override
+    {
+        CoinControlTest::SetUp();
+        {
+            LOCK(pwallet->cs_wallet);
+            ASSERT_TRUE(pwallet->SetAddressLabel(KeyIdOf(keyWallet), "Savings"));
+        }
+        CManualCoinSelection selection;
+        selection.setSelected.insert(COutPoint(txOne.GetHash(), 0));
+        nTransactionFee = 10000000;  // no fee question
+        ASSERT_EQ(model->sendPayment({{AddressOf(KeyFromNumber(45, true)), "", nCoin / 2}}, &selection).status, Sent);
+        ASSERT_EQ(Payments().size(), 1u);
+        txPaid = Payments()[0];
+        setKnown.insert(txPaid.GetHash());
+        CBlock block = builder->Make(hashBestChain, {txPaid}, 0, txPaid.nTime);
+        ASSERT_TRUE(AcceptBlock(block));
+        QCoreApplication::processEvents();
+        for (const CTxOut& out : txPaid.vout) {
+            CDestination dest;
+            if (out.nValue == 40000000 && ScriptToDestination(out.scriptPubKey, dest))
+                strChange = QString::fromStdString(CBase58Address(dest).ToText());
+        }
+        ASSERT_FALSE(strChange.isEmpty());
+    }
+
+    static QTreeWidget* List(QDialog* dialog) { return dialog->findChild<QTreeWidget*>("treeWidget"); }
+    // Every row of the list, depth first, as "txid-prefix:index" for outputs
+    // and "address" for address rows, with the column's text.
+    static std::vector<std::string> Rows(QTreeWidget* list, int column)
+    {
+        std::vector<std::string> v;
+        for (QTreeWidgetItemIterator it(list); *it; ++it)
+            v.push_back((*it)->text(column).toStdString());
+        return v;
+    }
+    static QTreeWidgetItem* OutputRow(QTreeWidget* list, const uint256& hash, unsigned int n)
+    {
+        for (QTreeWidgetItemIterator it(list); *it; ++it)
+            if ((*it)->text(CoinControlDialog::TxIdColumn) == QString::fromStdString(hash.ToHex()) &&
+                (*it)->text(CoinControlDialog::OutputIndexColumn) == QString::number(n))
+                return *it;
+        return nullptr;
+    }
+    // Opens the dialog from the send page's button; act runs while it is
+    // open, then its OK button closes it.
+    void RunDialog(const std::function<void(CoinControlDialog*)>& act)
+    {
+        page->show();  // a hidden button takes no click
+        bool fDone = false;
+        CModalAnswer answer({QMessageBox::Ok}, [&](QDialog* dialog) {
+            auto* coinControl = qobject_cast<CoinControlDialog*>(dialog);
+            if (!coinControl || fDone)
+                return;
+            fDone = true;
+            act(coinControl);
+            QTest::mouseClick(coinControl->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok),
+                              Qt::LeftButton);
+        });
+        QTest::mouseClick(page->findChild<QPushButton*>("pushButtonCoinControl"), Qt::LeftButton);
+        EXPECT_TRUE(fDone);
+        EXPECT_TRUE(answer.boxes.empty());
+    }
+};
+
+std::string Hex(const uint256& hash) { return hash.ToHex(); }
+
+}  // namespace
+
+// Tree mode: a row per address the coins came from, its outputs below, the
+// change of the payment under the address of the coin it came back from;
+// list mode: every output flat with its own address and label.
+TEST_F(CoinControlDialogTest, TreeAndListRows)
+{
+    CoinControlDialog dialog;
+    dialog.attachModel(model.get());
+    QTreeWidget* list = List(&dialog);
+    const QString strMine = AddressOf(keyWallet), strUncompressed = AddressOf(keyUncompressed);
+    // Sorted by amount, descending: the group of 5 + 3 + 0.40, then 2.
+    EXPECT_EQ(Rows(list, CoinControlDialog::CheckColumn), std::vector<std::string>({"(3)", "", "", "", "(1)", ""}));
+    EXPECT_EQ(Rows(list, CoinControlDialog::AmountColumn),
+              std::vector<std::string>({"8.40", "5.00", "3.00", "0.40", "2.00", "2.00"}));
+    EXPECT_EQ(Rows(list, CoinControlDialog::LabelColumn),
+              std::vector<std::string>({"Savings", "", "", "(change)", "(no label)", ""}));
+    EXPECT_EQ(Rows(list, CoinControlDialog::AddressColumn),
+              std::vector<std::string>({strMine.toStdString(), "", "", strChange.toStdString(),
+                                        strUncompressed.toStdString(), ""}));
+    EXPECT_EQ(Rows(list, CoinControlDialog::TxIdColumn),
+              std::vector<std::string>({"", Hex(txFive.GetHash()), Hex(txTwo.GetHash()), Hex(txPaid.GetHash()), "",
+                                        Hex(txTwo.GetHash())}));
+    // Depths 3, 2 and 1; priorities v / (bytes + 78) * (d + 1), an input of
+    // an uncompressed key (the key pool's change key too) 180 bytes; the
+    // group's sum over its bytes.
+    EXPECT_EQ(Rows(list, CoinControlDialog::ConfirmationsColumn),
+              std::vector<std::string>({"", "       3", "       2", "       1", "", "       2"}));
+    EXPECT_EQ(Rows(list, CoinControlDialog::PriorityKeyColumn),
+              std::vector<std::string>({"             5379061", "             8849557", "             3982300",
+                                        "              310077", "             2325581", "             2325581"}));
+    EXPECT_EQ(Rows(list, CoinControlDialog::PriorityColumn),
+              std::vector<std::string>({"medium", "medium", "medium", "low-medium", "medium", "medium"}));
+    EXPECT_EQ(Rows(list, CoinControlDialog::AmountKeyColumn)[0], "      840000000");
+    QTreeWidgetItem* change = OutputRow(list, txPaid.GetHash(), 0) ? OutputRow(list, txPaid.GetHash(), 0)
+                                                                   : OutputRow(list, txPaid.GetHash(), 1);
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(change->toolTip(CoinControlDialog::LabelColumn), "change from Savings (" + strMine + ")");
+    EXPECT_EQ(change->text(CoinControlDialog::DateColumn),
+              QDateTime::fromSecsSinceEpoch(txPaid.GetEffectiveTime(), Qt::UTC).toString("yy-MM-dd hh:mm"));
+    for (int column = CoinControlDialog::TxIdColumn; column <= CoinControlDialog::PriorityKeyColumn; column++)
+        EXPECT_TRUE(list->isColumnHidden(column)) << column;
+
+    QTest::mouseClick(dialog.findChild<QRadioButton*>("radioListMode"), Qt::LeftButton);
+    EXPECT_EQ(Rows(list, CoinControlDialog::AmountColumn), std::vector<std::string>({"5.00", "3.00", "2.00", "0.40"}));
+    EXPECT_EQ(Rows(list, CoinControlDialog::LabelColumn),
+              std::vector<std::string>({"Savings", "Savings", "(no label)", "(change)"}));
+    EXPECT_EQ(Rows(list, CoinControlDialog::AddressColumn),
+              std::vector<std::string>({strMine.toStdString(), strMine.toStdString(), strUncompressed.toStdString(),
+                                        strChange.toStdString()}));
+    EXPECT_TRUE(list->alternatingRowColors());
+}
+
+// Sorting by the header: amounts and priorities by their padded key
+// columns, so 0.40 comes before 2.00 ascending; a first click on a column
+// sorts it ascending, on date, confirmations, amount and priority
+// descending; a second click reverses; the check-box column does not sort.
+TEST_F(CoinControlDialogTest, HeaderSorting)
+{
+    CoinControlDialog dialog;
+    dialog.attachModel(model.get());
+    QTest::mouseClick(dialog.findChild<QRadioButton*>("radioListMode"), Qt::LeftButton);
+    QTreeWidget* list = List(&dialog);
+    QHeaderView* header = list->header();
+    const auto click = [&](int section) { QMetaObject::invokeMethod(header, "sectionClicked", Q_ARG(int, section)); };
+    struct Step {
+        int nSection;
+        std::vector<std::string> vAmounts;
+        int nIndicator;
+        Qt::SortOrder order;
+    };
+    const Step steps[] = {
+        {CoinControlDialog::AmountColumn, {"0.40", "2.00", "3.00", "5.00"}, CoinControlDialog::AmountColumn,
+         Qt::AscendingOrder},
+        {CoinControlDialog::CheckColumn, {"0.40", "2.00", "3.00", "5.00"}, CoinControlDialog::AmountColumn,
+         Qt::AscendingOrder},
+        {CoinControlDialog::ConfirmationsColumn, {"5.00", "3.00", "2.00", "0.40"},
+         CoinControlDialog::ConfirmationsColumn, Qt::DescendingOrder},
+        {CoinControlDialog::LabelColumn, {"0.40", "2.00", "5.00", "3.00"}, CoinControlDialog::LabelColumn,
+         Qt::AscendingOrder},
+        {CoinControlDialog::PriorityColumn, {"5.00", "3.00", "2.00", "0.40"}, CoinControlDialog::PriorityColumn,
+         Qt::DescendingOrder},
+        {CoinControlDialog::PriorityColumn, {"0.40", "2.00", "3.00", "5.00"}, CoinControlDialog::PriorityColumn,
+         Qt::AscendingOrder},
+    };
+    for (const Step& step : steps) {
+        click(step.nSection);
+        std::vector<std::string> vAmounts = Rows(list, CoinControlDialog::AmountColumn);
+        // Rows of equal keys (two "Savings", two at depth 2) in either order.
+        if (step.nSection == CoinControlDialog::LabelColumn)
+            std::sort(vAmounts.begin() + 2, vAmounts.end(), std::greater<std::string>());
+        if (step.nSection == CoinControlDialog::ConfirmationsColumn)
+            std::sort(vAmounts.begin() + 1, vAmounts.begin() + 3, std::greater<std::string>());
+        EXPECT_EQ(vAmounts, step.vAmounts) << step.nSection;
+        EXPECT_EQ(header->sortIndicatorSection(), step.nIndicator) << step.nSection;
+        EXPECT_EQ(header->sortIndicatorOrder(), step.order) << step.nSection;
+    }
+}
+
+// Checking rows in the dialog (Space on a row, a click on a check box, an
+// address row carrying its outputs, select all twice) edits the shared
+// selection and the dialog's estimate; the page's figures follow when it
+// closes, and the payment spends exactly the coins checked.
+TEST_F(CoinControlDialogTest, TheCoinsCheckedAreTheCoinsSpent)
+{
+    RunDialog([&](CoinControlDialog* dialog) {
+        QTreeWidget* list = List(dialog);
+        QTreeWidgetItem* three = OutputRow(list, txTwo.GetHash(), 1);
+        ASSERT_NE(three, nullptr);
+        list->setCurrentItem(three);
+        QTest::keyClick(list, Qt::Key_Space);
+        EXPECT_EQ(dialog->findChild<QLabel*>("labelCoinControlQuantity")->text(), "1");
+        // The uncompressed key's group row carries its one output.
+        QTreeWidgetItem* group = OutputRow(list, txTwo.GetHash(), 0)->parent();
+        group->setCheckState(CoinControlDialog::CheckColumn, Qt::Checked);
+        EXPECT_EQ(dialog->findChild<QLabel*>("labelCoinControlQuantity")->text(), "2");
+        EXPECT_EQ(dialog->findChild<QLabel*>("labelCoinControlAmount")->text(), "5.00 VORTA");
+        EXPECT_EQ(dialog->findChild<QLabel*>("labelCoinControlBytes")->text(), "~406");  // 148 + 180 + 68 + 10: the page's one empty entry counts
+        EXPECT_EQ(three->parent()->checkState(CoinControlDialog::CheckColumn), Qt::PartiallyChecked);
+
+        QPushButton* all = dialog->findChild<QPushButton*>("pushButtonSelectAll");
+        QTest::mouseClick(all, Qt::LeftButton);
+        EXPECT_FALSE(CoinControlDialog::sharedSelection->HasSelection()) << "some were checked: all unchecked";
+        QTest::mouseClick(all, Qt::LeftButton);
+        EXPECT_EQ(CoinControlDialog::sharedSelection->setSelected.size(), 4u);
+        EXPECT_EQ(dialog->findChild<QLabel*>("labelCoinControlQuantity")->text(), "4");
+        QTest::mouseClick(all, Qt::LeftButton);
+        three->setCheckState(CoinControlDialog::CheckColumn, Qt::Checked);
+        group->setCheckState(CoinControlDialog::CheckColumn, Qt::Checked);
+    });
+    EXPECT_EQ(CoinControlDialog::sharedSelection->setSelected,
+              std::set<COutPoint>({COutPoint(txTwo.GetHash(), 0), COutPoint(txTwo.GetHash(), 1)}));
+    EXPECT_EQ(Text("labelCoinControlQuantity"), "2");
+    EXPECT_EQ(Text("labelCoinControlAmount"), "5.00 VORTA");
+
+    // A second dialog starts from the selection: the checked rows, the
+    // half-checked group expanded; Escape closes it and keeps the choice.
+    bool fSeen = false;
+    {
+        CModalAnswer answer({QMessageBox::Ok}, [&](QDialog* dialog) {
+            auto* coinControl = qobject_cast<CoinControlDialog*>(dialog);
+            if (!coinControl || fSeen)
+                return;
+            fSeen = true;
+            QTreeWidget* list = List(coinControl);
+            QTreeWidgetItem* three = OutputRow(list, txTwo.GetHash(), 1);
+            EXPECT_EQ(three->checkState(CoinControlDialog::CheckColumn), Qt::Checked);
+            EXPECT_TRUE(three->parent()->isExpanded());
+            EXPECT_EQ(OutputRow(list, txFive.GetHash(), 0)->checkState(CoinControlDialog::CheckColumn),
+                      Qt::Unchecked);
+            QTest::keyClick(list, Qt::Key_Escape);
+        });
+        QTest::mouseClick(page->findChild<QPushButton*>("pushButtonCoinControl"), Qt::LeftButton);
+    }
+    EXPECT_TRUE(fSeen);
+    EXPECT_EQ(CoinControlDialog::sharedSelection->setSelected.size(), 2u);
+
+    const QString a = AddressOf(KeyFromNumber(40, true));
+    Type(Entry(0), a, "", "4.5");
+    EXPECT_EQ(Text("labelCoinControlChange"), "0.40 VORTA");
+    CModalAnswer answer({QMessageBox::Yes});
+    ClickSend();
+    ASSERT_EQ(answer.boxes.size(), 1u) << "the fee is the setting: no question";
+    const std::vector<CWalletTx> vPaid = Payments();
+    ASSERT_EQ(vPaid.size(), 1u);
+    EXPECT_EQ(Spent(vPaid[0]), std::set<COutPoint>({COutPoint(txTwo.GetHash(), 0), COutPoint(txTwo.GetHash(), 1)}));
+    EXPECT_EQ(PaidTo(vPaid[0], a), 450000000);
+}
+
+// The list's context menu: the transaction ID only on output rows; in tree
+// mode an output row's label and address come from its address row.
+TEST_F(CoinControlDialogTest, ContextMenuCopies)
+{
+    CoinControlDialog dialog;
+    dialog.attachModel(model.get());
+    dialog.show();
+    QTreeWidget* list = List(&dialog);
+    QTreeWidgetItem* five = OutputRow(list, txFive.GetHash(), 0);
+    list->scrollToItem(five);
+    struct Case {
+        QTreeWidgetItem* row;
+        const char* pszAction;
+        QString strCopied;
+        bool fTxIdEnabled;
+    };
+    const Case cases[] = {
+        {five, "Copy label", "Savings", true},
+        {five, "Copy address", AddressOf(keyWallet), true},
+        {five, "Copy amount", "5.00", true},
+        {five, "Copy transaction ID", QString::fromStdString(txFive.GetHash().ToHex()), true},
+        {five->parent(), "Copy address", AddressOf(keyWallet), false},
+    };
+    for (const Case& c : cases) {
+        bool fTxIdEnabled = false;
+        QTimer::singleShot(50, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->actions()) {
+                if (action->text() == "Copy transaction ID")
+                    fTxIdEnabled = action->isEnabled();
+                if (action->text() == c.pszAction) {
+                    menu->close();
+                    action->trigger();
+                }
+            }
+        });
+        QApplication::clipboard()->clear();
+        const QPoint point = list->visualItemRect(c.row).center();
+        QMetaObject::invokeMethod(&dialog, "showMenu", Q_ARG(QPoint, point));
+        EXPECT_EQ(QApplication::clipboard()->text(), c.strCopied) << c.pszAction;
+        EXPECT_EQ(fTxIdEnabled, c.fTxIdEnabled) << c.pszAction;
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QScrollArea>
@@ -181,8 +182,9 @@ TEST_F(SendPageTest, LockedWalletIsUnlockedForTheSendAndLockedAgain)
         passphrase.exec();
     });
     const auto answerPassphrase = [&](QDialog* dialog) {
-        if (fUnlock)
+        if (fUnlock) {
             EXPECT_TRUE(model->setLocked(false, "secret"));
+        }
         dialog->done(fUnlock ? QDialog::Accepted : QDialog::Rejected);
     };
     const QString a = AddressOf(KeyFromNumber(40, true));
@@ -288,4 +290,52 @@ TEST_F(SendPageTest, RemoveButtonsEscapeAndReturn)
     ASSERT_EQ(Entries().size(), 1u);
     EXPECT_TRUE(Entries()[0]->isEmpty());
     EXPECT_TRUE(page->isVisible()) << "a page is never closed";
+}
+
+// The entry's label follows the address book: a pasted address the book
+// knows brings its label, one it does not know leaves the label typed; a
+// recipient filled in keeps its own label, even an empty one.
+TEST_F(SendPageTest, EntryLabelFollowsTheAddressBook)
+{
+    const QString strKnown = AddressOf(KeyFromNumber(40, true)), strUnknown = AddressOf(KeyFromNumber(41, true));
+    {
+        LOCK(pwallet->cs_wallet);
+        ASSERT_TRUE(pwallet->SetAddressLabel(CBase58Address(strKnown.toStdString()).Destination(), "Shop"));
+    }
+    QCoreApplication::processEvents();
+    SendCoinsEntry* entry = Entry(0);
+    struct Case {
+        QString strTyped;  // label typed first
+        QString strPasted;
+        QString strLabel;  // afterwards
+    };
+    const Case cases[] = {
+        {"", strKnown, "Shop"},
+        {"mine", strKnown, "Shop"},
+        {"mine", strUnknown, "mine"},
+    };
+    for (const Case& c : cases) {
+        entry->clear();
+        QTest::keyClicks(Label(entry), c.strTyped);
+        QApplication::clipboard()->setText(c.strPasted);
+        QTest::mouseClick(entry->findChild<QToolButton*>("pasteButton"), Qt::LeftButton);
+        EXPECT_EQ(PayTo(entry)->text(), c.strPasted);
+        EXPECT_EQ(Label(entry)->text(), c.strLabel) << c.strTyped.toStdString();
+    }
+    entry->fillFrom({strKnown, "", nCoin});
+    EXPECT_EQ(Label(entry)->text(), "");
+    entry->fillFrom({strKnown, "Other", nCoin});
+    EXPECT_EQ(Label(entry)->text(), "Other");
+    EXPECT_EQ(entry->recipient().amount, nCoin);
+
+    // clear leaves the focus in the address field and the amount in the
+    // chosen display unit.
+    page->show();
+    ASSERT_TRUE(options->setData(options->index(OptionsModel::AmountUnit), 2));
+    entry->clear();
+    EXPECT_EQ(page->focusWidget(), PayTo(entry));
+    EXPECT_EQ(entry->findChild<QComboBox*>()->currentText(), QString::fromUtf8("μVANT"));
+    EXPECT_TRUE(entry->isEmpty());
+    Label(entry)->setText("x");
+    EXPECT_TRUE(entry->isEmpty()) << "only the address counts";
 }
