@@ -43,7 +43,11 @@ plant guimodels qt/walletmodel.cpp "common/user.h"
 printf '#include "common/user.h"\n' > "$tmp/guimodels/qt/corebridge.cpp"
 printf '#include "qt/walletmodel.h"\n#include "qt/corebridge.h"\n' > "$tmp/guimodels/qt/page.h"
 printf '#include "support/base.h"\n' > "$tmp/guimodels/qt/transactiontablemodelrow.h"
+printf '#include "common/user.h"\n' > "$tmp/guimodels/qt/transactionrecord.cpp"
+printf '#include "common/user.h"\n' > "$tmp/guimodels/qt/transactiondesc.cpp"
 expect guimodels 0 "no include loop"
 plant guipage qt/sendpage.cpp "qt/walletmodel.h" "support/base.h"
 expect guipage 1 'qt/sendpage.cpp: #include "support/base.h": in qt/ only the models and qt/corebridge include the core'
+plant guirecordview qt/transactionrecordview.cpp "support/base.h"
+expect guirecordview 1 'qt/transactionrecordview.cpp: #include "support/base.h": in qt/ only the models'
 exit $fail

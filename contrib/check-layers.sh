@@ -4,9 +4,11 @@
 # spelled "folder/file.h", and no components include one another in a loop
 # (a component is a folder/name pair, its .h and .cpp together), and every
 # source file sits in a layer folder. Inside qt/ only the models (a name
-# containing "model": qt/walletmodel.cpp, qt/transactiontablemodel.h) and the
-# core bridge qt/corebridge include the layers below qt/; pages, widgets and
-# the rest of the GUI include only qt/ (and Qt through <...>).
+# containing "model": qt/walletmodel.cpp, qt/transactiontablemodel.h), the
+# transaction table model's parts (its rows qt/transactionrecord and details
+# qt/transactiondesc) and the core bridge qt/corebridge include the layers
+# below qt/; pages, widgets and the rest of the GUI include only qt/ (and Qt
+# through <...>).
 # Tests are not checked: a test binary may combine layers.
 #   contrib/check-layers.sh [src-dir]     exit 1 on any finding
 set -euo pipefail
@@ -19,7 +21,10 @@ for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
 # Whether a qt/ component may include the layers below qt/.
 reaches_core() {
   local name=${1#qt/}
-  [ "$1" = qt/corebridge ] || [[ $name == *model* ]]
+  case $1 in
+    qt/corebridge | qt/transactionrecord | qt/transactiondesc) return 0 ;;
+  esac
+  [[ $name == *model* ]]
 }
 
 declare -A edges  # component -> included components, space separated

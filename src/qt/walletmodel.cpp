@@ -1,5 +1,7 @@
 #include "qt/walletmodel.h"
 
+#include "qt/transactiontablemodel.h"
+
 #include "chain/anchoredtx.h"
 #include "chain/main.h"
 #include "common/base58.h"
@@ -176,9 +178,7 @@ void WalletModel::pollBalanceChanged()
 
 void WalletModel::updateTransaction(const QString& hash, int status)
 {
-    // The history's rows follow here once its table model is built.
-    (void)hash;
-    (void)status;
+    transactionTable->updateTransaction(hash, status);
     checkBalances();
     const int count = transactionCount();
     if (count != cachedNumTransactions) {

@@ -3,8 +3,13 @@
 #include "qt/walletmodel.h"
 
 #include "qt/addresstablemodel.h"
+#include "qt/transactiontablemodel.h"
 
-void WalletModel::buildListModels() { addressTable = new AddressTableModel(wallet, this); }
+void WalletModel::buildListModels()
+{
+    addressTable = new AddressTableModel(wallet, this);
+    transactionTable = new TransactionTableModel(wallet, options, this);
+}
 
 void WalletModel::updateAddressBook(const QString& address, const QString& label, bool isMine, int status)
 {
