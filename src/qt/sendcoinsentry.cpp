@@ -1,5 +1,6 @@
 #include "qt/sendcoinsentry.h"
 
+#include "qt/addressbookpage.h"
 #include "qt/addresstablemodel.h"
 #include "qt/guiutil.h"
 #include "qt/optionsmodel.h"
@@ -58,6 +59,12 @@ void SendCoinsEntry::on_addressBookButton_clicked()
 {
     if (!walletModel)
         return;
+    AddressBookPage chooser(AddressBookPage::PickMode, AddressBookPage::SendingAddressesTab, this);
+    chooser.attachModel(walletModel->addressBookModel());
+    if (chooser.exec() == QDialog::Accepted) {
+        ui->payTo->setText(chooser.chosenAddress);
+        ui->payAmount->setFocus();
+    }
 }
 
 void SendCoinsEntry::on_pasteButton_clicked()

@@ -5,12 +5,15 @@
 #include "support/clock.h"
 #include "test/qt/sendpagefixture.h"
 
+#include "qt/addressbookpage.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTableView>
 #include <QToolButton>
 
 #include <functional>
@@ -338,4 +341,27 @@ TEST_F(SendPageTest, EntryLabelFollowsTheAddressBook)
     EXPECT_TRUE(entry->isEmpty());
     Label(entry)->setText("x");
     EXPECT_TRUE(entry->isEmpty()) << "only the address counts";
+
+    // The address-book button: the chooser of sending addresses; the pick
+    // fills the address (and so its label), the focus goes on to the amount.
+    bool fPicked = false;
+    {
+        CModalAnswer answer({QMessageBox::Ok}, [&](QDialog* dialog) {
+            auto* chooser = qobject_cast<AddressBookPage*>(dialog);
+            if (!chooser || fPicked)
+                return;
+            fPicked = true;
+            auto* table = chooser->findChild<QTableView*>("tableView");
+            const QModelIndexList found =
+                table->model()->match(table->model()->index(0, 1), Qt::EditRole, strKnown, 1, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            table->selectRow(found[0].row());
+            chooser->accept();
+        });
+        QTest::mouseClick(entry->findChild<QToolButton*>("addressBookButton"), Qt::LeftButton);
+    }
+    EXPECT_TRUE(fPicked);
+    EXPECT_EQ(PayTo(entry)->text(), strKnown);
+    EXPECT_EQ(Label(entry)->text(), "Shop");
+    EXPECT_EQ(page->focusWidget(), AmountBox(entry));
 }
