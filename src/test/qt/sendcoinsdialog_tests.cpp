@@ -114,7 +114,10 @@ TEST_F(SendPageTest, RefusedCommitShowsTheRejection)
 // cleared to one empty entry.
 TEST_F(SendPageTest, SeveralRecipientsArePaidInOnePayment)
 {
+    QLabel* balance = page->findChild<QLabel*>("labelBalance");
+    EXPECT_EQ(balance->text(), "6.00 VORTA");
     ASSERT_TRUE(options->setData(options->index(OptionsModel::AmountUnit), 1));
+    EXPECT_EQ(balance->text(), "6000.00 mVANT");
     const QString a = AddressOf(KeyFromNumber(40, true)), b = AddressOf(KeyFromNumber(41, true)),
                   c = AddressOf(KeyFromNumber(42, false));
     Type(Entry(0), a, "<b>Shop</b>", "1000");  // mVANT
@@ -142,6 +145,10 @@ TEST_F(SendPageTest, SeveralRecipientsArePaidInOnePayment)
     ASSERT_EQ(Entries().size(), 1u);
     EXPECT_TRUE(Entries()[0]->isEmpty());
     EXPECT_TRUE(AmountBox(Entries()[0])->text().isEmpty());
+    // The balance follows the model's announcement of the payment: what is
+    // left after the three amounts and the fee of 0.10.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(balance->text(), "4399.49999 mVANT");
 }
 
 // Every entry is checked in one click and each bad field marked; nothing is
