@@ -5,7 +5,10 @@
 // the fee question answered yes (the balance check over the spendable
 // outputs, coin selection, building and signing, the commit into the pool).
 // Everything runs on the calling thread, the GUI thread: the CPU column is
-// its time. Beside them, one of the four sums alone.
+// its time. Beside them, one of the four sums alone. And the coin control
+// estimate of ten chosen coins (what the send page runs after every amount
+// edit), beside the listing of every spendable coin that the coin control
+// dialog's list is built from.
 //
 // The transaction history on the same wallet: the table model's first load
 // (every row decomposed), the refresh after a new block as a sorted and
@@ -13,7 +16,9 @@
 // columns makes the proxy test every row again, which refreshes every
 // status), and one incremental insert through the proxy.
 //
-// A binary of its own: the model needs the toolkit's application object.
+// A binary of its own: the models and the estimate's labels need the
+// toolkit's application object (on the offscreen platform unless the
+// environment names another).
 #include "chain/blockfile.h"
 #include "chain/blockindex.h"
 #include "chain/main.h"
@@ -23,17 +28,20 @@
 #include "common/uisignals.h"
 #include "crypto/key.h"
 #include "funding.h"
+#include "qt/coincontroldialog.h"
+#include "qt/coincontrolmodel.h"
 #include "qt/transactionfilterproxy.h"
 #include "qt/transactionrecord.h"
 #include "qt/transactiontablemodel.h"
 #include "qt/walletmodel.h"
 #include "scratchdir.h"
+#include "wallet/coincontrol.h"
 #include "wallet/wallet.h"
 #include "wallet/walletdb.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <cstdlib>
 #include <memory>
@@ -273,11 +281,43 @@ void BM_GuiHistoryInsertOne(benchmark::State& state)
 }
 BENCHMARK(BM_GuiHistoryInsertOne)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(50);
 
+
+void BM_GuiCoinControlEstimateOfTenCoins(benchmark::State& state)
+{
+    CLargeWallet bench(static_cast<int>(state.range(0)));
+    WalletModel model(&bench.wallet, nullptr);
+    CoinControlDialog dialog;  // its labels, no list
+    CManualCoinSelection& selection = *CoinControlDialog::sharedSelection;
+    {
+        LOCK(bench.wallet.cs_wallet);
+        auto it = bench.wallet.mapWallet.begin();
+        for (int i = 0; i < 10; i++, ++it)
+            selection.setSelected.insert(COutPoint(it->first, 0));
+    }
+    CoinControlDialog::recipientAmounts = {COIN / 2};
+    for (auto _ : state)
+        CoinControlDialog::refreshLabels(&model, &dialog);
+    selection.setSelected.clear();
+}
+BENCHMARK(BM_GuiCoinControlEstimateOfTenCoins)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// For comparison: every spendable coin by its address, the coin control
+// list's source.
+void BM_GuiCoinsByAddress(benchmark::State& state)
+{
+    CLargeWallet bench(static_cast<int>(state.range(0)));
+    WalletModel model(&bench.wallet, nullptr);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CoinControlModel::coinsByAddress(model));
+}
+BENCHMARK(BM_GuiCoinsByAddress)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -80,7 +80,7 @@ WalletModel::WalletModel(CWallet* walletIn, OptionsModel* optionsIn, QObject* pa
       inFeeQuestion(false),
       statusUpdateDeferred(false)
 {
-    transactionTable = new TransactionTableModel(wallet, options, this);
+    buildListModels();
     connect(pollTimer, &QTimer::timeout, this, &WalletModel::pollBalanceChanged);
     pollTimer->start(500);
     attachCoreSignals();
@@ -185,15 +185,6 @@ void WalletModel::updateTransaction(const QString& hash, int status)
         cachedNumTransactions = count;
         emit numTransactionsChanged(count);
     }
-}
-
-void WalletModel::updateAddressBook(const QString& address, const QString& label, bool isMine, int status)
-{
-    // The address book's rows follow here once its table model is built.
-    (void)address;
-    (void)label;
-    (void)isMine;
-    (void)status;
 }
 
 void WalletModel::updateStatus()

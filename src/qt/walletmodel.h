@@ -182,6 +182,9 @@ private:
     bool statusUpdateDeferred;
 
     void checkBalances();
+    // Builds the list models (qt/walletmodellists.cpp, apart from this file
+    // because the list models call back into this one).
+    void buildListModels();
     void attachCoreSignals();
     void detachCoreSignals();
     // The payment's steps under cs_main and cs_wallet: build, ask, commit.
