@@ -7,6 +7,12 @@
 // Everything runs on the calling thread, the GUI thread: the CPU column is
 // its time. Beside them, one of the four sums alone.
 //
+// The transaction history on the same wallet: the table model's first load
+// (every row decomposed), the refresh after a new block as a sorted and
+// filtered view sees it (the poll's change of the status and address
+// columns makes the proxy test every row again, which refreshes every
+// status), and one incremental insert through the proxy.
+//
 // A binary of its own: the model needs the toolkit's application object.
 #include "chain/blockfile.h"
 #include "chain/blockindex.h"
@@ -17,6 +23,9 @@
 #include "common/uisignals.h"
 #include "crypto/key.h"
 #include "funding.h"
+#include "qt/transactionfilterproxy.h"
+#include "qt/transactionrecord.h"
+#include "qt/transactiontablemodel.h"
 #include "qt/walletmodel.h"
 #include "scratchdir.h"
 #include "wallet/wallet.h"
@@ -168,6 +177,101 @@ void BM_GuiSendPaymentOneRecipient(benchmark::State& state)
     ClearPool();
 }
 BENCHMARK(BM_GuiSendPaymentOneRecipient)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_GuiHistoryFirstLoad(benchmark::State& state)
+{
+    CLargeWallet bench(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        TransactionTableModel model(&bench.wallet, nullptr);
+        if (model.rowCount() != state.range(0))
+            state.SkipWithError("wrong row count");
+    }
+}
+BENCHMARK(BM_GuiHistoryFirstLoad)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The history's table under the proxy the views put on it, sorted by date.
+struct CHistoryView {
+    TransactionTableModel model;
+    TransactionFilterProxy proxy;
+    explicit CHistoryView(CWallet* wallet) : model(wallet, nullptr)
+    {
+        proxy.setSourceModel(&model);
+        proxy.setDynamicSortFilter(true);
+        proxy.setSortRole(Qt::EditRole);
+        proxy.sort(TransactionTableModel::DateColumn, Qt::DescendingOrder);
+    }
+};
+
+void BM_GuiHistoryRefreshAfterNewBlock(benchmark::State& state)
+{
+    CLargeWallet bench(static_cast<int>(state.range(0)));
+    CHistoryView view(&bench.wallet);
+    view.model.updateConfirmations();  // the first poll
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            LOCK(cs_main);
+            bench.AppendEntry();
+        }
+        state.ResumeTiming();
+        view.model.updateConfirmations();
+    }
+    if (view.proxy.index(0, 0).data(TransactionTableModel::StateRole).toInt() != TransactionRowStatus::Settled)
+        state.SkipWithError("not refreshed");
+}
+BENCHMARK(BM_GuiHistoryRefreshAfterNewBlock)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// For comparison: the poll with no view on the model, and the statuses of
+// one screen of rows asked for afterwards.
+void BM_GuiHistoryRefreshOneScreen(benchmark::State& state)
+{
+    CLargeWallet bench(static_cast<int>(state.range(0)));
+    TransactionTableModel model(&bench.wallet, nullptr);
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            LOCK(cs_main);
+            bench.AppendEntry();
+        }
+        state.ResumeTiming();
+        model.updateConfirmations();
+        for (int i = 0; i < 30; i++)
+            benchmark::DoNotOptimize(model.index(i, 0).data(TransactionTableModel::StateRole));
+    }
+}
+BENCHMARK(BM_GuiHistoryRefreshOneScreen)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_GuiHistoryInsertOne(benchmark::State& state)
+{
+    CLargeWallet bench(static_cast<int>(state.range(0)));
+    CHistoryView view(&bench.wallet);
+    uint64_t nNext = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CTransaction tx;
+        tx.nTime = 3000;
+        tx.vin.push_back(CTxIn(uint256(uint64_t(5000000) + nNext++), 0));
+        tx.vout.push_back(CTxOut(COIN, KeyScript(bench.key)));
+        const uint256 hash = tx.GetHash();
+        {
+            LOCK(bench.wallet.cs_wallet);
+            bench.wallet.mapWallet[hash] = CWalletTx(&bench.wallet, tx);
+        }
+        const QString strHash = QString::fromStdString(hash.ToHex());
+        state.ResumeTiming();
+        view.model.updateTransaction(strHash, CT_NEW);
+        state.PauseTiming();
+        if (view.model.rowCount() != state.range(0) + 1)
+            state.SkipWithError("not inserted");
+        {
+            LOCK(bench.wallet.cs_wallet);
+            bench.wallet.mapWallet.erase(hash);
+        }
+        view.model.updateTransaction(strHash, CT_DELETED);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GuiHistoryInsertOne)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace
 

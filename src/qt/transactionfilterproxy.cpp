@@ -11,8 +11,8 @@ const QDateTime TransactionFilterProxy::LatestDate = QDateTime::fromSecsSinceEpo
 
 TransactionFilterProxy::TransactionFilterProxy(QObject* parent)
     : QSortFilterProxyModel(parent),
-      dateFrom(EarliestDate),
-      dateTo(LatestDate),
+      dateFromMs(EarliestDate.toMSecsSinceEpoch()),
+      dateToMs(LatestDate.toMSecsSinceEpoch()),
       kindMask(AllKinds),
       minAmount(0),
       rowCap(-1),
@@ -22,29 +22,35 @@ TransactionFilterProxy::TransactionFilterProxy(QObject* parent)
 
 bool TransactionFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
+    // Each value is read only once the tests before it passed: a new block
+    // tests every row again, and the label and local date-time cost most.
     const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
-    const int kind = index.data(TransactionTableModel::KindRole).toInt();
-    const QDateTime date = index.data(TransactionTableModel::DateTimeRole).toDateTime();
-    const QString address = index.data(TransactionTableModel::AddressTextRole).toString();
-    const QString label = index.data(TransactionTableModel::AddressLabelRole).toString();
-    const qint64 amount = std::llabs(index.data(TransactionTableModel::NetAmountRole).toLongLong());
     const int state = index.data(TransactionTableModel::StateRole).toInt();
-
     if (!showInactive && (state == TransactionRowStatus::InConflict || state == TransactionRowStatus::Orphaned))
         return false;
+    const int kind = index.data(TransactionTableModel::KindRole).toInt();
     if (!(kindBit(kind) & kindMask))
         return false;
-    if (date < dateFrom || date > dateTo)
+    // The row's time (the date column's sort value, whole seconds) against
+    // the bounds as instants: the order of their date-times, without a
+    // local-time conversion per row.
+    const qint64 timeMs = sourceModel()->index(sourceRow, TransactionTableModel::DateColumn, sourceParent)
+                              .data(Qt::EditRole)
+                              .toLongLong() *
+                          1000;
+    if (timeMs < dateFromMs || timeMs > dateToMs)
         return false;
-    if (!address.contains(searchText, Qt::CaseInsensitive) && !label.contains(searchText, Qt::CaseInsensitive))
+    if (!searchText.isEmpty() &&
+        !index.data(TransactionTableModel::AddressTextRole).toString().contains(searchText, Qt::CaseInsensitive) &&
+        !index.data(TransactionTableModel::AddressLabelRole).toString().contains(searchText, Qt::CaseInsensitive))
         return false;
-    return amount >= minAmount;
+    return std::llabs(index.data(TransactionTableModel::NetAmountRole).toLongLong()) >= minAmount;
 }
 
 void TransactionFilterProxy::restrictDates(const QDateTime& from, const QDateTime& to)
 {
-    dateFrom = from;
-    dateTo = to;
+    dateFromMs = from.toMSecsSinceEpoch();
+    dateToMs = to.toMSecsSinceEpoch();
     invalidateFilter();
 }
 

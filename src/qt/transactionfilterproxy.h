@@ -41,8 +41,9 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private:
-    QDateTime dateFrom;
-    QDateTime dateTo;
+    // The date bounds as milliseconds since the epoch.
+    qint64 dateFromMs;
+    qint64 dateToMs;
     QString searchText;
     quint32 kindMask;
     qint64 minAmount;

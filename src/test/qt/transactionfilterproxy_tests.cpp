@@ -99,6 +99,8 @@ TEST_F(TransactionFilterProxyTest, Restrictions)
         {"dates, both bounds inclusive", [&] { proxy->restrictDates(Ago(2000), Ago(1000)); },
          {"payment", "small receipt"}},
         {"dates just inside the bounds", [&] { proxy->restrictDates(Ago(1999), Ago(1001)); }, {}},
+        {"bounds a millisecond off the rows' times",
+         [&] { proxy->restrictDates(Ago(2000).addMSecs(1), Ago(1000).addMSecs(-1)); }, {}},
         {"inactive rows hidden", [&] { proxy->showInactiveRows(false); },
          {"fund 10", "fund 2", "maturing", "payment", "small receipt", "time 0", "unbroadcast"}},
         {"all restrictions together",
