@@ -137,6 +137,7 @@ void AddressBookPage::exportClicked()
                                                      tr("Comma separated file (*.csv)"), nullptr);
     if (filename.isNull())
         return;
+    // The file's column titles are fixed, whatever the interface language.
     CSVModelWriter writer(filename);
     writer.attachModel(filterProxy);
     writer.appendColumn("Label", AddressTableModel::LabelColumn, Qt::EditRole);
