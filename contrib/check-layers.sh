@@ -6,7 +6,8 @@
 # source file sits in a layer folder. Inside qt/ only the models (a name
 # containing "model": qt/walletmodel.cpp, qt/transactiontablemodel.h) and the
 # core bridge qt/corebridge include the layers below qt/; pages, widgets and
-# the rest of the GUI include only qt/ (and Qt through <...>).
+# the rest of the GUI include only qt/ (and Qt through <...>), besides the
+# headers uic generates from the forms ("ui_aboutdialog.h").
 # Tests are not checked: a test binary may combine layers.
 #   contrib/check-layers.sh [src-dir]     exit 1 on any finding
 set -euo pipefail
@@ -31,6 +32,8 @@ for layer in "${layers[@]}"; do
     comp=${rel%.*}
     while IFS= read -r inc; do
       [ -n "$inc" ] || continue
+      # The headers uic generates from qt/forms live in the build tree.
+      [[ $layer = qt && $inc == ui_*.h ]] && continue
       top=${inc%%/*}
       if [ "$top" = "$inc" ] || [ -z "${rank[$top]+x}" ]; then
         echo "$rel: #include \"$inc\" is not spelled from a layer folder" >&2

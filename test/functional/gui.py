@@ -29,7 +29,8 @@ import time
 from framework import NODE_ENV, Scenario, TestFailure, TestNode, check, wait_until
 
 PROGRAM = "Quorvella-qt"
-MAIN_WINDOW = "Quorvella - Wallet"
+# The main window on the test network, once the node runs.
+MAIN_WINDOW = "Quorvella - Wallet [testnet]"
 
 
 class Display:
