@@ -162,6 +162,11 @@ CWallet* NodeWallet()
     return mainWallet;
 }
 
+qint64 NodeClockSeconds()
+{
+    return CurrentTime();
+}
+
 bool ReadStakingState(StakingState& state)
 {
     TRY_LOCK(cs_main, lockMain);

@@ -101,6 +101,10 @@ void ReportThreadException(const std::exception* pex, const char* pszThread);
 // names no directory. Parses the command line anew.
 boost::filesystem::path ChosenNetworkDirectory(int argc, char* argv[]);
 
+// The node's clock (CurrentTime), seconds since 1970: the status bar
+// measures the best block's age on the clock the node judges it by.
+qint64 NodeClockSeconds();
+
 // What the staking icon of the status bar shows.
 struct StakingState {
     bool fSearching = false;       // the stake minter is searching

@@ -510,7 +510,7 @@ void NorvaneGUI::setNumBlocks(int count, int nTotalBlocks)
         progressBar->setVisible(false);
     }
 
-    const qint64 secs = clientModel->lastBlockTime().secsTo(QDateTime::currentDateTime());
+    const qint64 secs = NodeClockSeconds() - clientModel->lastBlockTime().toSecsSinceEpoch();
     QString text;
     if (secs <= 0)
         text = QString();

@@ -546,10 +546,22 @@ TEST_F(NorvaneGUITest, BlocksStatusSyncingAndSynced)
          "<nobr>Catching up...<br>Downloaded 500 of 1000 blocks of transaction history (50.00% done).", "1 minute(s) ago"},
         {1, 1, 3, 100, nullptr, true, true, "Synchronizing with network...", false,
          "<nobr>Catching up...<br>Downloaded 1 of 3 blocks of transaction history (33.33% done).", "1 minute(s) ago"},
-        {2, 1000, 1000, 5398, nullptr, false, false, "", true,
+        {2, 1000, 1000, 5399, nullptr, false, false, "", true,
          "<nobr>Up to date.<br>Downloaded 1000 blocks of transaction history.", "1 hour(s) ago"},
         {2, 1000, 1000, 5400, nullptr, false, false, "", false,
          "<nobr>Catching up...<br>Downloaded 1000 blocks of transaction history.", "1 hour(s) ago"},
+        {2, 1000, 1000, 59, nullptr, false, false, "", true,
+         "<nobr>Up to date.<br>Downloaded 1000 blocks of transaction history.", "59 second(s) ago"},
+        {2, 1000, 1000, 60, nullptr, false, false, "", true,
+         "<nobr>Up to date.<br>Downloaded 1000 blocks of transaction history.", "1 minute(s) ago"},
+        {2, 1000, 1000, 3599, nullptr, false, false, "", true,
+         "<nobr>Up to date.<br>Downloaded 1000 blocks of transaction history.", "59 minute(s) ago"},
+        {2, 1000, 1000, 86399, nullptr, false, false, "", false,
+         "<nobr>Catching up...<br>Downloaded 1000 blocks of transaction history.", "23 hour(s) ago"},
+        {2, 1000, 1000, 86400, nullptr, false, false, "", false,
+         "<nobr>Catching up...<br>Downloaded 1000 blocks of transaction history.", "1 day(s) ago"},
+        {2, 1000, 1000, 0, nullptr, false, false, "", true,
+         "<nobr>Up to date.<br>Downloaded 1000 blocks of transaction history.", nullptr},
         {2, 1001, 1000, 30, nullptr, false, false, "", true,
          "<nobr>Up to date.<br>Downloaded 1001 blocks of transaction history.", "30 second(s) ago"},
         {2, 1000, 1000, 200000, nullptr, false, false, "", false,
@@ -569,7 +581,8 @@ TEST_F(NorvaneGUITest, BlocksStatusSyncingAndSynced)
     auto* bar = Child<QProgressBar>("progressBar");
     auto* icon = Child<QLabel>("labelBlocksIcon");
     for (const Case& c : cases) {
-        const int64_t nNow = QDateTime::currentSecsSinceEpoch();
+        const int64_t nNow = 1798390800;
+        SetFixedTime(nNow);
         ResetChainState();
         MakeChain(2, true, nullptr, 1000, {nNow - c.nAge - 60, nNow - c.nAge});
         {
