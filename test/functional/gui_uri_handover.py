@@ -60,6 +60,9 @@ def run(scenario):
     wid = wait_for_restored_window(display, node)
     node.wait_for_start(["-server", "-min"])
     check(node.is_running(), "the new instance did not hand its URI to the stale queue")
+    # The listener rests a second after each URI it passes on, and the
+    # program's exit does not wait for it: let it finish its rest.
+    time.sleep(2)
     check_equal(close_and_wait(scenario, node, wid), 0, "exit code after closing the window")
     log = node.log_text()
     check("ipcThread exited\n" in log, "the URI listener ended: %s" % log[-2000:])
