@@ -1,9 +1,6 @@
 #include "qt/askpassphrasedialog.h"
 
-AskPassphraseDialog::AskPassphraseDialog(PassphraseMode passphraseMode, QWidget* parent)
-    : QDialog(parent), mode(passphraseMode)
-{
-}
+AskPassphraseDialog::AskPassphraseDialog(PassphraseMode, QWidget* parent) : QDialog(parent) {}
 
 void AskPassphraseDialog::attachModel(WalletModel* walletModel)
 {

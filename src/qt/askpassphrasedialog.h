@@ -29,7 +29,6 @@ public:
     void attachModel(WalletModel* model);
 
 private:
-    const PassphraseMode mode;
     WalletModel* model = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "qt/addressbookpage.h"
 #include "qt/askpassphrasedialog.h"
 #include "qt/clientmodel.h"
+#include "qt/optionsmodel.h"
 #include "qt/stakingestimate.h"
 #include "qt/transactionview.h"
 #include "qt/walletmodel.h"
@@ -28,6 +29,7 @@
 #include <QMimeData>
 #include <QMovie>
 #include <QProgressBar>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -745,6 +747,57 @@ TEST_F(NorvaneGUITest, NoStakingTimerWhenStakingIsOff)
     ASSERT_NE(icon, nullptr);
     EXPECT_TRUE(icon->pixmap(Qt::ReturnByValue).isNull());
     EXPECT_TRUE(icon->toolTip().isEmpty());
+}
+
+// What closing and minimising do under the two tray options: closing ends
+// the event loop only with neither; minimising hides the window only with
+// "minimise to tray".
+TEST(NorvaneGUITrayTest, TrayOptionsDecideWhatClosingAndMinimisingDo)
+{
+    QCoreApplication::setOrganizationName("Quorvella");
+    QCoreApplication::setApplicationName("Quorvella-qt-tests-window");
+    // As in the program: the last window closed ends nothing by itself.
+    const bool fQuitOnCloseSaved = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    struct Case {
+        bool fMinimizeToTray, fMinimizeOnClose;
+        bool fCloseQuits, fMinimiseHides;
+    };
+    const Case cases[] = {
+        {false, false, true, false},
+        {true, false, false, true},
+        {false, true, false, false},
+        {true, true, false, true},
+    };
+    for (const Case& c : cases) {
+        const std::string strCase = std::to_string(c.fMinimizeToTray) + std::to_string(c.fMinimizeOnClose);
+        {
+            QSettings settings;
+            settings.clear();
+            settings.setValue("fMinimizeToTray", c.fMinimizeToTray);
+            settings.setValue("fMinimizeOnClose", c.fMinimizeOnClose);
+        }
+        OptionsModel options;
+        ClientModel clientModel(&options);
+        NorvaneGUI window;
+        window.attachClientModel(&clientModel);
+
+        window.show();
+        window.showMinimized();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.isHidden(), c.fMinimiseHides) << strCase;
+
+        window.showNormal();
+        QTimer::singleShot(0, &window, [&] { window.close(); });
+        // The loop ends by the window's quit (0) or, without one, here (2).
+        QTimer::singleShot(300, &window, [] { QCoreApplication::exit(2); });
+        EXPECT_EQ(QApplication::exec(), c.fCloseQuits ? 0 : 2) << strCase;
+        EXPECT_FALSE(window.isVisible()) << strCase;
+        window.attachClientModel(nullptr);
+    }
+    QSettings().clear();
+    QGuiApplication::setQuitOnLastWindowClosed(fQuitOnCloseSaved);
 }
 
 }  // namespace
