@@ -17,6 +17,7 @@
 #include "support/allocators.h"
 #include "support/clock.h"
 #include "test/qt/modalanswer.h"
+#include "test/chain/chainfixture.h"
 #include "test/wallet/walletchain.h"
 #include "wallet/stakeminer.h"
 
@@ -57,32 +58,29 @@ public:
     using NorvaneGUI::dropEvent;
 };
 
-// The window over a wallet of a built chain (unencrypted, two blocks' coins)
-// with a client model; the models are attached by the tests that need them.
-class NorvaneGUITest : public WalletChainTest
+// The window with a client model on an empty chain state, over which a
+// test builds the chain it needs; the model is attached by the tests that
+// need it.
+template <typename Base>
+class WindowTest : public Base
 {
 protected:
     const std::map<std::string, std::string> mapOptionsSaved = mapOptions;
     std::unique_ptr<ClientModel> clientModel;
-    std::unique_ptr<WalletModel> walletModel;
     std::unique_ptr<DropWindow> window;
 
     void SetUp() override
     {
-        WalletChainTest::SetUp();
+        Base::SetUp();
         InstallNodeStatusFeeds();
         clientModel.reset(new ClientModel(nullptr));
-        walletModel.reset(new WalletModel(pwallet.get(), nullptr));
         window.reset(new DropWindow);
     }
     void TearDown() override
     {
-        if (window) {
+        if (window)
             window->attachClientModel(nullptr);
-            window->attachWalletModel(nullptr);
-        }
         window.reset();
-        walletModel.reset();
         clientModel.reset();
         {
             LOCK(cs_mapAlerts);
@@ -91,14 +89,9 @@ protected:
         uiSignals.PeerCountChanged(0);
         RefreshNodeStatus();
         mapOptions = mapOptionsSaved;
-        WalletChainTest::TearDown();
+        Base::TearDown();
     }
 
-    void AttachModels()
-    {
-        window->attachClientModel(clientModel.get());
-        window->attachWalletModel(walletModel.get());
-    }
     QAction* Action(const char* pszName) const
     {
         auto* action = window->findChild<QAction*>(pszName);
@@ -142,6 +135,35 @@ protected:
         drop.setAccepted(false);
         window->dropEvent(&drop);
         EXPECT_TRUE(drop.isAccepted());
+    }
+};
+
+using NorvaneGUITest = WindowTest<ChainStateTest>;
+
+// The window over a wallet of a built chain (unencrypted, two blocks'
+// coins) with its wallet model.
+class NorvaneGUIWalletTest : public WindowTest<WalletChainTest>
+{
+protected:
+    std::unique_ptr<WalletModel> walletModel;
+
+    void SetUp() override
+    {
+        WindowTest<WalletChainTest>::SetUp();
+        walletModel.reset(new WalletModel(pwallet.get(), nullptr));
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->attachWalletModel(nullptr);
+        window.reset();
+        walletModel.reset();
+        WindowTest<WalletChainTest>::TearDown();
+    }
+    void AttachModels()
+    {
+        window->attachClientModel(clientModel.get());
+        window->attachWalletModel(walletModel.get());
     }
 };
 
@@ -236,7 +258,7 @@ TEST_F(NorvaneGUITest, MenusToolBarsAndTrayMenuHoldTheirActionsInOrder)
 
 // Which actions can be used before the models come and after, on a wallet
 // without encryption.
-TEST_F(NorvaneGUITest, ActionStatesBeforeAndAfterTheModelsAttach)
+TEST_F(NorvaneGUIWalletTest, ActionStatesBeforeAndAfterTheModelsAttach)
 {
     struct Case {
         const char* pszName;
@@ -411,7 +433,7 @@ TEST_F(NorvaneGUITest, DraggedUrlsAreAcceptedOtherDataIsNot)
 
 // The encrypt action is checked by its click; a cancelled dialog turns it
 // off again. Without a wallet model no dialog opens.
-TEST_F(NorvaneGUITest, EncryptActionReturnsToOffWhenTheDialogIsCancelled)
+TEST_F(NorvaneGUIWalletTest, EncryptActionReturnsToOffWhenTheDialogIsCancelled)
 {
     int nDialogs = 0;
     CModalAnswer answer({QMessageBox::Ok}, [&](QDialog* dialog) {
@@ -432,7 +454,7 @@ TEST_F(NorvaneGUITest, EncryptActionReturnsToOffWhenTheDialogIsCancelled)
     EXPECT_TRUE(answer.boxes.empty());
 }
 
-TEST_F(NorvaneGUITest, UnlockAsksOnlyForALockedWalletAndLockNeedsNoDialog)
+TEST_F(NorvaneGUIWalletTest, UnlockAsksOnlyForALockedWalletAndLockNeedsNoDialog)
 {
     int nDialogs = 0;
     CModalAnswer answer({QMessageBox::Ok}, [&](QDialog* dialog) {
@@ -666,7 +688,7 @@ TEST(StakingEstimateTest, ProductDoesNotWrap)
 
 // Why the wallet does not stake, most urgent reason first, and the staking
 // tool tip once it does.
-TEST_F(NorvaneGUITest, StakingIconTellsWhyItDoesNotStake)
+TEST_F(NorvaneGUIWalletTest, StakingIconTellsWhyItDoesNotStake)
 {
     CWallet* const pwalletSaved = mainWallet;
     const int64_t nSpanSaved = nLastStakeSearchSpan;
