@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine, builds, and runs the program or the tests.
-#   ./build.sh run    install what is missing, build, then run a node that never reaches beyond this
-#                     machine until Ctrl-C (test network, data directory build/node)
+#   ./build.sh run [gui|daemon]
+#                     install what is missing, build, then run a node that never reaches beyond this
+#                     machine until Ctrl-C or its window closes (test network, data directory
+#                     build/node): Quorvella-qt when a display is reachable ($DISPLAY), else
+#                     quorvellad; "gui" or "daemon" chooses one explicitly
 #   ./build.sh test   install what is missing (and the test tools), then every check: the layer
 #                     check; every test in build/ (gcc); every test again in build-sanitize/
 #                     (clang with AddressSanitizer and UndefinedBehaviorSanitizer); the tests of
@@ -38,8 +41,21 @@ test_in() {
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600)
 }
 
+# Whether the X display in $DISPLAY answers.
+display_reachable() {
+  [ -n "${DISPLAY:-}" ] && command -v xdpyinfo >/dev/null 2>&1 && xdpyinfo >/dev/null 2>&1
+}
+
 case "$mode" in
   run)
+    program=${2:-}
+    if [ -z "$program" ]; then
+      if display_reachable; then program=gui; else program=daemon; fi
+    fi
+    case "$program" in
+      gui|daemon) ;;
+      *) echo "usage: $0 run [gui|daemon]" >&2; exit 2 ;;
+    esac
     ./contrib/install-deps.sh
     build_in "$build"
     node_dir="$build/node"
@@ -66,6 +82,11 @@ rpcpassword=$password
 EOF
       )
     fi
+    if [ "$program" = gui ]; then
+      echo "Running $build/Quorvella-qt on the test network on display $DISPLAY until its window closes;"
+      echo "data directory $node_dir, configuration $conf, log $node_dir/testnet/debug.log."
+      exec "$build/Quorvella-qt" -datadir="$node_dir"
+    fi
     echo "Running $build/quorvellad on the test network until Ctrl-C; data directory $node_dir,"
     echo "configuration $conf, log $node_dir/testnet/debug.log."
     exec "$build/quorvellad" -datadir="$node_dir"
@@ -86,5 +107,5 @@ EOF
       ctest --output-on-failure -j "$jobs" --timeout 600 -L "^($(IFS='|'; echo "${tsan_layers[*]}"))\$")
     contrib/run-fuzz.sh "$sanitize" 30
     ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  *) echo "usage: $0 run [gui|daemon] | test" >&2; exit 2 ;;
 esac

@@ -8,7 +8,8 @@
 # transaction table model's parts (its rows qt/transactionrecord and details
 # qt/transactiondesc) and the core bridge qt/corebridge include the layers
 # below qt/; pages, widgets and the rest of the GUI include only qt/ (and Qt
-# through <...>).
+# through <...>), besides the headers uic generates from the forms
+# ("ui_aboutdialog.h").
 # Tests are not checked: a test binary may combine layers.
 #   contrib/check-layers.sh [src-dir]     exit 1 on any finding
 set -euo pipefail
@@ -36,6 +37,8 @@ for layer in "${layers[@]}"; do
     comp=${rel%.*}
     while IFS= read -r inc; do
       [ -n "$inc" ] || continue
+      # The headers uic generates from qt/forms live in the build tree.
+      [[ $layer = qt && $inc == ui_*.h ]] && continue
       top=${inc%%/*}
       if [ "$top" = "$inc" ] || [ -z "${rank[$top]+x}" ]; then
         echo "$rel: #include \"$inc\" is not spelled from a layer folder" >&2

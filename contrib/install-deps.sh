@@ -13,6 +13,8 @@ packages=(
   libminiupnpc-dev libqrencode-dev rapidjson-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   qt5-image-formats-plugins
+  # xdpyinfo: ./build.sh run asks whether the display answers.
+  x11-utils
 )
 # Test-only tools: cross-checks against code nobody here wrote.
 if [ "${1:-}" = "--test" ]; then
@@ -21,8 +23,8 @@ if [ "${1:-}" = "--test" ]; then
   packages+=(microsocks)
   # The GUI driven as a person would: a window manager, synthetic input,
   # screenshots, text and QR codes read back from them, and the windows'
-  # state (xwininfo, xprop).
-  packages+=(openbox xdotool imagemagick tesseract-ocr tesseract-ocr-eng zbar-tools x11-utils)
+  # state (xwininfo, xprop), and a system tray for the tray icon.
+  packages+=(openbox xdotool imagemagick tesseract-ocr tesseract-ocr-eng zbar-tools trayer)
   command -v node >/dev/null 2>&1 || packages+=(nodejs)
   command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi

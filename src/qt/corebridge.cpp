@@ -1,5 +1,7 @@
 #include "qt/corebridge.h"
 
+#include "chain/difficulty.h"
+#include "chain/status.h"
 #include "common/base58.h"
 #include "common/config.h"
 #include "common/datadir.h"
@@ -10,12 +12,14 @@
 #include "crypto/key.h"
 #include "net/netaddress.h"
 #include "net/netresolve.h"
+#include "net/peerlist.h"
 #include "node/frontendwiring.h"
 #include "node/helptext.h"
 #include "node/nodestate.h"
 #include "node/shutdownsequence.h"
 #include "node/startupsequence.h"
 #include "qt/guithread.h"
+#include "rpc/chainestimates.h"
 #include "rpc/consolecommand.h"
 #include "rpc/listener.h"
 #include "support/clock.h"
@@ -23,6 +27,7 @@
 #include "support/threads.h"
 #include "support/util.h"
 #include "wallet/payment.h"
+#include "wallet/stakeminer.h"
 #include "wallet/wallet.h"
 
 #include <QColor>
@@ -163,6 +168,36 @@ void RunNodeShutdown()
 CWallet* NodeWallet()
 {
     return mainWallet;
+}
+
+qint64 NodeClockSeconds()
+{
+    return CurrentTime();
+}
+
+bool ReadStakingState(StakingState& state)
+{
+    TRY_LOCK(cs_main, lockMain);
+    if (!lockMain)
+        return false;
+    StakingState read;
+    read.nTargetSpacing = nTargetSpacing;
+    if (mainWallet) {
+        uint64_t nMinWeight = 0;
+        uint64_t nMaxWeight = 0;
+        (void)mainWallet->ComputeStakeWeights(*mainWallet, nMinWeight, nMaxWeight, read.nWeight);
+        read.fWalletLocked = mainWallet->IsEncrypted() && mainWallet->IsMasterKeyEmpty();
+    }
+    read.fSearching = nLastStakeSearchSpan != 0;
+    if (read.fSearching && read.nWeight != 0)
+        read.nNetworkWeight = static_cast<uint64_t>(GetStakeKernelsPerSecond());
+    {
+        LOCK(cs_vNodes);
+        read.fOffline = vNodes.empty();
+    }
+    read.fSyncing = IsInitialSync();
+    state = read;
+    return true;
 }
 
 QString ReportRunawayToCore(const std::exception* pex)

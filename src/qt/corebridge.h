@@ -101,6 +101,24 @@ void ReportThreadException(const std::exception* pex, const char* pszThread);
 // names no directory. Parses the command line anew.
 boost::filesystem::path ChosenNetworkDirectory(int argc, char* argv[]);
 
+// The node's clock (CurrentTime), seconds since 1970: the status bar
+// measures the best block's age on the clock the node judges it by.
+qint64 NodeClockSeconds();
+
+// What the staking icon of the status bar shows.
+struct StakingState {
+    bool fSearching = false;       // the stake minter is searching
+    uint64_t nWeight = 0;          // the wallet's total stake weight
+    uint64_t nNetworkWeight = 0;   // the network's, truncated
+    bool fWalletLocked = false;    // encrypted and without its master key
+    bool fOffline = true;          // no peer connected
+    bool fSyncing = false;         // the chain is catching up
+    uint32_t nTargetSpacing = 0;   // seconds between blocks
+};
+// Reads the staking state without waiting for the chain: false, with the
+// state untouched, while another thread holds cs_main.
+[[nodiscard]] bool ReadStakingState(StakingState& state);
+
 QString ClientVersionText();
 // The usage text of the core options, BuildOptionsHelpText.
 QString CoreOptionsHelpText();

@@ -5,7 +5,7 @@
 #include "qt/guitranslators.h"
 #include "qt/guiutil.h"
 #include "qt/helpmessagebox.h"
-#include "qt/mainwindowstandin.h"
+#include "qt/norvanegui.h"
 #include "qt/optionsmodel.h"
 #include "qt/paymenturiipc.h"
 #include "qt/tooltipfilter.h"
@@ -44,7 +44,7 @@ int RunMainWindow(int argc, char* argv[], QApplication& app, OptionsModel& optio
     if (GUIUtil::isAutostartEnabled())
         (void)GUIUtil::setAutostartEnabled(true);
 
-    MainWindowStandIn window;
+    NorvaneGUI window;
     CActiveMainWindow active(&window);
     if (!RunNodeStartup())
         return 1;

@@ -18,7 +18,8 @@ with openbox, so that windows are activated and take keyboard focus. The GUI
 processes get a private HOME, XDG_CONFIG_HOME (the settings store) and
 XDG_RUNTIME_DIR, so no run sees another's settings. Windows are found with
 xdotool, photographed with ImageMagick's import and read back with tesseract;
-the packages are in contrib/install-deps.sh --test.
+a system tray (trayer) is started on request; the packages are in
+contrib/install-deps.sh --test.
 """
 
 import os
@@ -29,7 +30,8 @@ import time
 from framework import NODE_ENV, Scenario, TestFailure, TestNode, check, wait_until
 
 PROGRAM = "Quorvella-qt"
-MAIN_WINDOW = "Quorvella - Wallet"
+# The main window on the test network, once the node runs.
+MAIN_WINDOW = "Quorvella - Wallet [testnet]"
 
 
 class Display:
@@ -63,6 +65,7 @@ class Display:
         self.env["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"),
                                                           "fast_unwind_on_malloc=0"]))
         self.openbox = None
+        self.tray = None
         try:
             self.start_window_manager()
         except Exception:
@@ -75,6 +78,40 @@ class Display:
         # A window manager announces itself on the root window.
         wait_until(lambda: "window id" in (self.tool("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check_rc=False)
                                            or ""), 20, "openbox on " + self.name)
+
+    def start_tray(self):
+        """A system tray (trayer) at the top right of the screen, so that
+        the tray icon shows and notices become its balloons. Start it
+        before the GUI program: the program looks for a tray once."""
+        self.tray = subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                                      "--height", "24", "--SetDockType", "true", "--expand", "true"],
+                                     env=self.tool_env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The tray manager owns the selection of screen 0's tray.
+        wait_until(lambda: self.tool("xdotool", "search", "--class", "trayer", check_rc=False), 20,
+                   "the system tray on " + self.name)
+
+    def tray_icon(self, timeout=60):
+        """The middle of the tray's first icon, in screen coordinates,
+        once the tray holds one."""
+        found = []
+
+        def there():
+            out = self.tool("xdotool", "search", "--class", "trayer", check_rc=False) or ""
+            for wid in out.split():
+                geometry = self.tool("xdotool", "getwindowgeometry", wid, check_rc=False) or ""
+                position = [line for line in geometry.splitlines() if "Position:" in line]
+                size = [line for line in geometry.splitlines() if "Geometry:" in line]
+                if not position or not size:
+                    continue
+                x, y = position[0].split(":")[1].split("(")[0].strip().split(",")
+                width, height = size[0].split(":")[1].strip().split("x")
+                # An empty tray is a few pixels wide; one icon makes it grow.
+                if int(width) >= 16 and int(height) >= 16:
+                    found[:] = [int(x) + 12, int(y) + int(height) // 2]
+                    return True
+            return False
+        wait_until(there, timeout, "an icon in the system tray")
+        return found
 
     def tool_env(self):
         """The tools' environment: the display without the nodes' preloads."""
@@ -117,8 +154,9 @@ class Display:
         return found[0]
 
     def is_mapped(self, wid):
-        info = self.tool("xwininfo", "-id", wid)
-        return "Map State: IsViewable" in info
+        """Whether the window is shown; a window that is gone is not."""
+        info = self.tool("xwininfo", "-id", wid, check_rc=False)
+        return info is not None and "Map State: IsViewable" in info
 
     def key(self, wid, *keys):
         """Activates the window and types the keys (xdotool names)."""
@@ -146,7 +184,7 @@ class Display:
             time.sleep(0.5)
 
     def stop(self):
-        for process in (self.openbox, self.xvfb):
+        for process in (self.tray, self.openbox, self.xvfb):
             if process is not None and process.poll() is None:
                 process.terminate()
                 try:
@@ -163,7 +201,7 @@ class GuiScenario(Scenario):
         super().__init__(build_dir, name)
         self.gui_program = os.path.join(self.build_dir, PROGRAM)
         check(os.path.exists(self.gui_program), "the GUI program is not built: " + self.gui_program)
-        for tool in ("Xvfb", "openbox", "xdotool", "import", "tesseract", "xwininfo", "xprop"):
+        for tool in ("Xvfb", "openbox", "xdotool", "import", "tesseract", "xwininfo", "xprop", "trayer"):
             check(shutil.which(tool) is not None, "%s is missing (contrib/install-deps.sh --test)" % tool)
         self.display = Display(self.work_dir)
 

@@ -58,7 +58,8 @@ def run(scenario):
     wid = display.wait_for_window(node, "Quorvella", timeout=60)
     text = display.read_text(display.screenshot(scenario.path("startup-error.png"), wid))
     check("Invalid amount for -paytxfee" in text, "the start-up error box says: %r" % text)
-    check(not any(name == MAIN_WINDOW for _, name in display.windows(node)), "no main window shown")
+    check(not any(name.startswith(MAIN_WINDOW.split(" [")[0]) for _, name in display.windows(node)),
+          "no main window shown")
     display.key(wid, "Return")
     check_equal(node.wait_for_exit(30), 1, "exit code after a failed start-up")
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Photographs every window of Quorvella-qt on a private display: the
-splash while the fixture chain loads, the main window, the usage box and
+"""Photographs every window of Quorvella-qt on a private display with a
+system tray: the splash while the fixture chain loads, the main window on
+the fixture chain (then synced with a peer and staking), the about box, the
+tray icon's menu, the window of a new node while it syncs, the usage box and
 the missing data directory's box, as PNG files in the given folder.
 
     python3 test/functional/gui_screenshots.py --build build --out <folder>
@@ -9,9 +11,10 @@ the missing data directory's box, as PNG files in the given folder.
 import argparse
 import os
 import sys
+import time
 import traceback
 
-from framework import check_equal, wait_until
+from framework import FIXTURE_TIP_HEIGHT, check_equal, wait_until
 from gui import MAIN_WINDOW, GuiScenario
 
 
@@ -22,7 +25,11 @@ def photograph(scenario, out):
     def shoot(name, wid):
         saved.append(display.screenshot(os.path.join(out, name + ".png"), wid))
 
-    node = scenario.add_gui_node(fixture=True)
+    display.start_tray()
+    # The peer: the fixture chain, not staking, listening for the GUI nodes.
+    peer = scenario.add_fixture_node(["-listen", "-staking=0"])
+    to_peer = ["127.0.0.1:%d" % peer.port]
+    node = scenario.make_gui(scenario.add_fixture_node(connect=to_peer, start=False))
     node.start(["-server"], wait=False)
     splash = []
 
@@ -40,8 +47,38 @@ def photograph(scenario, out):
     node.wait_for_start(["-server"])
     wid = display.wait_for_window(node, MAIN_WINDOW)
     shoot("main-window", wid)
+
+    # With the peer it stakes a block of its own: the chain is up to date,
+    # and the staking icon turns on at its next refresh (every 30 s).
+    wait_until(lambda: node.rpc("getblockcount") > FIXTURE_TIP_HEIGHT, 300, "a block staked by the GUI's node")
+    time.sleep(35)
+    shoot("main-window-synced-staking", wid)
+
+    display.key(wid, "alt+h")
+    display.tool("xdotool", "key", "a")
+    about = display.wait_for_window(node, "About Quorvella", timeout=30)
+    shoot("about", about)
+    display.key(about, "Return")
+
+    x, y = display.tray_icon()
+    display.tool("xdotool", "mousemove", str(x), str(y), "click", "3")
+    time.sleep(2)
+    shoot("tray-menu", None)
+    display.tool("xdotool", "key", "Escape")
     display.key(wid, "alt+F4")
     check_equal(node.wait_for_exit(60), 0, "exit code after closing")
+
+    # A node without the chain, catching up from the peer.
+    syncing = scenario.make_gui(scenario.add_node(connect=to_peer))
+    syncing.start(["-server"], wait=False)
+    syncing.wait_for_start(["-server"])
+    wid = display.wait_for_window(syncing, MAIN_WINDOW)
+    wait_until(lambda: syncing.rpc("getblockcount") > 0, 120, "the sync under way")
+    time.sleep(1)
+    shoot("main-window-syncing", wid)
+    display.key(wid, "alt+F4")
+    check_equal(syncing.wait_for_exit(60), 0, "exit code of the syncing node after closing")
+    check_equal(peer.stop(), 0, "the peer's exit code")
 
     helper = scenario.add_gui_node()
     helper.start(["-?"], wait=False)

@@ -3,7 +3,7 @@
 #include "common/uisignals.h"
 #include "node/nodestate.h"
 #include "qt/guithread.h"
-#include "qt/mainwindowstandin.h"
+#include "qt/norvanegui.h"
 #include "test/qt/modalanswer.h"
 #include "test/testlog.h"
 #include "wallet/payment.h"
@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QSplashScreen>
+#include <QStackedWidget>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -124,7 +125,7 @@ TEST_F(CoreBridgeTest, FeeRuleAsksOnlyAboveBothThresholds)
         {INT64_MAX, 25000000, false, QMessageBox::Cancel, false, "92233720368.54775807 VORTA"},
         {INT64_MAX, 0, true, QMessageBox::NoButton, true, nullptr},
     };
-    MainWindowStandIn window;
+    NorvaneGUI window;
     activeMainWindow = &window;
     for (const Case& c : cases) {
         nTransactionFee = c.nConfiguredFee;
@@ -151,7 +152,7 @@ TEST_F(CoreBridgeTest, FeeRuleAsksOnlyAboveBothThresholds)
 
 TEST_F(CoreBridgeTest, FeeQuestionFromAnotherThreadWaitsForTheAnswer)
 {
-    MainWindowStandIn window;
+    NorvaneGUI window;
     activeMainWindow = &window;
     nTransactionFee = 0;
     std::atomic<bool> fAnswered{false};
@@ -230,9 +231,9 @@ TEST_F(CoreBridgeTest, WithoutWindowMessagesGoToLogAndStandardErrorAndUrisAreDro
     EXPECT_EQ(log.Text(), pszLines);
 }
 
-TEST_F(CoreBridgeTest, StandInWindowShowsModalErrorsAndUris)
+TEST_F(CoreBridgeTest, MainWindowShowsModalErrorsAndTakesUris)
 {
-    MainWindowStandIn window;
+    NorvaneGUI window;
     activeMainWindow = &window;
     CModalAnswer answer;
     uiSignals.ShowMessage("Cannot obtain a lock on data directory", "Quorvella", MSG_ERROR);
@@ -240,8 +241,11 @@ TEST_F(CoreBridgeTest, StandInWindowShowsModalErrorsAndUris)
     EXPECT_EQ(answer.boxes[0].title, "Quorvella");
     EXPECT_EQ(answer.boxes[0].text, "Cannot obtain a lock on data directory");
 
+    auto* pages = window.findChild<QStackedWidget*>("centralWidget");
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->currentWidget()->objectName(), "overviewPage");
     uiSignals.PaymentUriReceived("Quorvella:mx1?label=a<b>");
-    EXPECT_EQ(window.findChild<QLabel*>("uriLabel")->text(), "Payment URI: Quorvella:mx1?label=a<b>");
+    EXPECT_EQ(pages->currentWidget()->objectName(), "sendCoinsPage");
 }
 
 TEST_F(CoreBridgeTest, StartupMessagesReachTheSplashOnlyWhileOneIsShown)

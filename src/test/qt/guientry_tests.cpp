@@ -3,7 +3,8 @@
 #include "common/uisignals.h"
 #include "qt/corebridge.h"
 #include "qt/guitranslators.h"
-#include "qt/mainwindowstandin.h"
+#include "qt/clientmodel.h"
+#include "qt/norvanegui.h"
 #include "test/qt/modalanswer.h"
 
 #include <QAction>
@@ -98,12 +99,13 @@ TEST(GuiEntryDeathTest, RunawayExceptionShowsItsBoxAndExitsWithOne)
                 "safely and will quit.\n\nUNKNOWN EXCEPTION       \n");
 }
 
-TEST(MainWindowStandInTest, ClosingEndsTheEventLoopAndAboutQtHasTheToolkitsLogo)
+TEST(MainWindowTest, ClosingEndsTheEventLoopAndAboutQtHasTheToolkitsLogo)
 {
-    MainWindowStandIn window;
+    NorvaneGUI window;
     EXPECT_EQ(window.windowTitle(), "Quorvella - Wallet");
-    window.attachClientModel(nullptr);
-    window.attachWalletModel(nullptr);
+    // Without tray options (no options model at all) closing quits.
+    ClientModel clientModel(nullptr);
+    window.attachClientModel(&clientModel);
     window.show();
     // The application's own loop: a quit ends every loop until the next one
     // of the application starts.
@@ -123,4 +125,5 @@ TEST(MainWindowStandInTest, ClosingEndsTheEventLoopAndAboutQtHasTheToolkitsLogo)
     }
     EXPECT_TRUE(fFound);
     EXPECT_TRUE(QFile::exists(":/qt-project.org/qmessagebox/images/qtlogo-64.png"));
+    window.attachClientModel(nullptr);
 }

@@ -1,6 +1,6 @@
 // The send page on the wallet of a built chain holding two confirmed coins,
 // 5 and 1, with its wallet and options models, the fee question going
-// through the GUI's bridge to a stand-in main window; and the helpers that
+// through the GUI's bridge to the main window; and the helpers that
 // fill the page's entries as a user would and read back what was paid.
 #ifndef QUORVELLA_TEST_QT_SENDPAGEFIXTURE_H
 #define QUORVELLA_TEST_QT_SENDPAGEFIXTURE_H
@@ -10,7 +10,7 @@
 #include "node/nodestate.h"
 #include "qt/coincontroldialog.h"
 #include "qt/corebridge.h"
-#include "qt/mainwindowstandin.h"
+#include "qt/norvanegui.h"
 #include "qt/norvaneamountfield.h"
 #include "qt/optionsmodel.h"
 #include "qt/qvalidatedlineedit.h"
@@ -48,7 +48,7 @@ protected:
     std::unique_ptr<OptionsModel> options;
     std::unique_ptr<WalletModel> model;
     std::unique_ptr<SendCoinsDialog> page;
-    MainWindowStandIn window;
+    NorvaneGUI window;
     boost::signals2::scoped_connection feeBridge;
 
     void SetUp() override

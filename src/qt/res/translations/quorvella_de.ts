@@ -2,6 +2,35 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>AboutDialogForm</name>
+    <message>
+        <source>About Quorvella</source>
+        <translation>Über Quorvella</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Quorvella&lt;/b&gt; version</source>
+        <translation>&lt;b&gt;Quorvella&lt;/b&gt; Version</translation>
+    </message>
+    <message>
+        <source>Copyright © 2026 the Quorvella developers
+Copyright © the developers of the earlier coins it builds on</source>
+        <translation>Copyright © 2026 die Quorvella-Entwickler
+Copyright © die Entwickler der früheren Münzen, auf denen es aufbaut</translation>
+    </message>
+    <message>
+        <source>Quorvella is experimental software: use it at your own risk.
+
+It is released under the MIT licence, whose text can be read at https://opensource.org/licenses/MIT.
+
+It uses the OpenSSL cryptography library (https://www.openssl.org/) of the OpenSSL Project, with code written by Eric Young, and the miniupnpc port-mapping library written by Thomas Bernard.</source>
+        <translation>Quorvella ist experimentelle Software: Die Nutzung erfolgt auf eigene Gefahr.
+
+Es wird unter der MIT-Lizenz veröffentlicht, deren Text unter https://opensource.org/licenses/MIT nachzulesen ist.
+
+Es verwendet die Kryptographie-Bibliothek OpenSSL (https://www.openssl.org/) des OpenSSL-Projekts, mit Code von Eric Young, und die Portweiterleitungs-Bibliothek miniupnpc von Thomas Bernard.</translation>
+    </message>
+</context>
+<context>
     <name>AddressBookPage</name>
     <message>
         <source>Copy &amp;Label</source>
@@ -546,59 +575,59 @@ Diese Angabe wird rot, wenn die Priorität unter „mittel“ liegt.
     <name>MainWindowStandIn</name>
     <message>
         <source>Quorvella</source>
-        <translation>Quorvella</translation>
+        <translation type="vanished">Quorvella</translation>
     </message>
     <message>
         <source>Wallet</source>
-        <translation>Brieftasche</translation>
+        <translation type="vanished">Brieftasche</translation>
     </message>
     <message>
         <source>E&amp;xit</source>
-        <translation>&amp;Beenden</translation>
+        <translation type="vanished">&amp;Beenden</translation>
     </message>
     <message>
         <source>Quit application</source>
-        <translation>Anwendung beenden</translation>
+        <translation type="vanished">Anwendung beenden</translation>
     </message>
     <message>
         <source>About &amp;Qt</source>
-        <translation>Über &amp;Qt</translation>
+        <translation type="vanished">Über &amp;Qt</translation>
     </message>
     <message>
         <source>Show information about Qt</source>
-        <translation>Informationen über Qt anzeigen</translation>
+        <translation type="vanished">Informationen über Qt anzeigen</translation>
     </message>
     <message>
         <source>&amp;File</source>
-        <translation>&amp;Datei</translation>
+        <translation type="vanished">&amp;Datei</translation>
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation>&amp;Hilfe</translation>
+        <translation type="vanished">&amp;Hilfe</translation>
     </message>
     <message>
         <source>Quorvella is running.</source>
-        <translation>Quorvella läuft.</translation>
+        <translation type="vanished">Quorvella läuft.</translation>
     </message>
     <message>
         <source>Confirm transaction fee</source>
-        <translation>Transaktionsgebühr bestätigen</translation>
+        <translation type="vanished">Transaktionsgebühr bestätigen</translation>
     </message>
     <message>
         <source>This transaction is over the size limit.  You can still send it for a fee of %1, which goes to the nodes that process your transaction and helps to support the network.  Do you want to pay the fee?</source>
-        <translation>Diese Transaktion überschreitet die Größengrenze.  Sie können sie dennoch gegen eine Gebühr von %1 senden, die an die Knoten geht, die Ihre Transaktion verarbeiten, und so das Netzwerk unterstützt.  Möchten Sie die Gebühr bezahlen?</translation>
+        <translation type="vanished">Diese Transaktion überschreitet die Größengrenze.  Sie können sie dennoch gegen eine Gebühr von %1 senden, die an die Knoten geht, die Ihre Transaktion verarbeiten, und so das Netzwerk unterstützt.  Möchten Sie die Gebühr bezahlen?</translation>
     </message>
     <message>
         <source>Payment URI: %1</source>
-        <translation>Zahlungs-URI: %1</translation>
+        <translation type="vanished">Zahlungs-URI: %1</translation>
     </message>
     <message>
         <source>URI can not be parsed</source>
-        <translation>Die URI kann nicht verarbeitet werden</translation>
+        <translation type="vanished">Die URI kann nicht verarbeitet werden</translation>
     </message>
     <message>
         <source>Payment to %1 of %2</source>
-        <translation>Zahlung an %1 über %2</translation>
+        <translation type="vanished">Zahlung an %1 über %2</translation>
     </message>
 </context>
 <context>
@@ -834,6 +863,132 @@ Adresse: %4
     <message>
         <source>A fatal error occurred. Quorvella can no longer continue safely and will quit.</source>
         <translation>Ein schwerer Fehler ist aufgetreten. Quorvella kann nicht mehr sicher weiterarbeiten und wird beendet.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n active connection(s) to Quorvella network</source>
+        <translation>
+            <numerusform>%n aktive Verbindung zum Quorvella-Netzwerk</numerusform>
+            <numerusform>%n aktive Verbindungen zum Quorvella-Netzwerk</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Synchronizing with network...</source>
+        <translation>Synchronisation mit dem Netzwerk...</translation>
+    </message>
+    <message numerus="yes">
+        <source>~%n block(s) remaining</source>
+        <translation>
+            <numerusform>~%n Block verbleibend</numerusform>
+            <numerusform>~%n Blöcke verbleibend</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Downloaded %1 of %2 blocks of transaction history (%3% done).</source>
+        <translation>%1 von %2 Blöcken des Transaktionsverlaufs heruntergeladen (%3% erledigt).</translation>
+    </message>
+    <message>
+        <source>Downloaded %1 blocks of transaction history.</source>
+        <translation>%1 Blöcke des Transaktionsverlaufs heruntergeladen.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n second(s) ago</source>
+        <translation>
+            <numerusform>vor %n Sekunde</numerusform>
+            <numerusform>vor %n Sekunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minute(s) ago</source>
+        <translation>
+            <numerusform>vor %n Minute</numerusform>
+            <numerusform>vor %n Minuten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n hour(s) ago</source>
+        <translation>
+            <numerusform>vor %n Stunde</numerusform>
+            <numerusform>vor %n Stunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n day(s) ago</source>
+        <translation>
+            <numerusform>vor %n Tag</numerusform>
+            <numerusform>vor %n Tagen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Up to date</source>
+        <translation>Auf dem neuesten Stand</translation>
+    </message>
+    <message>
+        <source>Catching up...</source>
+        <translation>Hole auf...</translation>
+    </message>
+    <message>
+        <source>Last received block was generated %1.</source>
+        <translation>Der zuletzt empfangene Block wurde %1 erzeugt.</translation>
+    </message>
+    <message>
+        <source>Wallet is &lt;b&gt;encrypted&lt;/b&gt; and currently &lt;b&gt;locked&lt;/b&gt;</source>
+        <translation>Die Brieftasche ist &lt;b&gt;verschlüsselt&lt;/b&gt; und derzeit &lt;b&gt;gesperrt&lt;/b&gt;</translation>
+    </message>
+    <message>
+        <source>Wallet is &lt;b&gt;encrypted&lt;/b&gt; and currently &lt;b&gt;unlocked&lt;/b&gt;</source>
+        <translation>Die Brieftasche ist &lt;b&gt;verschlüsselt&lt;/b&gt; und derzeit &lt;b&gt;entsperrt&lt;/b&gt;</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n second(s)</source>
+        <translation>
+            <numerusform>%n Sekunde</numerusform>
+            <numerusform>%n Sekunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minute(s)</source>
+        <translation>
+            <numerusform>%n Minute</numerusform>
+            <numerusform>%n Minuten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n hour(s)</source>
+        <translation>
+            <numerusform>%n Stunde</numerusform>
+            <numerusform>%n Stunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n day(s)</source>
+        <translation>
+            <numerusform>%n Tag</numerusform>
+            <numerusform>%n Tage</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Staking.&lt;br&gt;Your weight is %1&lt;br&gt;Network weight is %2&lt;br&gt;Expected time to earn reward is %3</source>
+        <translation>Staking aktiv.&lt;br&gt;Ihr Gewicht ist %1&lt;br&gt;Das Netzwerkgewicht ist %2&lt;br&gt;Voraussichtliche Zeit bis zur Belohnung: %3</translation>
+    </message>
+    <message>
+        <source>Not staking because wallet is locked</source>
+        <translation>Kein Staking, weil die Brieftasche gesperrt ist</translation>
+    </message>
+    <message>
+        <source>Not staking because wallet is offline</source>
+        <translation>Kein Staking, weil die Brieftasche offline ist</translation>
+    </message>
+    <message>
+        <source>Not staking because wallet is syncing</source>
+        <translation>Kein Staking, weil die Brieftasche synchronisiert</translation>
+    </message>
+    <message>
+        <source>Not staking because you don&apos;t have mature coins</source>
+        <translation>Kein Staking, weil Sie keine gereiften Münzen haben</translation>
+    </message>
+    <message>
+        <source>Not staking</source>
+        <translation>Kein Staking</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""Quorvella-qt catching up: a new GUI node syncs the fixture chain from a
+second node. While it syncs, its status bar shows the progress label and
+bar, and the window answers (the about box opens and closes); at the end
+it stands at the fixture's tip with the progress gone, and stops in order.
+The GUI thread's longest stall is measured by bench/guisync_bench.cpp."""
+
+from framework import FIXTURE_TIP_HEIGHT, FIXTURE_TIP_HASH, check, check_equal, wait_until
+from gui import MAIN_WINDOW, GuiScenario
+from gui_start_stop import close_and_wait
+
+
+def status_bar(display, wid, path):
+    """A PNG of the bottom strip of the window, where the progress label
+    and bar are: quick to read back."""
+    display.tool("import", "-window", wid, "-gravity", "South", "-crop", "100%x40+0+0", "+repage", path)
+    return path
+
+
+def run(scenario):
+    display = scenario.display
+    peer = scenario.add_fixture_node(["-listen", "-staking=0"], start=False)
+    node = scenario.make_gui(scenario.add_node(connect=["127.0.0.1:%d" % peer.port]))
+    node.start(["-server"], wait=False)
+    node.wait_for_start(["-server"])
+    wid = display.wait_for_window(node, MAIN_WINDOW)
+    # The peer comes once the window is up (the node keeps trying it), so
+    # that the whole sync happens in view.
+    peer.start()
+
+    # The progress, read off the window while the blocks come in.
+    readings = []
+
+    def progress_seen():
+        count = node.rpc("getblockcount")
+        text = display.read_text(status_bar(display, wid, scenario.path("syncing.png")))
+        if count < FIXTURE_TIP_HEIGHT and "Synchronizing with network" in text and "remaining" in text:
+            readings.append(count)
+        return bool(readings) or count >= FIXTURE_TIP_HEIGHT
+    wait_until(progress_seen, 180, "the sync under way")
+    check(readings, "the status bar showed the progress while the node synced")
+
+    # The window answers while the chain comes in.
+    display.key(wid, "alt+h")
+    display.tool("xdotool", "key", "a")
+    about = display.wait_for_window(node, "About Quorvella", timeout=30)
+    display.key(about, "Escape")
+    wait_until(lambda: not any(name == "About Quorvella" for _, name in display.windows(node)), 30,
+               "the about box closed")
+
+    wait_until(lambda: node.rpc("getblockcount") >= FIXTURE_TIP_HEIGHT, 300, "the sync at the fixture's tip")
+    check_equal(node.rpc("getbestblockhash"), FIXTURE_TIP_HASH, "the GUI node's tip")
+    # The status bar follows within its poll (500 ms).
+    wait_until(lambda: "Synchronizing" not in display.read_text(status_bar(display, wid, scenario.path("synced.png"))),
+               30, "the progress gone once synced")
+    check_equal(close_and_wait(scenario, node, wid), 0, "exit code after closing the window")
+    check("Quorvella exited\n" in node.log_text(), "the node stopped in order")
+    check_equal(peer.stop(), 0, "the peer's exit code")
+
+
+if __name__ == "__main__":
+    GuiScenario.main(run)
