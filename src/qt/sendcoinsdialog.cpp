@@ -273,7 +273,7 @@ bool SendCoinsDialog::takePaymentUri(const QString& uri)
     PaymentRecipient recipient;
     if (!GUIUtil::parsePaymentUriText(uri, &recipient))
         return false;
-    if (!walletModel || !walletModel->isValidAddress(recipient.address))
+    if (!WalletModel::isValidAddress(recipient.address))
         return false;
     offerRecipient(recipient);
     return true;

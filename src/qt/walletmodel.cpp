@@ -291,7 +291,7 @@ void WalletModel::unlockOutput(const COutPoint&) {}
 
 void WalletModel::listLockedOutputs(std::vector<COutPoint>&) const {}
 
-bool WalletModel::isValidAddress(const QString& address) const
+bool WalletModel::isValidAddress(const QString& address)
 {
     return CBase58Address(address.toUtf8().toStdString()).IsValid();
 }

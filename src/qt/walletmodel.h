@@ -137,7 +137,7 @@ public:
     void listLockedOutputs(std::vector<COutPoint>& outPoints) const;
 
     // A valid payment address of the network in use.
-    bool isValidAddress(const QString& address) const;
+    static bool isValidAddress(const QString& address);
     // One committed payment to the recipients, spending from the selection
     // when one holds outputs (else from every spendable output); labels the
     // addresses paid.

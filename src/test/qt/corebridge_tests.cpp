@@ -244,7 +244,7 @@ TEST_F(CoreBridgeTest, MainWindowShowsModalErrorsAndTakesUris)
     auto* pages = window.findChild<QStackedWidget*>("centralWidget");
     ASSERT_NE(pages, nullptr);
     EXPECT_EQ(pages->currentWidget()->objectName(), "overviewPage");
-    uiSignals.PaymentUriReceived("Quorvella:mx1?label=a<b>");
+    uiSignals.PaymentUriReceived("Quorvella:oGxhKThW3DCNmHiV5Y9CiCSqUPHGzatDvp?label=a<b>");
     EXPECT_EQ(pages->currentWidget()->objectName(), "sendCoinsPage");
 }
 

@@ -167,7 +167,7 @@ protected:
     }
 };
 
-const char* const pszGoodUri = "Quorvella:mx1?amount=1.5&label=x";
+const char* const pszGoodUri = "Quorvella:oGxhKThW3DCNmHiV5Y9CiCSqUPHGzatDvp?amount=1.5&label=x";
 
 TEST_F(NorvaneGUITest, MenusToolBarsAndTrayMenuHoldTheirActionsInOrder)
 {
@@ -383,9 +383,10 @@ TEST_F(NorvaneGUITest, PaymentUrisOpenTheSendPage)
     const Case cases[] = {
         {{"http://example.com/invoice"}, false},
         {{"Quorvella:mx1?amount=abc"}, false},
+        {{"Quorvella:mx1?amount=2"}, false},
         {{"Quorvella:mx1?req-expires=1"}, false},
         {{pszGoodUri}, true},
-        {{"Quorvella://mx1?amount=2"}, true},
+        {{"Quorvella://oGxhKThW3DCNmHiV5Y9CiCSqUPHGzatDvp?amount=2"}, true},
         {{"file:///tmp/wallet.dat"}, false},
         {{"http://example.com/a", pszGoodUri, "Quorvella:mx1?amount=-"}, true},
         {{"http://example.com/a", "Quorvella:mx1?amount=x"}, false},
@@ -405,7 +406,10 @@ TEST_F(NorvaneGUITest, PaymentUrisOpenTheSendPage)
             } else {
                 window->handleURI(c.vUris[0]);
             }
-            EXPECT_EQ(CurrentPage(), c.fSendPage ? "sendCoinsPage" : "overviewPage") << c.vUris[0];
+            // A dropped URL is a QUrl, which writes the host part of a
+            // "scheme://" form in lower case: the address does not survive.
+            const bool fLowerCased = fDrop && QString(c.vUris[0]).startsWith("Quorvella://");
+            EXPECT_EQ(CurrentPage(), c.fSendPage && !fLowerCased ? "sendCoinsPage" : "overviewPage") << c.vUris[0];
             // A URI taken by the window handed over brings it back.
             if (!fDrop) {
                 EXPECT_EQ(window->isMinimized(), !c.fSendPage) << c.vUris[0];
