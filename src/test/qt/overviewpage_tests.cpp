@@ -23,7 +23,9 @@
 
 #include <algorithm>
 #include <utility>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -161,25 +163,35 @@ TEST_F(OverviewPageTest, FollowsAPaymentReceivedAndOneSent)
     EXPECT_EQ(LabelText(*page, "labelTotal"), Vorta(7 * nCoin - BASE_FEE_UNITS));
     EXPECT_EQ(LabelText(*page, "labelBalance"), Vorta(walletModel->spendableBalance()));
     EXPECT_EQ(LabelText(*page, "labelUnconfirmed"), Vorta(walletModel->pendingBalance()));
-    // Of the four transactions the three with the greatest order keys.
-    std::vector<std::pair<QString, int64_t>> all;
+    // Of the four transactions the three with the greatest order keys, in
+    // that order (rows of equal keys in either order).
+    std::vector<QString> keys;
     TransactionTableModel* history = walletModel->historyModel();
     for (int row = 0; row < history->rowCount(); row++)
-        all.push_back({history->index(row, TransactionTableModel::StatusColumn).data(Qt::EditRole).toString(),
-                       history->index(row, 0).data(TransactionTableModel::NetAmountRole).toLongLong()});
-    ASSERT_EQ(all.size(), 4u);
-    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    EXPECT_EQ(Listed(), std::vector<int64_t>({all[0].second, all[1].second, all[2].second}));
+        keys.push_back(history->index(row, TransactionTableModel::StatusColumn).data(Qt::EditRole).toString());
+    ASSERT_EQ(keys.size(), 4u);
+    std::sort(keys.begin(), keys.end(), std::greater<QString>());
+    std::vector<QString> listedKeys;
+    QAbstractItemModel* proxy = List()->model();
+    for (int row = 0; row < proxy->rowCount(); row++)
+        listedKeys.push_back(proxy->index(row, TransactionTableModel::StatusColumn).data(Qt::EditRole).toString());
+    EXPECT_EQ(listedKeys, std::vector<QString>(keys.begin(), keys.begin() + 3));
+    std::multiset<int64_t> listed;
+    for (int64_t amount : Listed())
+        listed.insert(amount);
+    EXPECT_EQ(listed.count(-(1 * nCoin + BASE_FEE_UNITS)), 1u) << "the payment sent is listed";
+    EXPECT_EQ(listed.count(2 * nCoin), 1u) << "the payment received is listed";
+
     // A click names the row of the transaction table, not of the proxy.
     QSignalSpy clicked(page.get(), &OverviewPage::transactionClicked);
     page->show();
     QListView* list = List();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      list->visualRect(list->model()->index(1, TransactionTableModel::AddressColumn)).center());
+    const QModelIndex second = proxy->index(1, TransactionTableModel::AddressColumn);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(second).center());
     ASSERT_EQ(clicked.size(), 1);
     const QModelIndex source = clicked[0][0].toModelIndex();
     EXPECT_EQ(source.model(), walletModel->historyModel());
-    EXPECT_EQ(source.data(TransactionTableModel::NetAmountRole).toLongLong(), all[1].second);
+    EXPECT_EQ(source.data(TransactionTableModel::RowIdRole), second.data(TransactionTableModel::RowIdRole));
 }
 
 // The darkest grey level of the image's pixels inside the rectangle (0
