@@ -377,11 +377,6 @@ bool ProcessInventoryMessage(CPeer* pfrom, const std::string& strCommand, CDataS
     return true;
 }
 
-size_t SendBufferLimit()
-{
-    return static_cast<size_t>(1000 * std::max<int64_t>(0, OptionInt64("-maxsendbuffer", 1000)));
-}
-
 bool ServeGetDataBacklog(CPeer* pfrom)
 {
     std::deque<CInv>& vBacklog = pfrom->vGetDataBacklog;
