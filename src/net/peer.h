@@ -167,6 +167,10 @@ public:
     std::map<uint256, CRequestTracker> mapRequests GUARDED_BY(cs_mapRequests);  // waiting for a "reply"
 
     uint256 hashGetBlocksResume;  // last block of a "getblocks" answer that hit its limit
+    // The last block of the latest full "getblocks" answer (500 blocks) it
+    // announced to us; once that block joins our best chain we ask the peer
+    // for what follows at once. 0: none awaited.
+    uint256 hashBatchEnd GUARDED_BY(cs_main);
     uint256 hashLastGetBlocksStart;  // the last "getblocks" we sent: start and stop
     uint256 hashLastGetBlocksStop;
     int nStartingHeight;  // best height from the peer's "version"; -1 until then
