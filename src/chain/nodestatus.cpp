@@ -1,15 +1,16 @@
 #include "chain/nodestatus.h"
 
+#include "support/plainmutex.h"
+
 #include <atomic>
-#include <mutex>
 #include <set>
 #include <thread>
 
 namespace {
 
 // Serialises the publishers and guards their copy of the record.
-std::mutex csPublish;
-CNodeStatus statusPublished;
+CPlainMutex csPublish;
+CNodeStatus statusPublished GUARDED_BY(csPublish);
 // Every warning text ever published, so that a reader may copy the one it
 // found while a publisher moves on. Warnings are few and seldom change;
 // never freed, for threads that still read while the process exits.
@@ -34,7 +35,7 @@ std::atomic<const std::string*> pWarningsWord{nullptr};  // null: none
 template <typename Change>
 void Publish(Change change)
 {
-    std::lock_guard<std::mutex> lock(csPublish);
+    CPlainLock lock(csPublish);
     change(statusPublished);
     const std::string* pWarnings = nullptr;
     if (!statusPublished.strStatusBarWarnings.empty())

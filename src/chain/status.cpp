@@ -4,18 +4,18 @@
 #include "chain/main.h"
 #include "net/peerlist.h"
 #include "support/clock.h"
+#include "support/plainmutex.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <mutex>
 
 namespace {
 
 // The best-chain publication IsInitialSync saw last, and when it saw it
 // first.
-std::mutex csLastSeen;
-uint64_t nLastSeenSequence = 0;
-int64_t nLastSeenTime = 0;
+CPlainMutex csLastSeen;
+uint64_t nLastSeenSequence GUARDED_BY(csLastSeen) = 0;
+int64_t nLastSeenTime GUARDED_BY(csLastSeen) = 0;
 
 }  // namespace
 
@@ -25,7 +25,7 @@ bool IsInitialSync()
     if (best.pentry == nullptr || best.nHeight < Checkpoints::LastHardCheckpointHeight())
         return true;
     const int64_t nNow = CurrentTime();
-    std::lock_guard<std::mutex> lock(csLastSeen);
+    CPlainLock lock(csLastSeen);
     if (best.nSequence != nLastSeenSequence) {
         nLastSeenSequence = best.nSequence;
         nLastSeenTime = nNow;

@@ -30,6 +30,7 @@ CNetworkParams MakeMainNetParams()
     params.SECRET_KEY = 128 + 115;
     params.fRequireStandard = true;
     params.nDefaultPort = 3530;
+    params.nDefaultRpcPort = 3531;
     return params;
 }
 
@@ -51,6 +52,7 @@ CNetworkParams MakeTestNetParams()
     params.SECRET_KEY = 128 + 111;
     params.fRequireStandard = false;
     params.nDefaultPort = 1995;
+    params.nDefaultRpcPort = 1996;
     return params;
 }
 

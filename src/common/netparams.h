@@ -64,6 +64,9 @@ struct CNetworkParams {
 
     // The peer port ("-port" when not given).
     int nDefaultPort;
+    // The RPC server's port, where the client connects too ("-rpcport" when
+    // not given).
+    int nDefaultRpcPort;
 };
 
 const CNetworkParams& MainNetParams();

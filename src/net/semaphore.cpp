@@ -4,14 +4,15 @@
 
 void CCountingSemaphore::Wait()
 {
-    std::unique_lock<std::mutex> lock(mutex);
-    cond.wait(lock, [this] { return nValue >= 1; });
+    CPlainLock lock(mutex);
+    while (nValue < 1)
+        lock.Wait(cond);
     nValue--;
 }
 
 bool CCountingSemaphore::TryWait()
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    CPlainLock lock(mutex);
     if (nValue < 1)
         return false;
     nValue--;
@@ -21,7 +22,7 @@ bool CCountingSemaphore::TryWait()
 void CCountingSemaphore::Signal()
 {
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        CPlainLock lock(mutex);
         nValue++;
     }
     cond.notify_one();

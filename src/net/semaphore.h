@@ -3,8 +3,9 @@
 #ifndef QUORVELLA_NET_SEMAPHORE_H
 #define QUORVELLA_NET_SEMAPHORE_H
 
+#include "support/plainmutex.h"
+
 #include <condition_variable>
-#include <mutex>
 
 // Safe for any number of waiting and signalling threads. The value may be
 // made negative only by signalling less than was taken; it starts at the
@@ -24,9 +25,9 @@ public:
     void Signal();
 
 private:
-    std::mutex mutex;  // guards nValue
+    CPlainMutex mutex;
     std::condition_variable cond;
-    int nValue;
+    int nValue GUARDED_BY(mutex);
 };
 
 // One unit taken from a semaphore, given back when the hold ends (or is

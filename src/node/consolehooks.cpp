@@ -62,7 +62,7 @@ int PrintServerStartingLine(FILE* stream)
 CQuitWaiter::CQuitWaiter()
 {
     connection = uiSignals.QuitRequested.connect([this] {
-        std::lock_guard<std::mutex> lock(mutex);
+        CPlainLock lock(mutex);
         fQuit = true;
         condQuit.notify_all();
     });
@@ -72,8 +72,10 @@ void CQuitWaiter::Wait()
 {
     for (;;) {
         {
-            std::unique_lock<std::mutex> lock(mutex);
-            if (condQuit.wait_for(lock, std::chrono::milliseconds(100), [this] { return fQuit; }))
+            CPlainLock lock(mutex);
+            if (!fQuit)
+                (void)lock.WaitFor(condQuit, std::chrono::milliseconds(100));  // fQuit says why it woke
+            if (fQuit)
                 return;
         }
         if (fShutdownAsked)

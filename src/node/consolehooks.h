@@ -5,12 +5,13 @@
 #ifndef QUORVELLA_NODE_CONSOLEHOOKS_H
 #define QUORVELLA_NODE_CONSOLEHOOKS_H
 
+#include "support/plainmutex.h"
+
 #include <boost/signals2/connection.hpp>
 
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
-#include <mutex>
 #include <string>
 
 // Writes "<caption>: <message>\n" to standard error and, unless the style
@@ -56,9 +57,9 @@ public:
     void Wait();
 
 private:
-    std::mutex mutex;
+    CPlainMutex mutex;
     std::condition_variable condQuit;
-    bool fQuit = false;
+    bool fQuit GUARDED_BY(mutex) = false;
     boost::signals2::scoped_connection connection;
 };
 

@@ -1,5 +1,6 @@
 #include "node/pidfile.h"
 
+#include "support/plainmutex.h"
 #include "support/util.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -10,13 +11,12 @@
 
 #include <cerrno>
 #include <fstream>
-#include <mutex>
 #include <string>
 
 namespace {
 
-std::mutex csPidFile;
-boost::filesystem::path pathWritten;
+CPlainMutex csPidFile;
+boost::filesystem::path pathWritten GUARDED_BY(csPidFile);
 
 std::string PidLine() { return NumberText(static_cast<int64_t>(getpid())) + "\n"; }
 
@@ -47,7 +47,7 @@ bool IsPidLine(const std::string& str)
 
 bool WritePidFile(const boost::filesystem::path& path)
 {
-    std::lock_guard<std::mutex> lock(csPidFile);
+    CPlainLock lock(csPidFile);
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EEXIST) {
         std::string strOld;
@@ -70,7 +70,7 @@ bool WritePidFile(const boost::filesystem::path& path)
 
 void RemovePidFile()
 {
-    std::lock_guard<std::mutex> lock(csPidFile);
+    CPlainLock lock(csPidFile);
     if (pathWritten.empty())
         return;
     std::string strNow;

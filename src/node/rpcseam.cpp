@@ -1,15 +1,16 @@
 #include "node/rpcseam.h"
 
+#include "support/plainmutex.h"
+
 #include <atomic>
-#include <mutex>
 #include <utility>
 
 namespace {
 
 CRpcServerHooks rpcServerHooks;
 std::atomic<bool> fRpcServerFailed(false);
-std::mutex csWalletThreadsStop;
-std::function<void()> fnWalletThreadsStop;
+CPlainMutex csWalletThreadsStop;
+std::function<void()> fnWalletThreadsStop GUARDED_BY(csWalletThreadsStop);
 
 }  // namespace
 
@@ -20,7 +21,7 @@ void SetRpcServerHooks(CRpcServerHooks hooks)
 
 void SetRpcWalletThreadsStop(std::function<void()> fnStop)
 {
-    std::lock_guard<std::mutex> lock(csWalletThreadsStop);
+    CPlainLock lock(csWalletThreadsStop);
     fnWalletThreadsStop = std::move(fnStop);
 }
 
@@ -28,7 +29,7 @@ void StopRpcWalletThreads()
 {
     std::function<void()> fnStop;
     {
-        std::lock_guard<std::mutex> lock(csWalletThreadsStop);
+        CPlainLock lock(csWalletThreadsStop);
         fnStop = fnWalletThreadsStop;
     }
     if (fnStop)

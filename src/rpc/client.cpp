@@ -1,6 +1,7 @@
 #include "rpc/client.h"
 
 #include "common/config.h"
+#include "common/netparams.h"
 #include "common/options.h"
 #include "common/uisignals.h"
 #include "rpc/connection.h"
@@ -33,7 +34,9 @@ CJsonObject CallRpcServer(const std::string& strMethod, const CJsonArray& params
     SSL_CTX_set_min_proto_version(context.native_handle(), TLS1_2_VERSION);
     CTlsStream tlsStream(ioContext, context);
     CRpcIoStream stream(SSLIOStreamDevice(tlsStream, fUseTls));
-    const std::string strPort = OptionString("-rpcport", OptionBool("-testnet", false) ? "1996" : "3531");
+    // The client chooses no network for the process: it only reads its table.
+    const CNetworkParams& network = OptionBool("-testnet", false) ? TestNetParams() : MainNetParams();
+    const std::string strPort = OptionString("-rpcport", NumberText(static_cast<int64_t>(network.nDefaultRpcPort)));
     if (!stream->Connect(OptionString("-rpcconnect", "127.0.0.1"), strPort))
         throw std::runtime_error("couldn't connect to server");
 

@@ -8,11 +8,11 @@
 #include "rpc/http.h"
 #include "support/clock.h"
 #include "support/log.h"
+#include "support/plainmutex.h"
 #include "support/threads.h"
 
 #include <algorithm>
 #include <chrono>
-#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -100,11 +100,11 @@ std::string ProcessRpcBody(const std::string& strBody, CRpcRequest& request)
 
 void LogRefusedRpcClient(const std::string& strLine)
 {
-    static std::mutex csLimit;
+    static CPlainMutex csLimit;
     static CLogRateLimit limit(10, 60);
     uint64_t nSuppressed = 0;
     {
-        std::lock_guard<std::mutex> lock(csLimit);
+        CPlainLock lock(csLimit);
         if (!limit.Allow(CurrentTime(), nSuppressed))
             return;
     }

@@ -3,6 +3,7 @@
 #include "common/base58.h"
 #include "common/config.h"
 #include "common/datadir.h"
+#include "common/netparams.h"
 #include "common/options.h"
 #include "common/shutdown.h"
 #include "common/uisignals.h"
@@ -289,7 +290,7 @@ void ThreadRPCServerBody()
 
     const bool fLoopbackOnly = mapOptions.count("-rpcallowip") == 0;
     const unsigned short nPort =
-        (unsigned short)(OptionInt64("-rpcport", OptionBool("-testnet", false) ? 1996 : 3531) & 0xffff);
+        (unsigned short)(OptionInt64("-rpcport", NetParams().nDefaultRpcPort) & 0xffff);
     boost::signals2::signal<void()> rpcStopRequests;
     std::string strError;
     bool fListening = false;

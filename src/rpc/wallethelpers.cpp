@@ -8,6 +8,7 @@
 #include "rpc/jsonrpc.h"
 #include "support/clock.h"
 #include "support/log.h"
+#include "support/plainmutex.h"
 #include "support/threads.h"
 #include "wallet/payment.h"
 #include "wallet/wallet.h"
@@ -141,11 +142,11 @@ namespace {
 
 // The pending relock, under csRelock: its deadline on the steady clock, and
 // whether a thread waits for it. A new deadline or walletlock wakes it.
-std::mutex csRelock;
+CPlainMutex csRelock;
 std::condition_variable cvRelock;
-std::chrono::steady_clock::time_point relockDeadline;
-bool fRelockPending = false;
-bool fRelockThreadWaiting = false;
+std::chrono::steady_clock::time_point relockDeadline GUARDED_BY(csRelock);
+bool fRelockPending GUARDED_BY(csRelock) = false;
+bool fRelockThreadWaiting GUARDED_BY(csRelock) = false;
 
 // The relock threads not yet ended: the count drops as a thread's last act,
 // after it has let go of csRelock, so that a wait for 0 is a join.
@@ -157,7 +158,7 @@ void ThreadRelockWallet(void*)
 {
     NameThread("Quorvella-lock-wa");
     {
-        std::unique_lock<std::mutex> lock(csRelock);
+        CPlainLock lock(csRelock);
         while (fRelockPending) {
             if (std::chrono::steady_clock::now() >= relockDeadline) {
                 fRelockPending = false;
@@ -166,7 +167,7 @@ void ThreadRelockWallet(void*)
                     mainWallet->LockKeys();
                 break;
             }
-            cvRelock.wait_until(lock, relockDeadline);
+            (void)lock.WaitUntil(cvRelock, relockDeadline);  // the loop looks again either way
         }
         fRelockThreadWaiting = false;
     }
@@ -179,7 +180,7 @@ void ThreadRelockWallet(void*)
 void StopWalletThreads()
 {
     {
-        std::lock_guard<std::mutex> lock(csRelock);
+        CPlainLock lock(csRelock);
         fRelockPending = false;
         nWalletRelockTime = 0;
         cvRelock.notify_all();
@@ -222,7 +223,7 @@ void ScheduleWalletRelock(int64_t nSeconds)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
     const int64_t nWallDeadline = CurrentTimeMillis() + nSeconds * 1000;
 
-    std::lock_guard<std::mutex> lock(csRelock);
+    CPlainLock lock(csRelock);
     if (fRelockPending && deadline <= relockDeadline)
         return;
     fRelockPending = true;
@@ -246,7 +247,7 @@ void ScheduleWalletRelock(int64_t nSeconds)
 
 void LockWalletAndCancelRelock()
 {
-    std::lock_guard<std::mutex> lock(csRelock);
+    CPlainLock lock(csRelock);
     MainWallet().LockKeys();
     fRelockPending = false;
     nWalletRelockTime = 0;

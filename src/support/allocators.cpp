@@ -19,7 +19,7 @@ LockedPageRegistry::LockedPageRegistry()
 
 void LockedPageRegistry::LockRange(const void* p, size_t n)
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    CPlainLock lock(mutex);
     if (n == 0)
         return;
     size_t nStart = reinterpret_cast<size_t>(p);
@@ -40,7 +40,7 @@ void LockedPageRegistry::LockRange(const void* p, size_t n)
 
 void LockedPageRegistry::UnlockRange(const void* p, size_t n)
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    CPlainLock lock(mutex);
     if (n == 0)
         return;
     size_t nStart = reinterpret_cast<size_t>(p);

@@ -14,12 +14,13 @@
 #ifndef QUORVELLA_SUPPORT_ALLOCATORS_H
 #define QUORVELLA_SUPPORT_ALLOCATORS_H
 
+#include "support/plainmutex.h"
+
 #include <openssl/crypto.h>
 
 #include <cstddef>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 // The process-wide count of live locked blocks per memory page. Any thread
@@ -50,10 +51,10 @@ protected:
     virtual bool UnlockPages(const void* p, size_t n);
 
 private:
-    std::mutex mutex;
+    CPlainMutex mutex;
     size_t page_size;
     size_t page_mask;
-    std::map<size_t, int> histogram;  // page base address -> blocks on it, always > 0
+    std::map<size_t, int> histogram GUARDED_BY(mutex);  // page base address -> blocks on it, always > 0
 };
 
 // Built at load, before any secret exists.

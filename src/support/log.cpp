@@ -25,13 +25,13 @@ CStatusWarning strStatusWarning;
 
 void CStatusWarning::Set(const std::string& strText)
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    CPlainLock lock(mutex);
     strWarning = strText;
 }
 
 std::string CStatusWarning::Get() const
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    CPlainLock lock(mutex);
     return strWarning;
 }
 
@@ -42,16 +42,16 @@ const size_t LOG_TRIM_KEEP = 200000;
 
 // The log file, opened on the first write that reaches it and closed only
 // when another path is given, and whether the last format written to it
-// ended a line. A std::mutex is
+// ended a line. A CPlainMutex is
 // constant-initialised, so it is usable from any static initialiser.
-std::mutex mutexLogFile;
-FILE* fileLog = nullptr;
-bool fLogLineStart = true;
+CPlainMutex mutexLogFile;
+FILE* fileLog GUARDED_BY(mutexLogFile) = nullptr;
+bool fLogLineStart GUARDED_BY(mutexLogFile) = true;
 
 // The file's path as the start-up sequence gave it; empty until then. It
 // is never destroyed, as the debugger buffer below: destructors that run at
 // the exit may still log.
-std::string& strLogFilePath = *new std::string;
+std::string& strLogFilePath GUARDED_BY(mutexLogFile) = *new std::string;
 
 // Text logged to the debugger channel after its last newline.
 CReentrantMutex& DebuggerBufferLock()
@@ -109,7 +109,7 @@ std::string FormatInLocaleV(const char* pszFormat, va_list args)
 
 int WriteLogFile(const char* pszFormat, va_list args)
 {
-    std::lock_guard<std::mutex> lock(mutexLogFile);
+    CPlainLock lock(mutexLogFile);
     if (fReopenLogFile.exchange(false) && fileLog) {
         fclose(fileLog);
         fileLog = nullptr;
@@ -260,7 +260,7 @@ void LogExceptionBanner()
 
 void SetLogFilePath(const std::string& strPath)
 {
-    std::lock_guard<std::mutex> lock(mutexLogFile);
+    CPlainLock lock(mutexLogFile);
     if (fileLog) {
         fclose(fileLog);
         fileLog = nullptr;
@@ -271,7 +271,7 @@ void SetLogFilePath(const std::string& strPath)
 
 std::string LogFilePath()
 {
-    std::lock_guard<std::mutex> lock(mutexLogFile);
+    CPlainLock lock(mutexLogFile);
     return strLogFilePath;
 }
 

@@ -12,11 +12,12 @@
 #ifndef QUORVELLA_SUPPORT_LOG_H
 #define QUORVELLA_SUPPORT_LOG_H
 
+#include "support/plainmutex.h"
+
 #include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <exception>
-#include <mutex>
 #include <string>
 #include <type_traits>
 
@@ -125,8 +126,8 @@ public:
     std::string Get() const;
 
 private:
-    mutable std::mutex mutex;
-    std::string strWarning;
+    mutable CPlainMutex mutex;
+    std::string strWarning GUARDED_BY(mutex);
 };
 extern CStatusWarning strStatusWarning;
 

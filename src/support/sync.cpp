@@ -1,11 +1,12 @@
 #include "support/sync.h"
 
+#include "support/plainmutex.h"
+
 #ifdef QUORVELLA_LOCK_ORDER_CHECK
 
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,8 +35,8 @@ typedef std::pair<const CReentrantMutex*, const CReentrantMutex*> LockPair;
 // at the time, the waited-for one last. Never destroyed: mutexes in static
 // storage end after everything else.
 struct COrderRecords {
-    std::mutex mutex;
-    std::map<LockPair, LockStack> mapSeen;
+    CPlainMutex mutex;
+    std::map<LockPair, LockStack> mapSeen GUARDED_BY(mutex);
 };
 COrderRecords& Records()
 {
@@ -98,7 +99,7 @@ void BeforeLock(const CReentrantMutex* pmutex, const CLockSite& site)
     stackNow.push_back(CHeldLock{pmutex, site, 1});
     {
         COrderRecords& records = Records();
-        std::lock_guard<std::mutex> guard(records.mutex);
+        CPlainLock guard(records.mutex);
         for (int i = 0; i < nHeld; i++) {
             auto itReversed = records.mapSeen.find(LockPair(pmutex, aHeld[i].pmutex));
             if (itReversed != records.mapSeen.end()) {
@@ -135,7 +136,7 @@ void Unlocked(const CReentrantMutex* pmutex)
 void Forget(const CReentrantMutex* pmutex)
 {
     COrderRecords& records = Records();
-    std::lock_guard<std::mutex> guard(records.mutex);
+    CPlainLock guard(records.mutex);
     for (auto it = records.mapSeen.begin(); it != records.mapSeen.end();) {
         if (it->first.first == pmutex || it->first.second == pmutex)
             it = records.mapSeen.erase(it);
