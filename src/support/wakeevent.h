@@ -5,7 +5,7 @@
 #ifndef QUORVELLA_SUPPORT_WAKEEVENT_H
 #define QUORVELLA_SUPPORT_WAKEEVENT_H
 
-#include "support/sync.h"
+#include "support/plainmutex.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -25,8 +25,8 @@ public:
     bool WaitFor(std::chrono::milliseconds timeout) EXCLUDES(cs);
 
 private:
-    CReentrantMutex cs;
-    std::condition_variable_any cond;
+    CPlainMutex cs;
+    std::condition_variable cond;
     bool fSet GUARDED_BY(cs) = false;
 };
 
