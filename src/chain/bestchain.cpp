@@ -346,6 +346,9 @@ bool SetBestChainInner(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindex)
 bool SetBestChain(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindexNew)
 {
     const uint256 hash = block.GetHash();
+    // What the wallets write of this switch, up to their locator, goes
+    // through one handle each.
+    CWalletWriteRun walletWrites;
     if (!txdb.TxnBegin())
         return LogError("SetBestChain() : TxnBegin failed");
 
