@@ -173,6 +173,7 @@ bool AddToBlockIndex(CBlock& block, uint32_t nFile, uint32_t nBlockPos, const ui
         const int nHeight = pindexNew->nHeight;
         const uint32_t nChecksum = pindexNew->nStakeModifierChecksum;
         delete pindexNew;
+        ForgetBlockIndexEntries();
         return LogError("AddToBlockIndex() : Rejected by stake modifier checkpoint height=%d, modifier=0x%016llx",
                         nHeight, static_cast<unsigned long long>(nChecksum));
     }
