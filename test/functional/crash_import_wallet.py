@@ -19,8 +19,9 @@ def run(scenario):
     for n in range(runs):
         node = scenario.add_fixture_node(start=False)
         node.start(wait=False)
-        # Past the first stored locator, into the import's middle.
-        kill_after(node, "height=%d " % rng.randint(100, 2400), 0.5, rng)
+        # Past the first stored locator, into the import's middle: soon after
+        # the marker, since the whole import may take only a second.
+        kill_after(node, "height=%d " % rng.randint(100, 2400), 0.05, rng)
         check(os.path.exists(os.path.join(node.network_dir, "bootstrap.dat")),
               "run %d: the killed import keeps bootstrap.dat" % n)
         node.start()
