@@ -7,6 +7,7 @@
 #include "crypto/keyid.h"
 #include "qt/guiutil.h"
 #include "qt/norvaneunits.h"
+#include "qt/transactionrecord.h"
 #include "script/destination.h"
 #include "support/clock.h"
 #include "support/log.h"
@@ -47,6 +48,20 @@ QString LabelPrefix(const CWallet& wallet, const CDestination& dest)
     if (mi == wallet.mapAddressBook.end() || mi->second.empty())
         return QString();
     return GUIUtil::htmlSafeUtf8(mi->second) + " ";
+}
+
+// A "Debit" line for each input that spends a coin of the wallet, then a
+// "Credit" line for each output that pays it.
+QString DebitAndCreditLines(const CWallet& wallet, const CWalletTx& wtx)
+{
+    QString html;
+    for (const CTxIn& txin : wtx.vin)
+        if (wallet.IsMine(txin))
+            html += Line(TransactionDesc::tr("Debit"), Amount(-wallet.GetDebit(txin)));
+    for (const CTxOut& txout : wtx.vout)
+        if (IsMine(wallet, txout.scriptPubKey))
+            html += Line(TransactionDesc::tr("Credit"), Amount(wallet.GetCredit(txout)));
+    return html;
 }
 
 }  // namespace
@@ -143,12 +158,8 @@ QString TransactionDesc::renderHtml(const CWallet& wallet, const CWalletTx& wtx)
     } else if (nNet > 0) {
         html += Line(tr("Credit"), Amount(nNet));
     } else {
-        bool fAllFromMe = true;
-        for (const CTxIn& txin : wtx.vin)
-            fAllFromMe = fAllFromMe && wallet.IsMine(txin);
-        bool fAllToMe = true;
-        for (const CTxOut& txout : wtx.vout)
-            fAllToMe = fAllToMe && IsMine(wallet, txout.scriptPubKey);
+        const bool fAllFromMe = TransactionRow::allInputsFromWallet(wallet, wtx);
+        const bool fAllToMe = TransactionRow::allOutputsToWallet(wallet, wtx);
 
         if (fAllFromMe) {
             for (const CTxOut& txout : wtx.vout) {
@@ -169,12 +180,7 @@ QString TransactionDesc::renderHtml(const CWallet& wallet, const CWalletTx& wtx)
             if (nFee > 0)
                 html += Line(tr("Transaction fee"), Amount(-nFee));
         } else {
-            for (const CTxIn& txin : wtx.vin)
-                if (wallet.IsMine(txin))
-                    html += Line(tr("Debit"), Amount(-wallet.GetDebit(txin)));
-            for (const CTxOut& txout : wtx.vout)
-                if (IsMine(wallet, txout.scriptPubKey))
-                    html += Line(tr("Credit"), Amount(wallet.GetCredit(txout)));
+            html += DebitAndCreditLines(wallet, wtx);
         }
     }
 
@@ -199,12 +205,7 @@ QString TransactionDesc::renderHtml(const CWallet& wallet, const CWalletTx& wtx)
 
     if (fDebugOutput) {
         html += "<hr><br>" + tr("Debug information") + "<br><br>";
-        for (const CTxIn& txin : wtx.vin)
-            if (wallet.IsMine(txin))
-                html += Line(tr("Debit"), Amount(-wallet.GetDebit(txin)));
-        for (const CTxOut& txout : wtx.vout)
-            if (IsMine(wallet, txout.scriptPubKey))
-                html += Line(tr("Credit"), Amount(wallet.GetCredit(txout)));
+        html += DebitAndCreditLines(wallet, wtx);
 
         html += "<br><b>" + tr("Transaction") + ":</b><br>" + GUIUtil::htmlSafeUtf8(wtx.ToString(), true);
 

@@ -86,12 +86,8 @@ std::vector<TransactionRow> TransactionRow::fromWalletTx(const CWallet& wallet, 
         return rows;
     }
 
-    bool fAllFromMe = true;
-    for (const CTxIn& txin : wtx.vin)
-        fAllFromMe = fAllFromMe && wallet.IsMine(txin);
-    bool fAllToMe = true;
-    for (const CTxOut& txout : wtx.vout)
-        fAllToMe = fAllToMe && IsMine(wallet, txout.scriptPubKey);
+    const bool fAllFromMe = allInputsFromWallet(wallet, wtx);
+    const bool fAllToMe = allOutputsToWallet(wallet, wtx);
 
     if (fAllFromMe && fAllToMe) {
         const int64_t nChange = wtx.GetChange();
@@ -130,6 +126,22 @@ std::vector<TransactionRow> TransactionRow::fromWalletTx(const CWallet& wallet, 
         rows.push_back(row);
     }
     return rows;
+}
+
+bool TransactionRow::allInputsFromWallet(const CWallet& wallet, const CWalletTx& wtx)
+{
+    for (const CTxIn& txin : wtx.vin)
+        if (!wallet.IsMine(txin))
+            return false;
+    return true;
+}
+
+bool TransactionRow::allOutputsToWallet(const CWallet& wallet, const CWalletTx& wtx)
+{
+    for (const CTxOut& txout : wtx.vout)
+        if (!IsMine(wallet, txout.scriptPubKey))
+            return false;
+    return true;
 }
 
 void TransactionRow::refreshStatus(const CWalletTx& wtx)

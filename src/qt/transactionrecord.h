@@ -87,6 +87,12 @@ public:
     static std::vector<TransactionRow> fromWalletTx(const CWallet& wallet, const CWalletTx& wtx)
         REQUIRES(cs_main);
 
+    // Whether every input spends a coin of the wallet, and whether every
+    // output pays it: both tell a payment to self, the first one from the
+    // wallet. The caller holds the wallet's cs_wallet.
+    static bool allInputsFromWallet(const CWallet& wallet, const CWalletTx& wtx);
+    static bool allOutputsToWallet(const CWallet& wallet, const CWalletTx& wtx);
+
     // Computes the status again from the wallet transaction the row came from.
     void refreshStatus(const CWalletTx& wtx) REQUIRES(cs_main);
     // The best height moved since the last refresh. Reads the height
