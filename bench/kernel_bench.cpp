@@ -65,7 +65,6 @@ public:
             mapBlockIndex.erase(pentry->GetBlockHash());
             delete pentry;
         }
-        ForgetBlockIndexEntries();
         pBestEntry = nullptr;
         nBestHeight = -1;
     }

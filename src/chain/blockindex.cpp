@@ -111,7 +111,6 @@ namespace {
 
 // The previous result of FindBlockIndexEntryByHeight.
 CBlockIndexEntry* pHeightCache = nullptr;
-uint64_t nBlockIndexEpoch = 0;
 
 }  // namespace
 
@@ -132,17 +131,6 @@ CBlockIndexEntry* FindBlockIndexEntryByHeight(int nHeight)
 void ClearHeightCache()
 {
     pHeightCache = nullptr;
-}
-
-uint64_t BlockIndexEpoch()
-{
-    return nBlockIndexEpoch;
-}
-
-void ForgetBlockIndexEntries()
-{
-    pHeightCache = nullptr;
-    nBlockIndexEpoch++;
 }
 
 const CBlockIndexEntry* FindLastIndexEntryOfKind(const CBlockIndexEntry* pentry, bool fProofOfStake)

@@ -29,7 +29,6 @@ protected:
         for (auto& item : mapBlockIndex)
             delete item.second;
         mapBlockIndex.clear();
-        ForgetBlockIndexEntries();
         while (!mapOrphanBlockPool.empty())
             DropOrphanBlock(mapOrphanBlockPool.begin()->first);
         pGenesisEntry = nullptr;
