@@ -163,6 +163,13 @@ class Display:
         self.tool("xdotool", "windowactivate", "--sync", wid, check_rc=False)
         self.tool("xdotool", "key", "--clearmodifiers", *keys)
 
+    def click_at(self, wid, fraction_x, fraction_y):
+        """A left click at that fraction of the window's width and height."""
+        geometry = self.tool("xdotool", "getwindowgeometry", "--shell", wid)
+        size = dict(line.split("=", 1) for line in geometry.split())
+        self.tool("xdotool", "mousemove", "--window", wid, str(int(int(size["WIDTH"]) * fraction_x)),
+                  str(int(int(size["HEIGHT"]) * fraction_y)), "click", "1")
+
     def screenshot(self, path, wid=None):
         """A PNG of the window, or of the whole screen."""
         self.tool("import", "-window", wid if wid else "root", path)
