@@ -61,7 +61,7 @@ def run(scenario):
     display.start_tray()
     payer, node, wid = start_gui_with_payer(scenario)
     address = node.rpc("getnewaddress")
-    before = {wid for wid, _ in display.windows(node)}
+    before = {window for window, _ in display.windows(node)}
     txid = payer.rpc("sendtoaddress", address, float(AMOUNT))
     # Its title, the amount with its sign and the kind of row (tesseract
     # may read the title's capital I small).
@@ -91,7 +91,10 @@ def run(scenario):
     display.tool("xdotool", "type", "--delay", "20", exported)
     display.key(dialog, "Return")
     wait_until(lambda: os.path.exists(exported) and os.path.getsize(exported) > 0, 30, "the exported file")
-    compare_with_rpc(history_rows(exported), node.rpc("listtransactions", "*", 100))
+    rows = history_rows(exported)
+    compare_with_rpc(rows, node.rpc("listtransactions", "*", 100))
+    check_equal([(row["Label"], row["Amount"]) for row in rows if row["ID"].startswith(txid)], [(LABEL, "12.50")],
+                "the payment's row in the file")
 
     check_equal(close_and_wait(scenario, node, wid), 0, "exit code after closing the window")
     check_equal(payer.stop(), 0, "the payer's exit code")

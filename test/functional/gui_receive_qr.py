@@ -27,17 +27,6 @@ def wait_closed(display, node, name):
     wait_until(lambda: not any(title == name for _, title in display.windows(node)), 30, "%r closed" % name)
 
 
-def new_window(display, node, before):
-    """The first window of the node not among before, and its title."""
-    found = []
-
-    def there():
-        found[:] = [(w, title) for w, title in display.windows(node) if w not in before]
-        return bool(found)
-    wait_until(there, 30, "a new window of %s" % node.name)
-    return found[0]
-
-
 def run(scenario):
     check(shutil.which("zbarimg") is not None, "zbarimg is missing (contrib/install-deps.sh --test)")
     display = scenario.display
@@ -57,7 +46,7 @@ def run(scenario):
     # Show QR Code (Alt+Q) of the new row, which the page selected.
     before = {w for w, _ in display.windows(node)}
     display.key(wid, "alt+q")
-    dialog, title = new_window(display, node, before)
+    dialog, title = display.wait_for_new_window(node, before)
     # The URI field has the focus: select it all and copy it.
     display.key(dialog, "ctrl+a", "ctrl+c")
     shown = clipboard(display)
