@@ -24,7 +24,7 @@ if [ "${1:-}" = "--test" ]; then
   # The GUI driven as a person would: a window manager, synthetic input,
   # screenshots, text and QR codes read back from them, and the windows'
   # state (xwininfo, xprop), and a system tray for the tray icon.
-  packages+=(openbox xdotool imagemagick tesseract-ocr tesseract-ocr-eng zbar-tools trayer)
+  packages+=(openbox xdotool imagemagick tesseract-ocr tesseract-ocr-eng zbar-tools trayer python3-tk)
   command -v node >/dev/null 2>&1 || packages+=(nodejs)
   command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi

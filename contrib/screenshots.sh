@@ -2,8 +2,10 @@
 # Saves a PNG of every window of Quorvella-qt into the folder, taken on a
 # private virtual display (Xvfb, openbox, a trayer system tray) with the
 # fixture chain and wallet and a fixture peer: the splash, the main window
-# on the fixture chain, then synced and staking, the about box, the tray
-# menu, a new node's window while it syncs, the usage box and the missing
+# on the fixture chain, then synced and staking, the about box, the pages
+# over the fixture wallet's history (overview, history, transaction
+# details, receiving addresses, address editor, QR code, address book), the
+# tray menu, a new node's window while it syncs, the usage box and the missing
 # data directory's box (test/functional/gui_screenshots.py); the build
 # folder is build/ unless BUILD_DIR names another.
 #   contrib/screenshots.sh <folder>

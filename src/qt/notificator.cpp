@@ -25,6 +25,7 @@ Notificator::Notificator(const QString& programName, QSystemTrayIcon* trayIcon, 
 void Notificator::notify(Class cls, const QString& title, const QString& text, const QIcon& icon,
                          int millisTimeout)
 {
+    emit noticeGiven(cls, title, text);
     switch (mode) {
     case QSystemTray:
         notifyViaTray(cls, title, text, icon, millisTimeout);

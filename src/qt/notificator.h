@@ -36,6 +36,11 @@ public slots:
     void notify(Class cls, const QString& title, const QString& text, const QIcon& icon);
     void notify(Class cls, const QString& title, const QString& text);
 
+signals:
+    // Every notice given, before it is shown or dropped: what a test or
+    // another observer sees of notices the desktop may not show.
+    void noticeGiven(int cls, const QString& title, const QString& text);
+
 private:
     enum Mode {
         None = 0,

@@ -153,6 +153,17 @@ class Display:
         wait_until(there, timeout, "the window %r of %s" % (name, node.name))
         return found[0]
 
+    def wait_for_new_window(self, node, before, timeout=30):
+        """(id, name) of the first window of the node whose id is not among
+        before, once there: for windows named after what they show."""
+        found = []
+
+        def there():
+            found[:] = [(wid, name) for wid, name in self.windows(node) if wid not in before]
+            return bool(found)
+        wait_until(there, timeout, "a new window of %s" % node.name)
+        return found[0]
+
     def is_mapped(self, wid):
         """Whether the window is shown; a window that is gone is not."""
         info = self.tool("xwininfo", "-id", wid, check_rc=False)
@@ -162,6 +173,13 @@ class Display:
         """Activates the window and types the keys (xdotool names)."""
         self.tool("xdotool", "windowactivate", "--sync", wid, check_rc=False)
         self.tool("xdotool", "key", "--clearmodifiers", *keys)
+
+    def click_at(self, wid, fraction_x, fraction_y):
+        """A left click at that fraction of the window's width and height."""
+        geometry = self.tool("xdotool", "getwindowgeometry", "--shell", wid)
+        size = dict(line.split("=", 1) for line in geometry.split())
+        self.tool("xdotool", "mousemove", "--window", wid, str(int(int(size["WIDTH"]) * fraction_x)),
+                  str(int(int(size["HEIGHT"]) * fraction_y)), "click", "1")
 
     def screenshot(self, path, wid=None):
         """A PNG of the window, or of the whole screen."""

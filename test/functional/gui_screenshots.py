@@ -2,7 +2,9 @@
 """Photographs every window of Quorvella-qt on a private display with a
 system tray: the splash while the fixture chain loads, the main window on
 the fixture chain (then synced with a peer and staking), the about box, the
-tray icon's menu, the window of a new node while it syncs, the usage box and
+pages over the fixture wallet's history (overview, history, a transaction's
+details, the receiving addresses, the address editor, a QR code, the
+address book), the tray icon's menu, the window of a new node while it syncs, the usage box and
 the missing data directory's box, as PNG files in the given folder.
 
     python3 test/functional/gui_screenshots.py --build build --out <folder>
@@ -16,6 +18,52 @@ import traceback
 
 from framework import FIXTURE_TIP_HEIGHT, check_equal, wait_until
 from gui import MAIN_WINDOW, GuiScenario
+from gui_history import open_row_menu
+
+
+def photograph_pages(display, node, wid, shoot):
+    """The pages and dialogs over the fixture wallet's history."""
+    def dialog(name):
+        return display.wait_for_window(node, name, timeout=30)
+
+    def closed(name):
+        wait_until(lambda: not any(title == name for _, title in display.windows(node)), 30, "%r closed" % name)
+
+    display.key(wid, "alt+1")
+    time.sleep(1)
+    shoot("overview", wid)
+    display.key(wid, "alt+4")
+    time.sleep(1)
+    shoot("history", wid)
+    # The newest row's context menu: "Show transaction details" (sixth).
+    open_row_menu(display, wid)
+    display.tool("xdotool", "key", "--delay", "100", *(["Down"] * 6), "Return")
+    details = dialog("Transaction details")
+    time.sleep(1)
+    shoot("transaction-details", details)
+    display.key(details, "Escape")
+    closed("Transaction details")
+
+    display.key(wid, "alt+3")
+    time.sleep(1)
+    shoot("receiving-addresses", wid)
+    display.key(wid, "alt+n")
+    editor = dialog("New receiving address")
+    display.tool("xdotool", "type", "--delay", "20", "Savings")
+    shoot("address-editor", editor)
+    display.key(editor, "Return")
+    closed("New receiving address")
+    # The QR code dialog is titled with its address.
+    before = {window for window, _ in display.windows(node)}
+    display.key(wid, "alt+q")
+    code, address = display.wait_for_new_window(node, before)
+    time.sleep(1)
+    shoot("qr-code", code)
+    display.key(code, "Escape")
+    closed(address)
+    display.key(wid, "alt+5")
+    time.sleep(1)
+    shoot("address-book", wid)
 
 
 def photograph(scenario, out):
@@ -59,6 +107,7 @@ def photograph(scenario, out):
     about = display.wait_for_window(node, "About Quorvella", timeout=30)
     shoot("about", about)
     display.key(about, "Return")
+    photograph_pages(display, node, wid, shoot)
 
     x, y = display.tray_icon()
     display.tool("xdotool", "mousemove", str(x), str(y), "click", "3")

@@ -1,6 +1,7 @@
 #include "qt/norvanegui.h"
 
 #include "chain/nodestatusfeed.h"
+#include "common/base58.h"
 #include "common/options.h"
 #include "common/uisignals.h"
 #include "net/alert.h"
@@ -10,8 +11,10 @@
 #include "qt/addressbookpage.h"
 #include "qt/askpassphrasedialog.h"
 #include "qt/clientmodel.h"
+#include "qt/notificator.h"
 #include "qt/optionsmodel.h"
 #include "qt/stakingestimate.h"
+#include "qt/transactiontablemodel.h"
 #include "qt/transactionview.h"
 #include "qt/walletmodel.h"
 #include "support/allocators.h"
@@ -31,6 +34,7 @@
 #include <QMovie>
 #include <QProgressBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -827,3 +831,62 @@ TEST(NorvaneGUITrayTest, TrayOptionsDecideWhatClosingAndMinimisingDo)
 }
 
 }  // namespace
+
+// A new row of the history is announced as an information notice: a
+// receipt with a plus sign, a payment as sent (its fee included), each with
+// the row's date, type and address (in brackets without a label); nothing
+// while blocks are downloaded.
+TEST_F(NorvaneGUIWalletTest, NewHistoryRowsAreAnnouncedUnlessBlocksAreDownloading)
+{
+    AttachModels();
+    auto* notificator = window->findChild<Notificator*>();
+    ASSERT_NE(notificator, nullptr);
+    QSignalSpy notices(notificator, &Notificator::noticeGiven);
+    TransactionTableModel* history = walletModel->historyModel();
+    ASSERT_NE(history, nullptr);
+    auto dateOf = [&](const CTransaction& tx) {
+        for (int row = 0; row < history->rowCount(); ++row) {
+            const QModelIndex index = history->index(row, TransactionTableModel::DateColumn);
+            if (index.data(TransactionTableModel::RowIdRole).toString().startsWith(QString::fromStdString(
+                    tx.GetHash().ToHex())))
+                return index.data().toString();
+        }
+        ADD_FAILURE() << "no row of " << tx.GetHash().ToHex();
+        return QString();
+    };
+    const QString strOwn = QString::fromStdString(CBase58Address(KeyIdOf(keyWallet)).ToText());
+    const QString strBuilder = QString::fromStdString(CBase58Address(KeyIdOf(builder->key)).ToText());
+
+    // Up to date: the clock at the tip's time.
+    SetFixedTime(vBlocks.back().nTime);
+    const CTransaction txPaid = PayWallet(vBlocks[0].vtx[0], 0, 5 * nCoin);
+    ASSERT_TRUE(Admit(txPaid));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0][0].toInt(), int(Notificator::Information));
+    EXPECT_EQ(notices[0][1].toString(), "Incoming transaction");
+    EXPECT_EQ(notices[0][2].toString().toStdString(),
+              ("Date: " + dateOf(txPaid) + "\nAmount: +5.00 VORTA\nType: Received with\nAddress: (" + strOwn + ")\n")
+                  .toStdString());
+
+    const CTransaction txSpent = SpendFromWallet(txPaid, 0, 1 * nCoin);
+    ASSERT_TRUE(Admit(txSpent));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(notices.size(), 2);
+    EXPECT_EQ(notices[1][1].toString(), "Sent transaction");
+    EXPECT_EQ(notices[1][2].toString().toStdString(),
+              ("Date: " + dateOf(txSpent) + "\nAmount: -1.10 VORTA\nType: Sent to\nAddress: (" + strBuilder + ")\n")
+                  .toStdString());
+
+    // A new tip days older than the clock, just seen: downloading.
+    SetFixedTime(int64_t(vBlocks.back().nTime) + 10 * 86400);
+    Confirm({txPaid, txSpent});
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(clientModel->isDownloadingBlocks());
+    const int nRows = history->rowCount();
+    ASSERT_TRUE(Admit(PayWallet(vBlocks[1].vtx[0], 0, 2 * nCoin)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(history->rowCount(), nRows + 1);
+    EXPECT_EQ(notices.size(), 2);
+    SetFixedTime(0);
+}
