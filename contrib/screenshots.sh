@@ -3,7 +3,8 @@
 # private virtual display (Xvfb, openbox, a trayer system tray) with the
 # fixture chain and wallet and a fixture peer: the splash, the main window
 # on the fixture chain, then synced and staking, the about box, the tray
-# menu, a new node's window while it syncs, the usage box and the missing
+# menu, the sign and verify tabs, every options tab, the debug window with
+# a console reply, the passphrase dialog in each mode, a new node's window while it syncs, the usage box and the missing
 # data directory's box (test/functional/gui_screenshots.py); the build
 # folder is build/ unless BUILD_DIR names another.
 #   contrib/screenshots.sh <folder>
