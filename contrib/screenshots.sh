@@ -5,7 +5,9 @@
 # on the fixture chain, then synced and staking, the about box, the pages
 # over the fixture wallet's history (overview, history, transaction
 # details, receiving addresses, address editor, QR code, address book), the
-# tray menu, a new node's window while it syncs, the usage box and the missing
+# tray menu, the sign and verify tabs, every options tab, the debug window
+# with a console reply, the passphrase dialog in each mode, a new node's
+# window while it syncs, the usage box and the missing
 # data directory's box (test/functional/gui_screenshots.py); the build
 # folder is build/ unless BUILD_DIR names another.
 #   contrib/screenshots.sh <folder>
