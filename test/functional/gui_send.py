@@ -57,6 +57,14 @@ def send_and_answer(scenario, node, wid, shots=None):
     display.tool("xdotool", "key", "Return")
     wait_until(lambda: not any(name == "Unlock wallet" for _, name in display.windows(node)), 30,
                "the unlock dialog gone")
+    # A payment above the free size asks for its fee.
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline:
+        fee = [wid for wid, name in display.windows(node) if name == "Confirm transaction fee"]
+        if fee:
+            display.key(fee[0], "alt+y")
+            break
+        time.sleep(0.5)
 
 
 def wallet_send(node, txid):
