@@ -4,11 +4,12 @@ system tray: the splash while the fixture chain loads, the main window on
 the fixture chain (then synced with a peer and staking), the about box, the
 pages over the fixture wallet's history (overview, history, a transaction's
 details, the receiving addresses, the address editor, a QR code, the
-address book), the tray icon's menu, the sign and verify tabs, every
-options tab, the debug window with a reply in its console, the passphrase
-dialog in each mode the menus reach (encrypt with its warning and notice,
-then unlock for staking and change), the window of a new node while it
-syncs, the usage box and
+address book), the send page with two recipients, its confirmation box,
+the coin control dialog in tree and in list mode, the tray icon's menu,
+the sign and verify tabs, every options tab, the debug window with a reply
+in its console, the passphrase dialog in each mode the menus reach
+(encrypt with its warning and notice, then unlock for staking and change),
+the window of a new node while it syncs, the usage box and
 the missing data directory's box, as PNG files in the given folder.
 
     python3 test/functional/gui_screenshots.py --build build --out <folder>
@@ -23,6 +24,7 @@ import traceback
 from framework import FIXTURE_TIP_HEIGHT, check_equal, wait_until
 from gui import MAIN_WINDOW, GuiScenario
 from gui_history import open_row_menu
+from gui_send import click, enable_coin_control, fill_recipient, open_coin_control, type_text
 
 
 def photograph_pages(display, node, wid, shoot):
@@ -84,6 +86,7 @@ def photograph(scenario, out):
     peer = scenario.add_fixture_node(["-listen", "-staking=0"])
     to_peer = ["127.0.0.1:%d" % peer.port]
     node = scenario.make_gui(scenario.add_fixture_node(connect=to_peer, start=False))
+    enable_coin_control(display)
     node.start(["-server"], wait=False)
     splash = []
 
@@ -114,6 +117,39 @@ def photograph(scenario, out):
     shoot("about", about)
     display.key(about, "Return")
     photograph_pages(display, node, wid, shoot)
+
+    # The send page with two recipients, its confirmation box (cancelled:
+    # nothing is sent) and the coin control dialog in both modes.
+    display.key(wid, "alt+2")
+    fill_recipient(display, wid, peer.rpc("getnewaddress"), "12.5")
+    display.tool("xdotool", "key", "alt+r")
+    # The new entry takes the focus once the page has laid it out.
+    time.sleep(1)
+    type_text(display, peer.rpc("getnewaddress"))
+    # Pay To, the address book, paste and remove buttons, then the label.
+    display.tool("xdotool", "key", "Tab", "Tab", "Tab", "Tab")
+    type_text(display, "rent")
+    display.tool("xdotool", "key", "Tab")
+    type_text(display, "7")
+    time.sleep(1)
+    shoot("send-two-recipients", wid)
+    display.key(wid, "alt+e")
+    confirm = display.wait_for_window(node, "Confirm send coins", timeout=30)
+    shoot("send-confirmation", confirm)
+    display.key(confirm, "Escape")
+    wait_until(lambda: not any(name == "Confirm send coins" for _, name in display.windows(node)), 30,
+               "the confirmation box closed")
+    open_coin_control(display, wid)
+    dialog = display.wait_for_window(node, "Coin Control", timeout=60)
+    time.sleep(1)
+    shoot("coin-control-tree", dialog)
+    click(display, dialog, 243, 90)        # "List mode"
+    time.sleep(1)
+    shoot("coin-control-list", dialog)
+    display.key(dialog, "Escape")
+    wait_until(lambda: not any(name == "Coin Control" for _, name in display.windows(node)), 30,
+               "the coin control dialog closed")
+    display.key(wid, "Escape")
 
     x, y = display.tray_icon()
     display.tool("xdotool", "mousemove", str(x), str(y), "click", "3")
