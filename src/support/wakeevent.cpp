@@ -3,7 +3,7 @@
 void CWakeEvent::Set()
 {
     {
-        CPlainLock lock(cs);
+        LOCK(cs);
         fSet = true;
     }
     cond.notify_all();
@@ -12,9 +12,9 @@ void CWakeEvent::Set()
 bool CWakeEvent::WaitFor(std::chrono::milliseconds timeout)
 {
     const auto tEnd = std::chrono::steady_clock::now() + timeout;
-    CPlainLock lock(cs);
+    LOCK(cs);
     // The waits release cs and take it back; spurious wake-ups go round.
-    while (!fSet && lock.WaitUntil(cond, tEnd)) {
+    while (!fSet && cond.wait_until(cs, tEnd) != std::cv_status::timeout) {
     }
     const bool fWasSet = fSet;
     fSet = false;

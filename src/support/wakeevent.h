@@ -5,7 +5,7 @@
 #ifndef QUORVELLA_SUPPORT_WAKEEVENT_H
 #define QUORVELLA_SUPPORT_WAKEEVENT_H
 
-#include "support/plainmutex.h"
+#include "support/sync.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -25,8 +25,8 @@ public:
     bool WaitFor(std::chrono::milliseconds timeout) EXCLUDES(cs);
 
 private:
-    CPlainMutex cs;
-    std::condition_variable cond;
+    CReentrantMutex cs;
+    std::condition_variable_any cond;
     bool fSet GUARDED_BY(cs) = false;
 };
 
