@@ -130,11 +130,14 @@ const CRpcWatchLimits rpcShutdownLimits = {0, RPC_SHUTDOWN_WRITE_TIMEOUT_MS, 0};
 const int64_t SHUTDOWN_CHECK_INTERVAL_MS = 100;
 
 // Every second, ends the reads, writes and connections past their limits.
+// The check ends with the shutdown: a check already due when the timer is
+// cancelled still runs, without an error, and must not start another, or
+// the shutdown's last run of the io service would never end.
 void StartIdleCheck(asio::steady_timer& timer)
 {
     timer.expires_after(std::chrono::milliseconds(IDLE_CHECK_INTERVAL_MS));
     timer.async_wait([&timer](const boost::system::error_code& error) {
-        if (error)
+        if (error || fShuttingDown)
             return;
         CListenerBusy busy;
         EndStalledRpcIo(SteadyMillis(), rpcWatchLimits);

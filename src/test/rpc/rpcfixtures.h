@@ -216,13 +216,15 @@ public:
     void Start()
     {
         CLogTail tail;
-        ASSERT_TRUE(NewThread(ThreadRPCServer, nullptr));
+        listener = std::thread(ThreadRPCServer, nullptr);
         fStarted = true;
         ASSERT_TRUE(WaitFor([&] { return CanConnect(); })) << tail.Text();
     }
 
     // The shutdown's way: the flag, every waiting read ended; then waits for
-    // the listener and every connection thread to end.
+    // the listener and every connection thread to end. The listener thread
+    // is joined, so that a run still ending cannot close the connections of
+    // the next one, nor hold its contexts past the end of the process.
     void Stop()
     {
         if (!fStarted)
@@ -235,6 +237,7 @@ public:
             return runningThreadCounts[ROLE_RPC_LISTENER] == 0 && runningThreadCounts[ROLE_RPC_HANDLERS] == 0 &&
                    CountRpcConnections() == 0;
         }));
+        listener.join();
         fShuttingDown = false;
     }
 
@@ -254,6 +257,7 @@ private:
     COptionsRestorer options;
     CRpcHandlersRestorer handlers;
     bool fStarted = false;
+    std::thread listener;
 };
 
 #endif  // QUORVELLA_TEST_RPC_RPCFIXTURES_H
