@@ -46,8 +46,9 @@ protected:
         model.reset(new WalletModel(pwallet.get(), nullptr));
         QObject::connect(model.get(), &WalletModel::requireUnlock, [this] {
             nUnlockRequests++;
-            if (!strUnlockWith.empty())
+            if (!strUnlockWith.empty()) {
                 EXPECT_TRUE(model->setLocked(false, strUnlockWith.c_str()));
+            }
         });
         dialog.reset(new SignVerifyMessageDialog);
         dialog->attachModel(model.get());

@@ -5,10 +5,12 @@
 // sources, which this binary carries as the resource ":/catalogue-sources/").
 #include "common/uisignals.h"
 #include "qt/corebridge.h"
+#include "qt/editaddressdialog.h"
 #include "qt/guitranslators.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTranslator>
@@ -184,6 +186,23 @@ TEST_F(TranslatorTest, GermanAnswersInEveryContext)
     // A text no catalogue knows stays as it is.
     EXPECT_EQ(QCoreApplication::translate("NorvaneGUI", "No such text"),
               QStringLiteral("No such text"));
+}
+
+// A form speaks in the context of the class that shows it, like the class's
+// own texts: the editor's labels, from its form, and its title, from its code.
+TEST_F(TranslatorTest, FormTextsAreTranslatedInTheContextOfTheirClass)
+{
+    ASSERT_TRUE(translator.load(QStringLiteral("de"), QStringLiteral(":/translations/")));
+    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+    EXPECT_EQ(QCoreApplication::translate("EditAddressDialog", "&Label"), QStringLiteral("&Bezeichnung"));
+    EXPECT_EQ(QCoreApplication::translate("EditAddressDialogForm", "&Label"), QStringLiteral("&Label"));
+    EditAddressDialog dialog(EditAddressDialog::NewSendingEntry);
+    QStringList labels;
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        labels << label->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("&Bezeichnung"))) << labels.join('|').toStdString();
+    EXPECT_TRUE(labels.contains(QStringLiteral("&Adresse"))) << labels.join('|').toStdString();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Neue Zahlungsadresse"));
 }
 
 TEST_F(TranslatorTest, GermanHasNoUnfinishedText)

@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ar">
 <context>
-    <name>AboutDialogForm</name>
+    <name>AboutDialog</name>
     <message>
         <source>About Quorvella</source>
         <translation type="unfinished"></translation>
@@ -51,9 +51,6 @@ It uses the OpenSSL cryptography library (https://www.openssl.org/) of the OpenS
         <source>Could not write to file %1.</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>AddressBookPageForm</name>
     <message>
         <source>Address Book</source>
         <translation type="unfinished"></translation>
@@ -216,9 +213,6 @@ It uses the OpenSSL cryptography library (https://www.openssl.org/) of the OpenS
         <source>Warning: The Caps Lock key is on!</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>AskPassphraseDialogForm</name>
     <message>
         <source>Passphrase Dialog</source>
         <translation type="unfinished"></translation>
@@ -375,9 +369,6 @@ This label turns red, if the priority is smaller than &quot;medium&quot;.
  This means a fee of at least %2 is required.</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>CoinControlDialogForm</name>
     <message>
         <source>Coin Control</source>
         <translation type="unfinished"></translation>
@@ -407,10 +398,6 @@ This label turns red, if the priority is smaller than &quot;medium&quot;.
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>no</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>After Fee:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -431,19 +418,7 @@ This label turns red, if the priority is smaller than &quot;medium&quot;.
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Amount</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Label</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Address</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Date</source>
+        <source>Priority</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -451,11 +426,23 @@ This label turns red, if the priority is smaller than &quot;medium&quot;.
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Confirmed</source>
+        <source>Date</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Priority</source>
+        <source>Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirmed</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -493,9 +480,6 @@ This label turns red, if the priority is smaller than &quot;medium&quot;.
         <source>New key generation failed.</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>EditAddressDialogForm</name>
     <message>
         <source>Edit Address</source>
         <translation type="unfinished"></translation>
@@ -1002,15 +986,8 @@ Address: %4
         <source>The supplied proxy address is invalid.</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>OptionsDialogForm</name>
     <message>
         <source>Options</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;Main</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1046,7 +1023,7 @@ Address: %4
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&amp;Network</source>
+        <source>&amp;Main</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1090,7 +1067,7 @@ Address: %4
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&amp;Window</source>
+        <source>&amp;Network</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1110,7 +1087,7 @@ Address: %4
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&amp;Display</source>
+        <source>&amp;Window</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1146,6 +1123,10 @@ Address: %4
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>&amp;Display</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>&amp;OK</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1164,9 +1145,6 @@ Address: %4
         <source>out of sync</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>OverviewPageForm</name>
     <message>
         <source>Form</source>
         <translation type="unfinished"></translation>
@@ -1246,9 +1224,6 @@ Address: %4
         <source>PNG Images (*.png)</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>QRCodeDialogForm</name>
     <message>
         <source>QR Code Dialog</source>
         <translation type="unfinished"></translation>
@@ -1292,15 +1267,8 @@ Address: %4
         <source>Type &lt;b&gt;help&lt;/b&gt; for an overview of available commands.</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>RPCConsoleForm</name>
     <message>
         <source>Quorvella - Debug window</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;Information</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1309,10 +1277,6 @@ Address: %4
     </message>
     <message>
         <source>Client name</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>N/A</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1384,11 +1348,15 @@ Address: %4
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&amp;Console</source>
+        <source>&amp;Information</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Clear console</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Console</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1494,13 +1462,6 @@ Address: %4
         <source>WARNING: unknown change address</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>SendCoinsDialogForm</name>
-    <message>
-        <source>Send Coins</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message>
         <source>Coin Control Features</source>
         <translation type="unfinished"></translation>
@@ -1604,9 +1565,6 @@ Address: %4
         <source>e.g.</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>SendCoinsEntryForm</name>
     <message>
         <source>Form</source>
         <translation type="unfinished"></translation>
@@ -1641,10 +1599,6 @@ Address: %4
     </message>
     <message>
         <source>&amp;Label:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Enter a label for this address to add it to your address book</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1726,15 +1680,8 @@ Address: %4
         <source>Message verified.</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>SignVerifyMessageDialogForm</name>
     <message>
         <source>Signatures - Sign / Verify a Message</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;Sign Message</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1762,6 +1709,10 @@ Address: %4
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>&amp;Sign Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Reset all sign message fields</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1770,15 +1721,15 @@ Address: %4
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&amp;Verify Message</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Enter the signing address, message (ensure you copy line breaks, spaces, tabs, etc. exactly) and signature below to verify the message. Be careful not to read more into the signature than what is in the signed message itself, to avoid being tricked by a man-in-the-middle attack.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Verify the message to ensure it was signed with the specified Quorvella address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Verify Message</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1943,7 +1894,7 @@ Address: %4
     </message>
 </context>
 <context>
-    <name>TransactionDescDialogForm</name>
+    <name>TransactionDescDialog</name>
     <message>
         <source>Transaction details</source>
         <translation type="unfinished"></translation>

@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
-    <name>AboutDialogForm</name>
+    <name>AboutDialog</name>
     <message>
         <source>About Quorvella</source>
         <translation>Über Quorvella</translation>
@@ -56,9 +56,6 @@ Es verwendet die Kryptographie-Bibliothek OpenSSL (https://www.openssl.org/) des
         <source>Could not write to file %1.</source>
         <translation>Die Datei %1 konnte nicht geschrieben werden.</translation>
     </message>
-</context>
-<context>
-    <name>AddressBookPageForm</name>
     <message>
         <source>Address Book</source>
         <translation>Adressbuch</translation>
@@ -221,9 +218,6 @@ Es verwendet die Kryptographie-Bibliothek OpenSSL (https://www.openssl.org/) des
         <source>Warning: The Caps Lock key is on!</source>
         <translation>Warnung: Die Feststelltaste ist aktiviert!</translation>
     </message>
-</context>
-<context>
-    <name>AskPassphraseDialogForm</name>
     <message>
         <source>Passphrase Dialog</source>
         <translation>Passphrase-Dialog</translation>
@@ -394,9 +388,6 @@ Diese Angabe wird rot, wenn die Priorität unter „mittel“ liegt.
 
  Dann ist eine Gebühr von mindestens %2 nötig.</translation>
     </message>
-</context>
-<context>
-    <name>CoinControlDialogForm</name>
     <message>
         <source>Coin Control</source>
         <translation>Münzauswahl</translation>
@@ -426,10 +417,6 @@ Diese Angabe wird rot, wenn die Priorität unter „mittel“ liegt.
         <translation>Kleiner Betrag:</translation>
     </message>
     <message>
-        <source>no</source>
-        <translation>nein</translation>
-    </message>
-    <message>
         <source>After Fee:</source>
         <translation>Abzüglich Gebühr:</translation>
     </message>
@@ -450,32 +437,32 @@ Diese Angabe wird rot, wenn die Priorität unter „mittel“ liegt.
         <translation>Listenansicht</translation>
     </message>
     <message>
-        <source>Amount</source>
-        <translation>Betrag</translation>
-    </message>
-    <message>
-        <source>Label</source>
-        <translation>Bezeichnung</translation>
-    </message>
-    <message>
-        <source>Address</source>
-        <translation>Adresse</translation>
-    </message>
-    <message>
-        <source>Date</source>
-        <translation>Datum</translation>
+        <source>Priority</source>
+        <translation>Priorität</translation>
     </message>
     <message>
         <source>Confirmations</source>
         <translation>Bestätigungen</translation>
     </message>
     <message>
-        <source>Confirmed</source>
-        <translation>Bestätigt</translation>
+        <source>Date</source>
+        <translation>Datum</translation>
     </message>
     <message>
-        <source>Priority</source>
-        <translation>Priorität</translation>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>Bezeichnung</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>Betrag</translation>
+    </message>
+    <message>
+        <source>Confirmed</source>
+        <translation>Bestätigt</translation>
     </message>
 </context>
 <context>
@@ -512,9 +499,6 @@ Diese Angabe wird rot, wenn die Priorität unter „mittel“ liegt.
         <source>New key generation failed.</source>
         <translation>Die Erzeugung eines neuen Schlüssels ist fehlgeschlagen.</translation>
     </message>
-</context>
-<context>
-    <name>EditAddressDialogForm</name>
     <message>
         <source>Edit Address</source>
         <translation>Adresse bearbeiten</translation>
@@ -1009,16 +993,9 @@ Adresse: %4
         <source>The supplied proxy address is invalid.</source>
         <translation>Die angegebene Proxy-Adresse ist ungültig.</translation>
     </message>
-</context>
-<context>
-    <name>OptionsDialogForm</name>
     <message>
         <source>Options</source>
         <translation>Einstellungen</translation>
-    </message>
-    <message>
-        <source>&amp;Main</source>
-        <translation>&amp;Allgemein</translation>
     </message>
     <message>
         <source>Optional transaction fee per kB that helps make sure your transactions are processed quickly. Most transactions are 1 kB. Fee 0.01 recommended.</source>
@@ -1053,8 +1030,8 @@ Adresse: %4
         <translation>Datenbanken beim Beenden &amp;abtrennen</translation>
     </message>
     <message>
-        <source>&amp;Network</source>
-        <translation>&amp;Netzwerk</translation>
+        <source>&amp;Main</source>
+        <translation>&amp;Allgemein</translation>
     </message>
     <message>
         <source>Automatically open the Quorvella client port on the router. This only works when your router supports UPnP and it is enabled.</source>
@@ -1097,8 +1074,8 @@ Adresse: %4
         <translation>SOCKS-Version des Proxys (z. B. 5)</translation>
     </message>
     <message>
-        <source>&amp;Window</source>
-        <translation>&amp;Fenster</translation>
+        <source>&amp;Network</source>
+        <translation>&amp;Netzwerk</translation>
     </message>
     <message>
         <source>Show only a tray icon after minimizing the window.</source>
@@ -1117,8 +1094,8 @@ Adresse: %4
         <translation>Beim Schließen m&amp;inimieren</translation>
     </message>
     <message>
-        <source>&amp;Display</source>
-        <translation>&amp;Anzeige</translation>
+        <source>&amp;Window</source>
+        <translation>&amp;Fenster</translation>
     </message>
     <message>
         <source>User Interface &amp;language:</source>
@@ -1153,6 +1130,10 @@ Adresse: %4
         <translation>Funktionen der &amp;Münzauswahl anzeigen (nur für Experten!)</translation>
     </message>
     <message>
+        <source>&amp;Display</source>
+        <translation>&amp;Anzeige</translation>
+    </message>
+    <message>
         <source>&amp;OK</source>
         <translation>&amp;OK</translation>
     </message>
@@ -1171,9 +1152,6 @@ Adresse: %4
         <source>out of sync</source>
         <translation>nicht synchron</translation>
     </message>
-</context>
-<context>
-    <name>OverviewPageForm</name>
     <message>
         <source>Form</source>
         <translation>Formular</translation>
@@ -1253,9 +1231,6 @@ Adresse: %4
         <source>PNG Images (*.png)</source>
         <translation>PNG-Bilder (*.png)</translation>
     </message>
-</context>
-<context>
-    <name>QRCodeDialogForm</name>
     <message>
         <source>QR Code Dialog</source>
         <translation>QR-Code-Dialog</translation>
@@ -1299,16 +1274,9 @@ Adresse: %4
         <source>Type &lt;b&gt;help&lt;/b&gt; for an overview of available commands.</source>
         <translation>Geben Sie &lt;b&gt;help&lt;/b&gt; ein, um eine Übersicht der verfügbaren Befehle zu erhalten.</translation>
     </message>
-</context>
-<context>
-    <name>RPCConsoleForm</name>
     <message>
         <source>Quorvella - Debug window</source>
         <translation>Quorvella - Debug-Fenster</translation>
-    </message>
-    <message>
-        <source>&amp;Information</source>
-        <translation>&amp;Informationen</translation>
     </message>
     <message>
         <source>Quorvella Core</source>
@@ -1317,10 +1285,6 @@ Adresse: %4
     <message>
         <source>Client name</source>
         <translation>Name des Clients</translation>
-    </message>
-    <message>
-        <source>N/A</source>
-        <translation>k. A.</translation>
     </message>
     <message>
         <source>Client version</source>
@@ -1391,12 +1355,16 @@ Adresse: %4
         <translation>&amp;Anzeigen</translation>
     </message>
     <message>
-        <source>&amp;Console</source>
-        <translation>&amp;Konsole</translation>
+        <source>&amp;Information</source>
+        <translation>&amp;Informationen</translation>
     </message>
     <message>
         <source>Clear console</source>
         <translation>Konsole leeren</translation>
+    </message>
+    <message>
+        <source>&amp;Console</source>
+        <translation>&amp;Konsole</translation>
     </message>
 </context>
 <context>
@@ -1501,13 +1469,6 @@ Adresse: %4
         <source>WARNING: unknown change address</source>
         <translation>WARNUNG: Unbekannte Wechselgeldadresse</translation>
     </message>
-</context>
-<context>
-    <name>SendCoinsDialogForm</name>
-    <message>
-        <source>Send Coins</source>
-        <translation>Überweisen</translation>
-    </message>
     <message>
         <source>Coin Control Features</source>
         <translation>Münzauswahl</translation>
@@ -1611,9 +1572,6 @@ Adresse: %4
         <source>e.g.</source>
         <translation>z. B.</translation>
     </message>
-</context>
-<context>
-    <name>SendCoinsEntryForm</name>
     <message>
         <source>Form</source>
         <translation>Formular</translation>
@@ -1649,10 +1607,6 @@ Adresse: %4
     <message>
         <source>&amp;Label:</source>
         <translation>&amp;Bezeichnung:</translation>
-    </message>
-    <message>
-        <source>Enter a label for this address to add it to your address book</source>
-        <translation>Bezeichnung eingeben, um diese Adresse in Ihr Adressbuch aufzunehmen</translation>
     </message>
     <message>
         <source>A&amp;mount:</source>
@@ -1733,16 +1687,9 @@ Adresse: %4
         <source>Message verified.</source>
         <translation>Nachricht bestätigt.</translation>
     </message>
-</context>
-<context>
-    <name>SignVerifyMessageDialogForm</name>
     <message>
         <source>Signatures - Sign / Verify a Message</source>
         <translation>Signaturen - Nachricht signieren / prüfen</translation>
-    </message>
-    <message>
-        <source>&amp;Sign Message</source>
-        <translation>Nachricht &amp;signieren</translation>
     </message>
     <message>
         <source>You can sign messages with your addresses to prove you own them. Be careful not to sign anything vague, as phishing attacks may try to trick you into signing your identity over to them. Only sign fully-detailed statements you agree to.</source>
@@ -1769,6 +1716,10 @@ Adresse: %4
         <translation>Die Nachricht signieren, um zu beweisen, dass Ihnen diese Quorvella-Adresse gehört</translation>
     </message>
     <message>
+        <source>&amp;Sign Message</source>
+        <translation>Nachricht &amp;signieren</translation>
+    </message>
+    <message>
         <source>Reset all sign message fields</source>
         <translation>Alle Felder zum Signieren zurücksetzen</translation>
     </message>
@@ -1777,16 +1728,16 @@ Adresse: %4
         <translation>&amp;Alles leeren</translation>
     </message>
     <message>
-        <source>&amp;Verify Message</source>
-        <translation>Nachricht &amp;prüfen</translation>
-    </message>
-    <message>
         <source>Enter the signing address, message (ensure you copy line breaks, spaces, tabs, etc. exactly) and signature below to verify the message. Be careful not to read more into the signature than what is in the signed message itself, to avoid being tricked by a man-in-the-middle attack.</source>
         <translation>Geben Sie unten die signierende Adresse, die Nachricht (kopieren Sie Zeilenumbrüche, Leerzeichen, Tabulatoren usw. genau) und die Signatur ein, um die Nachricht zu prüfen. Lesen Sie nicht mehr in die Signatur hinein, als in der signierten Nachricht selbst steht, damit Sie nicht von einem Man-in-the-Middle-Angriff getäuscht werden.</translation>
     </message>
     <message>
         <source>Verify the message to ensure it was signed with the specified Quorvella address</source>
         <translation>Die Nachricht prüfen, um sicherzustellen, dass sie mit der angegebenen Quorvella-Adresse signiert wurde</translation>
+    </message>
+    <message>
+        <source>&amp;Verify Message</source>
+        <translation>Nachricht &amp;prüfen</translation>
     </message>
     <message>
         <source>Reset all verify message fields</source>
@@ -1938,7 +1889,7 @@ Adresse: %4
     </message>
 </context>
 <context>
-    <name>TransactionDescDialogForm</name>
+    <name>TransactionDescDialog</name>
     <message>
         <source>Transaction details</source>
         <translation>Transaktionsdetails</translation>

@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="el_GR">
 <context>
-    <name>AboutDialogForm</name>
+    <name>AboutDialog</name>
     <message>
         <source>About Quorvella</source>
         <translation type="unfinished"></translation>
@@ -51,9 +51,6 @@ It uses the OpenSSL cryptography library (https://www.openssl.org/) of the OpenS
         <source>Could not write to file %1.</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>AddressBookPageForm</name>
     <message>
         <source>Address Book</source>
         <translation type="unfinished"></translation>
@@ -216,9 +213,6 @@ It uses the OpenSSL cryptography library (https://www.openssl.org/) of the OpenS
         <source>Warning: The Caps Lock key is on!</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>AskPassphraseDialogForm</name>
     <message>
         <source>Passphrase Dialog</source>
         <translation type="unfinished"></translation>
@@ -375,9 +369,6 @@ This label turns red, if the priority is smaller than &quot;medium&quot;.
  This means a fee of at least %2 is required.</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>CoinControlDialogForm</name>
     <message>
         <source>Coin Control</source>
         <translation type="unfinished"></translation>
@@ -407,10 +398,6 @@ This label turns red, if the priority is smaller than &quot;medium&quot;.
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>no</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>After Fee:</source>
         <translation type="unfinished"></translation>
     </message>
@@ -431,19 +418,7 @@ This label turns red, if the priority is smaller than &quot;medium&quot;.
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Amount</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Label</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Address</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Date</source>
+        <source>Priority</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -451,11 +426,23 @@ This label turns red, if the priority is smaller than &quot;medium&quot;.
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Confirmed</source>
+        <source>Date</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Priority</source>
+        <source>Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirmed</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -493,9 +480,6 @@ This label turns red, if the priority is smaller than &quot;medium&quot;.
         <source>New key generation failed.</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>EditAddressDialogForm</name>
     <message>
         <source>Edit Address</source>
         <translation type="unfinished"></translation>
@@ -962,15 +946,8 @@ Address: %4
         <source>The supplied proxy address is invalid.</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>OptionsDialogForm</name>
     <message>
         <source>Options</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;Main</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1006,7 +983,7 @@ Address: %4
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&amp;Network</source>
+        <source>&amp;Main</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1050,7 +1027,7 @@ Address: %4
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&amp;Window</source>
+        <source>&amp;Network</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1070,7 +1047,7 @@ Address: %4
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&amp;Display</source>
+        <source>&amp;Window</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1106,6 +1083,10 @@ Address: %4
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>&amp;Display</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>&amp;OK</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1124,9 +1105,6 @@ Address: %4
         <source>out of sync</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>OverviewPageForm</name>
     <message>
         <source>Form</source>
         <translation type="unfinished"></translation>
@@ -1206,9 +1184,6 @@ Address: %4
         <source>PNG Images (*.png)</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>QRCodeDialogForm</name>
     <message>
         <source>QR Code Dialog</source>
         <translation type="unfinished"></translation>
@@ -1252,15 +1227,8 @@ Address: %4
         <source>Type &lt;b&gt;help&lt;/b&gt; for an overview of available commands.</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>RPCConsoleForm</name>
     <message>
         <source>Quorvella - Debug window</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;Information</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1269,10 +1237,6 @@ Address: %4
     </message>
     <message>
         <source>Client name</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>N/A</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1344,11 +1308,15 @@ Address: %4
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&amp;Console</source>
+        <source>&amp;Information</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Clear console</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Console</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1454,13 +1422,6 @@ Address: %4
         <source>WARNING: unknown change address</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>SendCoinsDialogForm</name>
-    <message>
-        <source>Send Coins</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message>
         <source>Coin Control Features</source>
         <translation type="unfinished"></translation>
@@ -1564,9 +1525,6 @@ Address: %4
         <source>e.g.</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>SendCoinsEntryForm</name>
     <message>
         <source>Form</source>
         <translation type="unfinished"></translation>
@@ -1601,10 +1559,6 @@ Address: %4
     </message>
     <message>
         <source>&amp;Label:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Enter a label for this address to add it to your address book</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1686,15 +1640,8 @@ Address: %4
         <source>Message verified.</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>SignVerifyMessageDialogForm</name>
     <message>
         <source>Signatures - Sign / Verify a Message</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;Sign Message</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1722,6 +1669,10 @@ Address: %4
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>&amp;Sign Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Reset all sign message fields</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1730,15 +1681,15 @@ Address: %4
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&amp;Verify Message</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Enter the signing address, message (ensure you copy line breaks, spaces, tabs, etc. exactly) and signature below to verify the message. Be careful not to read more into the signature than what is in the signed message itself, to avoid being tricked by a man-in-the-middle attack.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Verify the message to ensure it was signed with the specified Quorvella address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Verify Message</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1891,7 +1842,7 @@ Address: %4
     </message>
 </context>
 <context>
-    <name>TransactionDescDialogForm</name>
+    <name>TransactionDescDialog</name>
     <message>
         <source>Transaction details</source>
         <translation type="unfinished"></translation>
