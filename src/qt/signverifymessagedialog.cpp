@@ -1,5 +1,6 @@
 #include "qt/signverifymessagedialog.h"
 
+#include "qt/addressbookpage.h"
 #include "qt/corebridge.h"
 #include "qt/guiutil.h"
 #include "qt/qvalidatedlineedit.h"
@@ -161,14 +162,33 @@ void SignVerifyMessageDialog::on_verifyMessageButton_VM_clicked()
     }
 }
 
+namespace {
+
+// The address chosen in the address book's tab, or an empty text when the
+// book was closed without a choice (or the wallet has no book).
+QString ChooseAddress(WalletModel* model, AddressBookPage::Tab tab, QWidget* parent)
+{
+    if (!model || !model->addressBookModel())
+        return QString();
+    AddressBookPage chooser(AddressBookPage::PickMode, tab, parent);
+    chooser.attachModel(model->addressBookModel());
+    return chooser.exec() == QDialog::Accepted ? chooser.chosenAddress : QString();
+}
+
+}  // namespace
+
 void SignVerifyMessageDialog::on_addressBookButton_SM_clicked()
 {
-    // The address book page chooses an address here once it exists.
+    const QString address = ChooseAddress(model, AddressBookPage::ReceivingAddressesTab, this);
+    if (!address.isEmpty())
+        presetSignAddress(address);
 }
 
 void SignVerifyMessageDialog::on_addressBookButton_VM_clicked()
 {
-    // The address book page chooses an address here once it exists.
+    const QString address = ChooseAddress(model, AddressBookPage::SendingAddressesTab, this);
+    if (!address.isEmpty())
+        presetVerifyAddress(address);
 }
 
 void SignVerifyMessageDialog::on_pasteButton_SM_clicked()

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -251,3 +252,51 @@ TEST_F(SignVerifyMessageDialogTest, StatusClearsOnEntryAndTheClearButtonsEmptyTh
     Child<QPushButton>("pasteButton_SM")->click();
     EXPECT_EQ(Child<QValidatedLineEdit>("addressIn_SM")->text().toStdString(), WalletAddress());
 }
+
+namespace {
+
+// Both tabs' address-book buttons open the book on the tab that fits
+// (receiving addresses to sign with, sending ones to verify against) and
+// put the chosen address into the tab's field.
+TEST_F(SignVerifyMessageDialogTest, AddressBookButtonsPresetTheChosenAddress)
+{
+    const std::string strForeign = ScriptAddress();
+    {
+        LOCK(pwallet->cs_wallet);
+        ASSERT_TRUE(pwallet->SetAddressLabel(CBase58Address(WalletAddress()).Destination(), "Mine"));
+        ASSERT_TRUE(pwallet->SetAddressLabel(CBase58Address(strForeign).Destination(), "Shop"));
+    }
+    QCoreApplication::processEvents();
+
+    struct Case {
+        const char* pszButton;
+        const char* pszField;
+        std::string strAddress;
+    };
+    const Case cases[] = {
+        {"addressBookButton_SM", "addressIn_SM", WalletAddress()},
+        {"addressBookButton_VM", "addressIn_VM", strForeign},
+    };
+    for (const Case& c : cases) {
+        bool fPicked = false;
+        {
+            CModalAnswer answer({QMessageBox::Ok}, [&](QDialog* opened) {
+                auto* table = opened->findChild<QTableView*>("tableView");
+                if (fPicked || table == nullptr)
+                    return;
+                fPicked = true;
+                const QModelIndexList found = table->model()->match(
+                    table->model()->index(0, 1), Qt::EditRole, QString::fromStdString(c.strAddress), 1,
+                    Qt::MatchExactly);
+                ASSERT_EQ(found.size(), 1) << c.pszButton << ": the address is on the tab opened";
+                table->selectRow(found[0].row());
+                opened->accept();
+            });
+            Child<QPushButton>(c.pszButton)->click();
+        }
+        EXPECT_TRUE(fPicked) << c.pszButton;
+        EXPECT_EQ(Child<QValidatedLineEdit>(c.pszField)->text().toStdString(), c.strAddress) << c.pszButton;
+    }
+}
+
+}  // namespace
