@@ -131,6 +131,7 @@ inline void ClearBlockIndex()
     for (auto& item : mapBlockIndex)
         delete item.second;
     mapBlockIndex.clear();
+    ForgetBlockIndexEntries();
     pGenesisEntry = pBestEntry = nullptr;
     hashBestChain = uint256();
     nBestHeight = -1;

@@ -65,6 +65,7 @@ public:
             mapBlockIndex.erase(pentry->GetBlockHash());
             delete pentry;
         }
+        ForgetBlockIndexEntries();
         pBestEntry = nullptr;
         nBestHeight = -1;
     }

@@ -1,6 +1,7 @@
 #include "chain/anchoredtx.h"
 
 #include "chain/blockfile.h"
+#include "chain/blockindex.h"
 #include "chain/main.h"
 #include "chain/mempool.h"
 #include "chain/txdb-leveldb.h"
@@ -65,11 +66,24 @@ int CAnchoredTx::SetMerkleBranch(const CBlock* pblock)
     return pBestEntry->nHeight - pindex->nHeight + 1;
 }
 
+const CBlockIndexEntry* CAnchoredTx::AnchorEntryInBestChain() const
+{
+    // An entry, once in the map, stays there under its hash until the epoch
+    // changes; a hash not found yet may be found later.
+    if (pindexAnchor == nullptr || pindexAnchorHash != hashBlock || nAnchorEpoch != BlockIndexEpoch()) {
+        auto it = mapBlockIndex.find(hashBlock);
+        pindexAnchor = it == mapBlockIndex.end() ? nullptr : it->second;
+        pindexAnchorHash = hashBlock;
+        nAnchorEpoch = BlockIndexEpoch();
+    }
+    return pindexAnchor != nullptr && pindexAnchor->IsInMainChain() ? pindexAnchor : nullptr;
+}
+
 int CAnchoredTx::ChainDepthRaw(const CBlockIndexEntry*& pindexRet) const
 {
     if (hashBlock == 0 || nIndexInBlock == -1)
         return 0;
-    const CBlockIndexEntry* pindex = BestChainEntry(hashBlock);
+    const CBlockIndexEntry* pindex = AnchorEntryInBestChain();
     if (!pindex)
         return 0;
     if (!fBranchChecked) {

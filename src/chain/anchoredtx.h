@@ -31,6 +31,13 @@ public:
     int32_t nIndexInBlock;         // position in the block's vtx; -1: not anchored
     // In memory only: the branch was verified against the block index.
     mutable bool fBranchChecked;
+    // In memory only: the index entry of pindexAnchorHash as looked up in
+    // the block index epoch nAnchorEpoch (chain/blockindex.h), null when
+    // none was found; the depth queries ask the map only when the hash or
+    // the epoch changed.
+    mutable const CBlockIndexEntry* pindexAnchor;
+    mutable uint256 pindexAnchorHash;
+    mutable uint64_t nAnchorEpoch;
 
     CAnchoredTx() { ClearAnchor(); }
     explicit CAnchoredTx(const CTransaction& tx) : CTransaction(tx) { ClearAnchor(); }
@@ -86,7 +93,12 @@ private:
         vBranch.clear();
         nIndexInBlock = -1;
         fBranchChecked = false;
+        pindexAnchor = nullptr;
+        pindexAnchorHash = uint256();
+        nAnchorEpoch = 0;
     }
+    // The entry of hashBlock when it is on the best chain, else null.
+    const CBlockIndexEntry* AnchorEntryInBestChain() const REQUIRES(cs_main);
 };
 
 // The depth in the best chain of the block that holds the indexed

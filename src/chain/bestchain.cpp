@@ -173,6 +173,7 @@ bool AddToBlockIndex(CBlock& block, uint32_t nFile, uint32_t nBlockPos, const ui
         const int nHeight = pindexNew->nHeight;
         const uint32_t nChecksum = pindexNew->nStakeModifierChecksum;
         delete pindexNew;
+        ForgetBlockIndexEntries();
         return LogError("AddToBlockIndex() : Rejected by stake modifier checkpoint height=%d, modifier=0x%016llx",
                         nHeight, static_cast<unsigned long long>(nChecksum));
     }
@@ -346,6 +347,9 @@ bool SetBestChainInner(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindex)
 bool SetBestChain(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindexNew)
 {
     const uint256 hash = block.GetHash();
+    // What the wallets write of this switch, up to their locator, goes
+    // through one handle each.
+    CWalletWriteRun walletWrites;
     if (!txdb.TxnBegin())
         return LogError("SetBestChain() : TxnBegin failed");
 

@@ -111,6 +111,7 @@ namespace {
 
 // The previous result of FindBlockIndexEntryByHeight.
 CBlockIndexEntry* pHeightCache = nullptr;
+uint64_t nBlockIndexEpoch = 0;
 
 }  // namespace
 
@@ -131,6 +132,17 @@ CBlockIndexEntry* FindBlockIndexEntryByHeight(int nHeight)
 void ClearHeightCache()
 {
     pHeightCache = nullptr;
+}
+
+uint64_t BlockIndexEpoch()
+{
+    return nBlockIndexEpoch;
+}
+
+void ForgetBlockIndexEntries()
+{
+    pHeightCache = nullptr;
+    nBlockIndexEpoch++;
 }
 
 const CBlockIndexEntry* FindLastIndexEntryOfKind(const CBlockIndexEntry* pentry, bool fProofOfStake)

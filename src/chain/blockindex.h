@@ -149,6 +149,12 @@ CBlockIndexEntry* FindBlockIndexEntryByHeight(int nHeight) REQUIRES(cs_main);
 // Forgets the previous result; called whenever the best chain changes.
 void ClearHeightCache() REQUIRES(cs_main);
 
+// How many times entries were erased from mapBlockIndex and freed: a
+// pointer to an entry kept since a lower count may dangle. Whatever frees
+// entries calls ForgetBlockIndexEntries afterwards.
+uint64_t BlockIndexEpoch() REQUIRES(cs_main);
+void ForgetBlockIndexEntries() REQUIRES(cs_main);
+
 // The entry itself when it is of the wanted kind or has no parent, else its
 // nearest such ancestor; null for null.
 const CBlockIndexEntry* FindLastIndexEntryOfKind(const CBlockIndexEntry* pentry,

@@ -10,6 +10,7 @@
 #include "chain/main.h"
 #include "chain/synccheckpoint.h"
 #include "chain/txdb-leveldb.h"
+#include "chain/walletnotify.h"
 #include "common/datadir.h"
 #include "common/netparams.h"
 #include "common/shutdown.h"
@@ -126,6 +127,8 @@ bool LoadExternalBlockFile(FILE* fileIn, bool* pfReadToEnd, uint64_t nStartPos)
     bool fReadToEnd = false;
     {
         LOCK(cs_main);
+        // The wallets keep one file handle each across the whole import.
+        CWalletWriteRun walletWrites;
         CAutoFile blkdat(fileIn, STREAM_DISK, 1000000);
         FILE* file = blkdat.Get();
         uint64_t nPos = nStartPos;

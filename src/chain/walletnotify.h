@@ -38,11 +38,38 @@ public:
     virtual void StoreBestBlockLocator(const CChainLocator& locator) REQUIRES(cs_main) = 0;
     // The block-tree dump printed the block; the wallets end the line.
     virtual void LogBlockOwnership(const CBlock& block) REQUIRES(cs_main) = 0;
+    // A run of chain changes (a best-chain switch, a block file import)
+    // begins and ends (CWalletWriteRun): the wallets may keep one file
+    // handle each across the writes of its notifications. Runs nest.
+    virtual void BeginWalletWrites() {}
+    virtual void EndWalletWrites() {}
 };
 
 // The installed hooks; null when none.
 CWalletHooks* WalletHooks();
 void SetWalletHooks(CWalletHooks* phooks);
+
+// Tells the installed hooks that a run of chain changes begins, and when it
+// goes out of scope that it ended. Made and ended under cs_main.
+class CWalletWriteRun
+{
+public:
+    CWalletWriteRun() : phooks(WalletHooks())
+    {
+        if (phooks)
+            phooks->BeginWalletWrites();
+    }
+    ~CWalletWriteRun()
+    {
+        if (phooks)
+            phooks->EndWalletWrites();
+    }
+    CWalletWriteRun(const CWalletWriteRun&) = delete;
+    CWalletWriteRun& operator=(const CWalletWriteRun&) = delete;
+
+private:
+    CWalletHooks* const phooks;
+};
 
 // The notifications of one best-chain switch; what is not delivered when
 // it goes out of scope is dropped.

@@ -2,6 +2,10 @@
 
 #include "chain/walletnotify.h"
 #include "wallet/wallet.h"
+#include "wallet/writescope.h"
+
+#include <memory>
+#include <vector>
 
 std::set<CWallet*> setAttachedWallets;
 CReentrantMutex cs_setAttachedWallets;
@@ -32,6 +36,24 @@ public:
         for (CWallet* pwallet : setAttachedWallets)
             pwallet->LogBlockOwnership(block);
     }
+    void BeginWalletWrites() override
+    {
+        if (nWriteRuns++ != 0)
+            return;
+        for (CWallet* pwallet : setAttachedWallets)
+            vWriteScopes.push_back(std::make_unique<CWalletWriteScope>(*pwallet));
+    }
+    void EndWalletWrites() override
+    {
+        if (--nWriteRuns == 0)
+            vWriteScopes.clear();
+    }
+
+private:
+    // Under cs_main: the runs begun and not ended, and the scopes of the
+    // outermost one.
+    int nWriteRuns = 0;
+    std::vector<std::unique_ptr<CWalletWriteScope>> vWriteScopes;
 };
 
 CAttachedWalletHooks attachedWalletHooks;

@@ -126,7 +126,7 @@ bool CWallet::CommitTransaction(CWalletTx& wtxNew, CReserveKey& reservekey)
             // Not on file, so not sent: nor kept in memory, where the
             // resends would find it.
             if (!fKnown)
-                mapWallet.erase(hash);
+                ForgetTransaction(hash);
             return LogError("CommitTransaction() : writing transaction %s to the wallet file failed",
                             hash.ToHex().c_str());
         }

@@ -7,6 +7,7 @@
 #include "wallet/accountentry.h"
 #include "wallet/ismine.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -24,6 +25,7 @@ static void AddInRange(int64_t& nTotal, int64_t nValue, const char* pszError)
 void CWallet::InitMembers()
 {
     pEncryptionDb = nullptr;
+    pScopeDb = nullptr;
     nFormatLevel = WALLET_FORMAT_BASE;
     nFormatCeiling = WALLET_FORMAT_BASE;
     nHighestMasterKeyId = 0;
@@ -75,6 +77,8 @@ bool CWallet::RaiseFileVersion(int nLevel, CWalletDB* pdb, bool fExplicit)
 int64_t CWallet::NextOrderPosition(CWalletDB* pdb)
 {
     const int64_t nRet = nNextOrderPos++;
+    if (!pdb)
+        pdb = ScopedWalletDB();
     const bool fWritten = pdb ? pdb->WriteOrderPosNext(nNextOrderPos)
                               : !fHasFile || CWalletDB(strFileName).WriteOrderPosNext(nNextOrderPos);
     if (!fWritten)
@@ -96,9 +100,60 @@ CWallet::OrderedHistory CWallet::BuildOrderedHistory(std::vector<CAccountLedgerE
     return history;
 }
 
+bool CWallet::LatestHistoryTimeUpTo(int64_t nTolerated, const CWalletTx* pwtxSkip, int64_t& nTimeRet)
+{
+    if (mapTxsByOrder.size() != mapWallet.size()) {
+        mapTxsByOrder.clear();
+        for (auto& item : mapWallet)
+            mapTxsByOrder.emplace(std::make_pair(item.second.nOrderPosition, item.first), &item.second);
+    }
+    std::vector<CAccountLedgerEntry> entries;
+    if (fHasFile) {
+        if (CWalletDB* pdb = ScopedWalletDB())
+            pdb->ListAccountCreditDebit("", entries);
+        else
+            CWalletDB(strFileName, "r").ListAccountCreditDebit("", entries);
+    }
+    // Among equal positions the file's order, after the transactions.
+    std::stable_sort(entries.begin(), entries.end(), [](const CAccountLedgerEntry& a, const CAccountLedgerEntry& b) {
+        return a.nOrderPosition < b.nOrderPosition;
+    });
+    auto itTx = mapTxsByOrder.rbegin();
+    auto itEntry = entries.rbegin();
+    while (itTx != mapTxsByOrder.rend() || itEntry != entries.rend()) {
+        int64_t nTime;
+        if (itEntry != entries.rend() &&
+            (itTx == mapTxsByOrder.rend() || itEntry->nOrderPosition >= itTx->first.first)) {
+            nTime = itEntry->nEntryTime;
+            ++itEntry;
+        } else {
+            const CWalletTx* pwtx = itTx->second;
+            ++itTx;
+            if (pwtx == pwtxSkip)
+                continue;
+            nTime = pwtx->GetEffectiveTime();
+        }
+        if (nTime <= nTolerated) {
+            nTimeRet = nTime;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CWallet::ForgetTransaction(const uint256& hash)
+{
+    auto mi = mapWallet.find(hash);
+    if (mi == mapWallet.end())
+        return;
+    mapTxsByOrder.erase(std::make_pair(mi->second.nOrderPosition, hash));
+    mapWallet.erase(mi);
+}
+
 void CWallet::StoreBestBlockLocator(const CChainLocator& locator)
 {
-    if (fHasFile && !CWalletDB(strFileName).WriteBestBlock(locator))
+    CWalletDB* pdb = ScopedWalletDB();
+    if (fHasFile && !(pdb ? pdb->WriteBestBlock(locator) : CWalletDB(strFileName).WriteBestBlock(locator)))
         LogError("CWallet::StoreBestBlockLocator() : writing \"bestblock\" failed");
 }
 
@@ -107,7 +162,9 @@ bool CWallet::EraseTransaction(const uint256& hash)
     if (!fHasFile)
         return false;
     LOCK(cs_wallet);
-    if (mapWallet.erase(hash) && !CWalletDB(strFileName).EraseTx(hash))
+    const bool fKnown = mapWallet.count(hash) != 0;
+    ForgetTransaction(hash);
+    if (fKnown && !CWalletDB(strFileName).EraseTx(hash))
         return LogError("CWallet::EraseTransaction() : erasing \"tx\" %s failed", hash.ToHex().c_str());
     return true;
 }

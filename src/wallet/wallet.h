@@ -34,6 +34,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -113,6 +114,10 @@ public:
     typedef std::multimap<int64_t, HistoryItem> OrderedHistory;
 
     CWalletDB* pEncryptionDb;  // open while the wallet is first encrypted
+    // The open write scope's thread (none without one) and handle; the
+    // handle is only used by that thread.
+    std::atomic<std::thread::id> scopeOwner;
+    CWalletDB* pScopeDb;
     int nFormatLevel;
     int nFormatCeiling;
     mutable CReentrantMutex cs_wallet;
@@ -124,6 +129,11 @@ public:
     uint32_t nHighestMasterKeyId;
     std::map<uint256, CWalletTx> mapWallet;
     int64_t nNextOrderPos;
+    // The entries of mapWallet by (order position, id): the order of
+    // BuildOrderedHistory's transactions. AddToWallet keeps it and builds
+    // it afresh when its size is not mapWallet's; whatever renumbers or
+    // erases entries clears it or takes the entry out.
+    std::map<std::pair<int64_t, uint256>, CWalletTx*> mapTxsByOrder;
     std::map<uint256, int> mapPeerRequestCounts;
     std::map<CDestination, std::string> mapAddressBook;
     CPublicKey vchDefaultPubKey;
@@ -155,6 +165,20 @@ public:
     // accounts; entries fills with them and must outlive the result) by
     // history position, transactions first among equal positions.
     OrderedHistory BuildOrderedHistory(std::vector<CAccountLedgerEntry>& entries, const std::string& strAccount);
+    // Walks the history that BuildOrderedHistory gives for the account ""
+    // from the highest position down, skipping pwtxSkip, to the first item
+    // whose time (a transaction's effective time, an entry's time) is at
+    // most nTolerated; its time in nTimeRet. False when there is none.
+    // Throws std::runtime_error when the entries do not read.
+    bool LatestHistoryTimeUpTo(int64_t nTolerated, const CWalletTx* pwtxSkip, int64_t& nTimeRet);
+    // Takes the transaction out of mapWallet and mapTxsByOrder.
+    void ForgetTransaction(const uint256& hash);
+    // The handle of the write scope (wallet/writescope.h) that the calling
+    // thread holds on this wallet, or null.
+    CWalletDB* ScopedWalletDB() const
+    {
+        return scopeOwner.load(std::memory_order_acquire) == std::this_thread::get_id() ? pScopeDb : nullptr;
+    }
     // Stores "bestblock".
     void StoreBestBlockLocator(const CChainLocator& locator);
     // Forgets the transaction and erases its record; false without a file

@@ -377,6 +377,11 @@ WalletLoadResult CWallet::LoadFromFile(bool& fFirstRunRet)
         WriteLog("%s\n", e.what());
         return WALLET_LOAD_CORRUPT;
     }
+    {
+        // The load numbers and drops entries: AddToWallet orders them anew.
+        LOCK(cs_wallet);
+        mapTxsByOrder.clear();
+    }
     if (result == WALLET_LOAD_NEED_REWRITE) {
         if (CDB::Rewrite(strFileName, "\x04pool")) {
             LOCK(cs_wallet);

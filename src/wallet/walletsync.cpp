@@ -17,6 +17,7 @@
 #include "support/threads.h"
 #include "wallet/accountentry.h"
 #include "wallet/ismine.h"
+#include "wallet/writescope.h"
 
 #include <algorithm>
 #include <optional>
@@ -39,7 +40,8 @@ bool CWalletTx::SaveToWalletFile()
     ALWAYS_ASSERT(pwallet != nullptr);
     if (!pwallet->fHasFile)
         return true;
-    if (CWalletDB(pwallet->strFileName).WriteTx(GetHash(), *this))
+    CWalletDB* pdb = pwallet->ScopedWalletDB();
+    if (pdb ? pdb->WriteTx(GetHash(), *this) : CWalletDB(pwallet->strFileName).WriteTx(GetHash(), *this))
         return true;
     return LogError("CWalletTx::SaveToWalletFile() : writing \"tx\" %s failed", GetHash().ToHex().c_str());
 }
@@ -57,6 +59,7 @@ bool CWallet::AddToWallet(const CWalletTx& wtxIn)
     if (fNew) {
         wtx.nReceivedTime = static_cast<uint32_t>(NetworkTime());
         wtx.nOrderPosition = NextOrderPosition();
+        mapTxsByOrder.emplace(std::make_pair(wtx.nOrderPosition, hash), &wtx);
         wtx.nSmartTime = wtx.nReceivedTime;
         if (wtxIn.hashBlock != 0) {
             auto mi = mapBlockIndex.find(wtxIn.hashBlock);
@@ -68,22 +71,13 @@ bool CWallet::AddToWallet(const CWalletTx& wtxIn)
                 const int64_t nTolerated = nReceived + SMART_TIME_TOLERANCE;
                 int64_t nLatestNow = nReceived;
                 int64_t nLatestEntry = 0;
-                std::vector<CAccountLedgerEntry> entries;
                 // An accounting entry that does not read leaves the received
                 // time; the transaction is recorded all the same.
                 try {
-                    const OrderedHistory history = BuildOrderedHistory(entries, "");
-                    for (auto it = history.rbegin(); it != history.rend(); ++it) {
-                        const HistoryItem& item = it->second;
-                        if (item.first == &wtx)
-                            continue;
-                        const int64_t nTime =
-                            item.first ? int64_t(item.first->GetEffectiveTime()) : item.second->nEntryTime;
-                        if (nTime <= nTolerated) {
-                            nLatestEntry = nTime;
-                            nLatestNow = std::max(nLatestNow, nTime);
-                            break;
-                        }
+                    int64_t nTime;
+                    if (LatestHistoryTimeUpTo(nTolerated, &wtx, nTime)) {
+                        nLatestEntry = nTime;
+                        nLatestNow = std::max(nLatestNow, nTime);
                     }
                     const int64_t nBlockTime = mi->second->GetBlockTime();
                     wtx.nSmartTime = static_cast<uint32_t>(std::max(nLatestEntry, std::min(nBlockTime, nLatestNow)));
@@ -233,6 +227,7 @@ int CWallet::RescanChain(const CBlockIndexEntry* pindexStart, bool fUpdate)
 {
     int nCount = 0;
     LOCK(cs_wallet);
+    CWalletWriteScope writes(*this);
     for (const CBlockIndexEntry* pindex = pindexStart; pindex; pindex = pindex->pnextBest) {
         if (nFirstKeyTime != 0 && pindex->GetBlockTime() < nFirstKeyTime - FIRST_KEY_TIME_SLACK)
             continue;

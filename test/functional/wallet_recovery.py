@@ -16,19 +16,41 @@ OTHER_RECORDS = [bytes([len(t)]) + t for t in (b"key", b"wkey", b"ckey", b"mkey"
                                                 b"defaultkey", b"name", b"version", b"minversion")]
 
 
+# The page types of a btree's internal and leaf pages.
+INTERNAL_PAGE, LEAF_PAGE = 3, 5
+
+
+def clear_unused_space(data, page_size):
+    """Zeroes the unused middle of every btree page, between its index and
+    its items. Berkeley DB writes there whatever its cache buffer held
+    before (old records, freed memory: it differs from run to run), and the
+    aggressive salvage reads that space for lost records, so that now and
+    then a stray pattern there made the salvage meet errors of its own. The
+    database reads the same afterwards."""
+    for start in range(page_size, len(data), page_size):
+        if data[start + 25] in (INTERNAL_PAGE, LEAF_PAGE):
+            entries, items_offset = struct.unpack_from("<HH", data, start + 20)
+            index_end = start + 26 + 2 * entries
+            if index_end < start + items_offset <= start + page_size:
+                data[index_end:start + items_offset] = bytes(start + items_offset - index_end)
+
+
 def damage_a_leaf_page(path):
     """Overwrites the second half of a leaf page of the Berkeley DB wallet
     file, where its records lie, choosing one that holds transactions only:
-    the keys survive whatever the salvage makes of the page."""
+    the keys survive whatever the salvage makes of the page. The damage is
+    the file's only fault: the unused space of its pages is cleared first."""
     with open(path, "r+b") as f:
-        data = f.read()
+        data = bytearray(f.read())
         page_size = struct.unpack_from("<I", data, 20)[0]
         check(512 <= page_size <= 65536, "a page size of %d" % page_size)
+        clear_unused_space(data, page_size)
         for start in range(len(data) - page_size, page_size - 1, -page_size):
             page = data[start:start + page_size]
-            if page[25] == 5 and b"\x02tx" in page and not any(t in page for t in OTHER_RECORDS):
-                f.seek(start + page_size // 2)
-                f.write(b"\xff" * (page_size // 2))
+            if page[25] == LEAF_PAGE and b"\x02tx" in page and not any(t in page for t in OTHER_RECORDS):
+                data[start + page_size // 2:start + page_size] = b"\xff" * (page_size // 2)
+                f.seek(0)
+                f.write(data)
                 return
     raise AssertionError("no leaf page to damage in " + path)
 
@@ -41,7 +63,7 @@ def overstate_a_leaf_page(path):
         data = f.read()
         page_size = struct.unpack_from("<I", data, 20)[0]
         for start in range(page_size, len(data), page_size):
-            if data[start + 25] == 5:
+            if data[start + 25] == LEAF_PAGE:
                 f.seek(start + 20)
                 f.write(struct.pack("<H", 4000))
                 return

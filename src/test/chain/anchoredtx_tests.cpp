@@ -127,6 +127,39 @@ TEST_F(AnchoredTxTest, OffTheBestChainOrNotAnchored)
     EXPECT_EQ(txUnknown.SetMerkleBranch(), 0);
 }
 
+// The depth keeps following the index after the first lookup: the block
+// indexed only after the transaction was anchored, leaving the best chain
+// and coming back, the anchor moved to another block, and the index freed
+// and built again with the block at another height.
+TEST_F(AnchoredTxTest, TheDepthFollowsTheIndexAfterTheFirstLookup)
+{
+    CAnchoredTx tx(txOther);
+    tx.hashBlock = block.GetHash();
+    tx.vBranch = block.GetMerkleBranch(3);
+    tx.nIndexInBlock = 3;
+    EXPECT_EQ(tx.ChainDepthRaw(), 0) << "not indexed yet";
+    Attach(1);
+    EXPECT_EQ(tx.ChainDepthRaw(), 2);
+
+    CBlockIndexEntry* pentryParent = vChain.back();
+    pentryParent->pnextBest = nullptr;
+    SetBest(pentryParent);
+    EXPECT_EQ(tx.ChainDepthRaw(), 0) << "off the best chain";
+    pentryParent->pnextBest = pentryBlock;
+    SetBest(pentryBlock->pnextBest);
+    EXPECT_EQ(tx.ChainDepthRaw(), 2) << "back on it";
+
+    CAnchoredTx txMoved(tx);
+    txMoved.hashBlock = vChain[1]->GetBlockHash();
+    txMoved.fBranchChecked = false;
+    EXPECT_EQ(txMoved.ChainDepthRaw(), 0) << "the branch does not lead to that block";
+
+    ResetChainState();
+    vChain = MakeChain(5);
+    Attach(0);
+    EXPECT_EQ(tx.ChainDepthRaw(), 1) << "the index built again";
+}
+
 TEST_F(AnchoredTxTest, ATamperedBranchNeverCounts)
 {
     Attach(2);

@@ -29,6 +29,7 @@ protected:
         for (auto& item : mapBlockIndex)
             delete item.second;
         mapBlockIndex.clear();
+        ForgetBlockIndexEntries();
         while (!mapOrphanBlockPool.empty())
             DropOrphanBlock(mapOrphanBlockPool.begin()->first);
         pGenesisEntry = nullptr;

@@ -7,14 +7,17 @@
 #include "test/testlog.h"
 #include "test/threadstate.h"
 #include "test/wallet/walletchain.h"
+#include "wallet/accountentry.h"
 #include "wallet/attachedwallets.h"
 
 #include <boost/filesystem/operations.hpp>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -227,6 +230,100 @@ TEST_F(WalletSyncTest, AnUnreadableAccountingEntryLeavesTheReceivedTime)
         << log.Text();
     CWalletTx wtxRead;
     EXPECT_TRUE(CWalletDB(strFile, "r").Read(std::make_pair(std::string("tx"), wtx.GetHash()), wtxRead));
+}
+
+// The smart time that the history rebuilt from the wallet and its file
+// gives a new entry received at nReceived from a block of nBlockTime: the
+// newest item at most 300 s after the received time bounds it.
+int64_t SmartTimeFromRebuiltHistory(CWallet& wallet, int64_t nReceived, int64_t nBlockTime)
+{
+    std::vector<CAccountLedgerEntry> entries;
+    const CWallet::OrderedHistory history = wallet.BuildOrderedHistory(entries, "");
+    int64_t nLatestNow = nReceived;
+    int64_t nLatestEntry = 0;
+    for (auto it = history.rbegin(); it != history.rend(); ++it) {
+        const int64_t nTime = it->second.first ? int64_t(it->second.first->GetEffectiveTime())
+                                               : it->second.second->nEntryTime;
+        if (nTime <= nReceived + 300) {
+            nLatestEntry = nTime;
+            nLatestNow = std::max(nLatestNow, nTime);
+            break;
+        }
+    }
+    return std::max(nLatestEntry, std::min(nBlockTime, nLatestNow));
+}
+
+// A varied wallet grown one entry at a time: received times and block times
+// that jump back and forth, entries from the pool, accounting entries of ""
+// and of another account in between, and positions handed out twice (as an
+// old wallet has them), so that transactions tie with transactions and with
+// entries. Every new entry gets the smart time of the rebuilt history, and
+// the kept order finds what the rebuilt one finds for every bound.
+TEST_F(WalletSyncTest, SmartTimesFollowTheRebuiltHistory)
+{
+    LOCK(cs_main);
+    uint32_t nState = 12345;
+    const auto next = [&nState](uint32_t nRange) {
+        nState = nState * 1103515245u + 12345u;
+        return int64_t((nState >> 8) % nRange);
+    };
+    const int64_t nBase = 2000000;
+    uint64_t nEntryNumber = 100;
+    for (int i = 0; i < 160; i++) {
+        const int64_t nReceived = nBase + 60 * i + next(900) - 450;
+        const int nKind = int(next(10));
+        if (nKind == 0 || nKind == 1) {
+            // An accounting entry, of "" or of another account; some take a
+            // position already given.
+            CAccountLedgerEntry entry;
+            entry.strAccountName = nKind == 0 ? "" : "savings";
+            entry.nAmount = 1;
+            entry.nEntryTime = nReceived + next(1200) - 600;
+            entry.nOrderPosition = next(4) == 0 && pwallet->nNextOrderPos > 0 ? next(uint32_t(pwallet->nNextOrderPos))
+                                                                              : pwallet->NextOrderPosition();
+            ASSERT_TRUE(CWalletDB(strFile).WriteAccountLedgerEntry(nEntryNumber++, entry));
+            continue;
+        }
+        if (nKind == 2 && pwallet->nNextOrderPos > 2)
+            pwallet->nNextOrderPos -= 1 + next(2);  // the next position is given twice
+        SetFixedTime(nReceived);
+        CWalletTx wtx(pwallet.get(), PayWallet(vBlocks[i % 4].vtx[0], 0, nCoin + i));
+        int64_t nExpected = nReceived;
+        if (nKind != 3) {
+            const int64_t nBlockTime = nReceived + next(2400) - 1800;
+            const uint256 hashBlock(uint64_t(0xB10C0000 + i));
+            InsertBlockIndexEntry(hashBlock)->nTime = static_cast<uint32_t>(nBlockTime);
+            wtx.hashBlock = hashBlock;
+            nExpected = SmartTimeFromRebuiltHistory(*pwallet, nReceived, nBlockTime);
+        }
+        ASSERT_TRUE(pwallet->AddToWallet(wtx));
+        const CWalletTx& wtxStored = pwallet->mapWallet.at(wtx.GetHash());
+        ASSERT_EQ(wtxStored.nSmartTime, nExpected) << "entry " << i;
+    }
+
+    for (int64_t nTolerated = nBase - 2000; nTolerated < nBase + 60 * 160 + 2000; nTolerated += 97) {
+        std::vector<CAccountLedgerEntry> entries;
+        const CWallet::OrderedHistory history = pwallet->BuildOrderedHistory(entries, "");
+        std::optional<int64_t> nRebuilt;
+        for (auto it = history.rbegin(); it != history.rend() && !nRebuilt; ++it) {
+            const int64_t nTime = it->second.first ? int64_t(it->second.first->GetEffectiveTime())
+                                                   : it->second.second->nEntryTime;
+            if (nTime <= nTolerated)
+                nRebuilt = nTime;
+        }
+        int64_t nKept = 0;
+        const bool fFound = pwallet->LatestHistoryTimeUpTo(nTolerated, nullptr, nKept);
+        ASSERT_EQ(fFound, nRebuilt.has_value()) << nTolerated;
+        if (fFound) {
+            EXPECT_EQ(nKept, *nRebuilt) << nTolerated;
+        }
+    }
+
+    // An erased entry leaves the kept order.
+    const uint256 hashErased = pwallet->mapTxsByOrder.rbegin()->first.second;
+    ASSERT_TRUE(pwallet->EraseTransaction(hashErased));
+    for (const auto& item : pwallet->mapTxsByOrder)
+        EXPECT_NE(item.first.second, hashErased);
 }
 
 // A history: a payment to the wallet, then a payment from it with change
