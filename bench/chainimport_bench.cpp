@@ -49,7 +49,9 @@ BENCHMARK(BM_ImportFixtureChain)->Unit(benchmark::kMillisecond)->UseRealTime()->
 void BM_LoadFixtureIndex(benchmark::State& state)
 {
     UseScratchTestNetwork();
-    static const bool fImported = ImportFixtureChain();
+    // Imported again when a benchmark run between them (interleaved runs)
+    // left a shorter chain.
+    const bool fImported = nBestHeight == FIXTURE_TIP_HEIGHT || ImportFixtureChain();
     if (!fImported) {
         state.SkipWithError("the import failed");
         return;

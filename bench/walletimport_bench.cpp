@@ -142,7 +142,9 @@ BENCHMARK(BM_ImportFixturePrefix)
 void BM_RescanFixtureChain(benchmark::State& state)
 {
     UseScratchTestNetwork();
-    static const bool fImported = ImportFixtureChain();
+    // Imported again when a benchmark run between them (interleaved runs)
+    // left a shorter chain.
+    const bool fImported = nBestHeight == FIXTURE_TIP_HEIGHT || ImportFixtureChain();
     if (!fImported) {
         state.SkipWithError("the import failed");
         return;
