@@ -219,6 +219,7 @@ bool ConnectBlock(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindex, CSwitchN
     int64_t nStakeReward = 0;
     uint32_t nSigOps = 0;
     PendingIndexMap mapPendingIndex;
+    ReadTxCache mapReadTx;
     for (size_t nTx = 0; nTx < block.vtx.size(); nTx++) {
         CTransaction& tx = block.vtx[nTx];
         // CheckBlock left the merkle tree, whose leaves are the ids.
@@ -248,7 +249,7 @@ bool ConnectBlock(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindex, CSwitchN
         } else {
             FetchedInputs inputs;
             bool fMalformed = false;
-            if (!FetchInputs(tx, txdb, mapPendingIndex, true, false, inputs, fMalformed))
+            if (!FetchInputs(tx, txdb, mapPendingIndex, true, false, inputs, fMalformed, &mapReadTx))
                 return false;
 
             nSigOps += CountScriptHashSigOps(tx, inputs);

@@ -1,11 +1,13 @@
 #include "chain/indexedbatch.h"
 
-void CIndexedBatch::Put(const std::string& strKey, const std::string& strValue)
+#include <utility>
+
+void CIndexedBatch::Put(std::string strKey, std::string strValue)
 {
     batch.Put(strKey, strValue);
-    Entry& entry = mapLast[strKey];
+    Entry& entry = mapLast[std::move(strKey)];
     entry.fErased = false;
-    entry.strValue = strValue;
+    entry.strValue = std::move(strValue);
 }
 
 void CIndexedBatch::Delete(const std::string& strKey)

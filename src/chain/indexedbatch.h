@@ -21,7 +21,7 @@ public:
         std::string strValue;  // empty after an erase
     };
 
-    void Put(const std::string& strKey, const std::string& strValue);
+    void Put(std::string strKey, std::string strValue);
     void Delete(const std::string& strKey);
 
     // The last operation on the key, or null when the batch leaves it alone;

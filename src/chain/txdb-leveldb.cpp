@@ -45,10 +45,10 @@ leveldb::Options SharedOptions(bool fCreate)
 template <typename K>
 std::string SerializedKey(const K& key)
 {
-    CDataStream ssKey(STREAM_DISK, CLIENT_NUMBER);
-    ssKey.reserve(1000);
-    ssKey << key;
-    return ssKey.str();
+    std::string strKey;
+    CStringWriter writer(strKey, STREAM_DISK, CLIENT_NUMBER);
+    writer << key;
+    return strKey;
 }
 
 std::pair<std::string, uint256> TxKey(const uint256& hash)
@@ -185,8 +185,8 @@ bool CTxDB::Read(const K& key, T& value)
     }
     const std::string& strFound = pentry != nullptr ? pentry->strValue : strValue;
     try {
-        CDataStream ssValue(strFound.begin(), strFound.end(), STREAM_DISK, CLIENT_NUMBER);
-        ssValue >> value;
+        CBytesReader reader(strFound.data(), strFound.size(), STREAM_DISK, CLIENT_NUMBER);
+        reader >> value;
     } catch (const std::exception& e) {
         // A damaged record: absent to the caller, but not silently.
         LogError("CTxDB::Read() : damaged record (%s)", e.what());
@@ -214,14 +214,14 @@ bool CTxDB::Write(const K& key, const T& value)
 {
     ALWAYS_ASSERT(!fReadOnly && "Write called on database in read-only mode");
     std::string strKey = SerializedKey(key);
-    CDataStream ssValue(STREAM_DISK, CLIENT_NUMBER);
-    ssValue.reserve(10000);
-    ssValue << value;
+    std::string strValue;
+    CStringWriter writer(strValue, STREAM_DISK, CLIENT_NUMBER);
+    writer << value;
     if (activeBatch != nullptr) {
-        activeBatch->Put(strKey, ssValue.str());
+        activeBatch->Put(std::move(strKey), std::move(strValue));
         return true;
     }
-    leveldb::Status status = pIndexDb->Put(leveldb::WriteOptions(), strKey, ssValue.str());
+    leveldb::Status status = pIndexDb->Put(leveldb::WriteOptions(), strKey, strValue);
     if (!status.ok()) {
         WriteLog("LevelDB write failure: %s\n", status.ToString().c_str());
         return false;

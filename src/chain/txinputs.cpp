@@ -15,7 +15,7 @@
 #include <string>
 
 bool FetchInputs(CTransaction& tx, CTxDB& txdb, const PendingIndexMap& mapPendingIndex, bool fConnectingBlock,
-                 bool fBuildingTemplate, FetchedInputs& inputs, bool& fMalformed)
+                 bool fBuildingTemplate, FetchedInputs& inputs, bool& fMalformed, ReadTxCache* pReadCache)
 {
     fMalformed = false;
     if (tx.IsCoinBase())
@@ -24,10 +24,11 @@ bool FetchInputs(CTransaction& tx, CTxDB& txdb, const PendingIndexMap& mapPendin
     const bool fBlockOrTemplate = fConnectingBlock || fBuildingTemplate;
     for (const CTxIn& txin : tx.vin) {
         const uint256 hashPrev = txin.prevout.hash;
-        if (inputs.count(hashPrev))
+        auto itNew = inputs.try_emplace(hashPrev);
+        if (!itNew.second)
             continue;  // fetched once however many inputs spend from it
-        CTxIndexEntry& txindex = inputs[hashPrev].first;
-        CTransaction& txPrev = inputs[hashPrev].second;
+        CTxIndexEntry& txindex = itNew.first->second.first;
+        CTransaction& txPrev = itNew.first->second.second;
 
         bool fFound;
         auto itPending = mapPendingIndex.find(hashPrev);
@@ -56,16 +57,26 @@ bool FetchInputs(CTransaction& tx, CTxDB& txdb, const PendingIndexMap& mapPendin
             }
             if (!fFound)
                 txindex.vSpent.resize(txPrev.vout.size());
-        } else if (!ReadFromDisk(txPrev, txindex.pos)) {
-            return LogError("FetchInputs() : %s ReadFromDisk prev tx %s failed", ShortHash(tx.GetHash(), 10).c_str(),
-                            ShortHash(hashPrev, 10).c_str());
+        } else {
+            const auto keyRead = std::make_pair(txindex.pos.nFile, txindex.pos.nTxPos);
+            auto itRead = pReadCache != nullptr ? pReadCache->find(keyRead) : ReadTxCache::iterator();
+            if (pReadCache != nullptr && itRead != pReadCache->end()) {
+                txPrev = itRead->second;
+            } else {
+                if (!ReadFromDisk(txPrev, txindex.pos))
+                    return LogError("FetchInputs() : %s ReadFromDisk prev tx %s failed",
+                                    ShortHash(tx.GetHash(), 10).c_str(), ShortHash(hashPrev, 10).c_str());
+                if (pReadCache != nullptr)
+                    pReadCache->emplace(keyRead, txPrev);
+            }
         }
     }
 
     for (const CTxIn& txin : tx.vin) {
         const COutPoint& prevout = txin.prevout;
-        const CTxIndexEntry& txindex = inputs[prevout.hash].first;
-        const CTransaction& txPrev = inputs[prevout.hash].second;
+        const auto& fetched = inputs[prevout.hash];
+        const CTxIndexEntry& txindex = fetched.first;
+        const CTransaction& txPrev = fetched.second;
         if (prevout.n >= txPrev.vout.size() || prevout.n >= txindex.vSpent.size()) {
             fMalformed = true;
             tx.nPenalty += 100;
@@ -90,8 +101,9 @@ bool ConnectInputs(CTransaction& tx, FetchedInputs& inputs, PendingIndexMap& map
     int64_t nValueIn = 0;
     for (const CTxIn& txin : tx.vin) {
         const COutPoint& prevout = txin.prevout;
-        const CTxIndexEntry& txindex = inputs.at(prevout.hash).first;
-        const CTransaction& txPrev = inputs.at(prevout.hash).second;
+        const auto& fetched = inputs.at(prevout.hash);
+        const CTxIndexEntry& txindex = fetched.first;
+        const CTransaction& txPrev = fetched.second;
 
         if (prevout.n >= txPrev.vout.size() || prevout.n >= txindex.vSpent.size()) {
             tx.nPenalty += 100;
@@ -122,10 +134,14 @@ bool ConnectInputs(CTransaction& tx, FetchedInputs& inputs, PendingIndexMap& map
     }
 
     const bool fSkipSignatures = fConnectingBlock && nBestHeight < Checkpoints::LastHardCheckpointHeight();
+    // Whether each spent transaction's id is the one its inputs name, worked
+    // out once however many inputs spend from it.
+    std::map<uint256, bool> mapIdMatches;
     for (unsigned int i = 0; i < tx.vin.size(); i++) {
         const COutPoint& prevout = tx.vin[i].prevout;
-        CTxIndexEntry& txindex = inputs.at(prevout.hash).first;
-        const CTransaction& txPrev = inputs.at(prevout.hash).second;
+        auto& fetched = inputs.at(prevout.hash);
+        CTxIndexEntry& txindex = fetched.first;
+        const CTransaction& txPrev = fetched.second;
 
         if (!txindex.vSpent[prevout.n].IsNull()) {
             if (fBuildingTemplate)
@@ -134,7 +150,18 @@ bool ConnectInputs(CTransaction& tx, FetchedInputs& inputs, PendingIndexMap& map
                             txindex.vSpent[prevout.n].ToString().c_str());
         }
 
-        if (!fSkipSignatures && !VerifySignature(txPrev, tx, i, 0)) {
+        // VerifySignature's tests, with the id compared once per spent
+        // transaction (the output index was tested above), then its script
+        // pair.
+        bool fVerified = true;
+        if (!fSkipSignatures) {
+            auto itMatch = mapIdMatches.find(prevout.hash);
+            if (itMatch == mapIdMatches.end())
+                itMatch = mapIdMatches.emplace(prevout.hash, txPrev.GetHash() == prevout.hash).first;
+            fVerified = itMatch->second && VerifyScriptPair(tx.vin[i].scriptSig, txPrev.vout[prevout.n].scriptPubKey,
+                                                            tx, i, 0);
+        }
+        if (!fVerified) {
             tx.nPenalty += 100;
             return LogError("ConnectInputs() : %s VerifySignature failed", ShortHash(tx.GetHash(), 10).c_str());
         }

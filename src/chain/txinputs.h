@@ -24,7 +24,9 @@
 #include "primitives/transaction.h"
 #include "support/uint256.h"
 
+#include <cstdint>
 #include <map>
+#include <utility>
 
 class CBlockIndexEntry;
 class CTxDB;
@@ -39,14 +41,23 @@ constexpr int nGenerationMaturity = 10;
 // The position (1, 1, 1): a transaction in the memory pool, not in a block.
 inline const CDiskTxPos posInMemPool(1, 1, 1);
 
+// Spent transactions read from the block files while one block is
+// connected, by where they lie (file, transaction offset): each is read once
+// however many of the block's transactions spend from it. The bytes at a
+// position never change, so a copy serves as well as a new read.
+typedef std::map<std::pair<uint32_t, uint32_t>, CTransaction> ReadTxCache;
+
 // Gathers every transaction that tx spends, with its index entry, into
 // inputs (from mapPendingIndex first when building a block or template,
 // then the index, and from the pool for pool admission or an entry at
-// posInMemPool). False with fMalformed false: a spent transaction is unknown
-// (the pool's caller may keep tx as an orphan); with fMalformed true: tx can
-// never be valid. Slots made before a failure stay in inputs.
+// posInMemPool). A transaction read from the block files is taken from
+// pReadCache when it holds it and added to it otherwise. False with
+// fMalformed false: a spent transaction is unknown (the pool's caller may
+// keep tx as an orphan); with fMalformed true: tx can never be valid. Slots
+// made before a failure stay in inputs.
 bool FetchInputs(CTransaction& tx, CTxDB& txdb, const PendingIndexMap& mapPendingIndex, bool fConnectingBlock,
-                 bool fBuildingTemplate, FetchedInputs& inputs, bool& fMalformed) REQUIRES(cs_main);
+                 bool fBuildingTemplate, FetchedInputs& inputs, bool& fMalformed,
+                 ReadTxCache* pReadCache = nullptr) REQUIRES(cs_main);
 // Tests every input of tx against the fetched inputs, the cheap tests of all
 // inputs before any spent marker or signature; marks each spent position
 // with posThisTx (and copies the entry into mapPendingIndex when building a

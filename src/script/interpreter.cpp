@@ -599,42 +599,47 @@ uint256 SignatureHash(CScript scriptCode, const CTransaction& txTo, unsigned int
         WriteLog("ERROR: SignatureHash() : nIn=%d out of range\n", int(nIn));
         return uint256(1);
     }
-    CTransaction txTmp(txTo);
-
+    const int nBaseType = nHashType & 0x1f;
+    if (nBaseType == HASHTYPE_SINGLE && nIn >= txTo.vout.size()) {
+        WriteLog("ERROR: SignatureHash() : nOut=%d out of range\n", int(nIn));
+        return uint256(1);
+    }
     scriptCode.RemoveAllOf(CScript() << OP_CODESEPARATOR);
-    for (CTxIn& txin : txTmp.vin)
-        txin.scriptSig = CScript();
-    txTmp.vin[nIn].scriptSig = scriptCode;
 
-    int nBaseType = nHashType & 0x1f;
-    if (nBaseType == HASHTYPE_NONE) {
-        txTmp.vout.clear();
-        for (unsigned int i = 0; i < txTmp.vin.size(); i++) {
-            if (i != nIn)
-                txTmp.vin[i].nSequence = 0;
-        }
-    } else if (nBaseType == HASHTYPE_SINGLE) {
-        unsigned int nOut = nIn;
-        if (nOut >= txTmp.vout.size()) {
-            WriteLog("ERROR: SignatureHash() : nOut=%d out of range\n", int(nOut));
-            return uint256(1);
-        }
-        txTmp.vout.resize(nOut + 1);
-        for (unsigned int i = 0; i < nOut; i++)
-            txTmp.vout[i] = CTxOut(-1, CScript());
-        for (unsigned int i = 0; i < txTmp.vin.size(); i++) {
-            if (i != nIn)
-                txTmp.vin[i].nSequence = 0;
-        }
-    }
-
-    if (nHashType & HASHTYPE_ANYONECANPAY) {
-        txTmp.vin[0] = txTmp.vin[nIn];
-        txTmp.vin.resize(1);
-    }
-
+    // The modified copy is written straight into the hash, field by field,
+    // as it would serialize: every other input's script empty (and, for NONE
+    // and SINGLE, its sequence 0), or only the input at nIn for
+    // ANYONECANPAY; no outputs for NONE, for SINGLE those up to nIn with the
+    // earlier ones null (value -1, empty script).
+    const CScript scriptEmpty;
+    const bool fOthersSequenceZero = nBaseType == HASHTYPE_NONE || nBaseType == HASHTYPE_SINGLE;
     CDoubleShaWriter writer(STREAM_HASH, 0);
-    writer << txTmp << int32_t(nHashType);
+    writer << txTo.nVersion << txTo.nTime;
+    auto writeInput = [&](unsigned int i) {
+        const CTxIn& txin = txTo.vin[i];
+        const bool fThis = i == nIn;
+        writer << txin.prevout << (fThis ? scriptCode : scriptEmpty);
+        writer << (fThis || !fOthersSequenceZero ? txin.nSequence : uint32_t(0));
+    };
+    if (nHashType & HASHTYPE_ANYONECANPAY) {
+        PutCompactSize(writer, 1);
+        writeInput(nIn);
+    } else {
+        PutCompactSize(writer, txTo.vin.size());
+        for (unsigned int i = 0; i < txTo.vin.size(); i++)
+            writeInput(i);
+    }
+    if (nBaseType == HASHTYPE_NONE) {
+        PutCompactSize(writer, 0);
+    } else if (nBaseType == HASHTYPE_SINGLE) {
+        PutCompactSize(writer, nIn + 1);
+        for (unsigned int i = 0; i < nIn; i++)
+            writer << int64_t(-1) << scriptEmpty;
+        writer << txTo.vout[nIn];
+    } else {
+        writer << txTo.vout;
+    }
+    writer << txTo.nLockTime << int32_t(nHashType);
     return writer.GetHash();
 }
 

@@ -464,6 +464,61 @@ size_t SerializedSize(const T& obj, int nType, int nVersion)
     return counter.nSize;
 }
 
+// A write-only stream that appends to a string: for records that hold no
+// secret (the index's keys and values), which need neither the wiped buffer
+// nor the read position of CDataStream.
+class CStringWriter
+{
+public:
+    int nType;
+    int nVersion;
+    std::string& str;
+
+    CStringWriter(std::string& strOut, int nTypeIn, int nVersionIn) : nType(nTypeIn), nVersion(nVersionIn), str(strOut) {}
+    void write(const char* pch, size_t n) { str.append(pch, n); }
+    template <typename T>
+    CStringWriter& operator<<(const T& obj)
+    {
+        Serialize(*this, obj);
+        return *this;
+    }
+};
+
+// A read-only stream over bytes the caller keeps alive, read in place. A
+// read past the end throws as CDataStream's does ("CBytesReader::read() :
+// end of data").
+class CBytesReader
+{
+public:
+    int nType;
+    int nVersion;
+
+    CBytesReader(const char* pchBegin, size_t nSize, int nTypeIn, int nVersionIn)
+        : nType(nTypeIn), nVersion(nVersionIn), pch(pchBegin), nLeft(nSize)
+    {
+    }
+    size_t size() const { return nLeft; }
+    void read(char* pchOut, size_t n)
+    {
+        if (n > nLeft)
+            FailStream("CBytesReader::read() : end of data");
+        if (n != 0)
+            memcpy(pchOut, pch, n);
+        pch += n;
+        nLeft -= n;
+    }
+    template <typename T>
+    CBytesReader& operator>>(T& obj)
+    {
+        Deserialize(*this, obj);
+        return *this;
+    }
+
+private:
+    const char* pch;
+    size_t nLeft;
+};
+
 // The in-memory serialization stream: a byte buffer wiped when released and
 // a read position. Size, emptiness, begin/end and indexing refer to the
 // unread part. A read past the end sets the fail bit and throws

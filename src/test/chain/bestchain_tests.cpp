@@ -266,8 +266,8 @@ struct ConnectBlockCase {
 // (stored, with an entry on block 1, in an index batch that is thrown away):
 // the reward of the coin generation and of the coinstake exactly and one
 // unit over, the sig-op limits, the coin age of a kernel whose block cannot
-// be read, a repeated transaction id, and spent values whose sum leaves the
-// money range.
+// be read, a repeated transaction id, spent values whose sum leaves the
+// money range, and payments that share a stored transaction.
 TEST_F(BestChainTest, ConnectBlockLimits)
 {
     std::vector<CBlock> vChain = builder->MakeChain(GenesisHash(), 1);
@@ -278,18 +278,21 @@ TEST_F(BestChainTest, ConnectBlockLimits)
     const CKey& key = builder->key;
 
     // Outputs to spend, in the index: a coin of 1,000 coins paid a day
-    // before, two outputs of MAX_MONEY, and three behind a redeem script of
-    // 10,000 counted sig-ops (500 OP_CHECKMULTISIG without a key count).
+    // before, two outputs of MAX_MONEY, three behind a redeem script of
+    // 10,000 counted sig-ops (500 OP_CHECKMULTISIG without a key count), and
+    // a transaction of two coins of 10 coins each.
     const std::vector<unsigned char> vchRedeem(500, OP_CHECKMULTISIG);
     const CScript scriptRedeem(vchRedeem.begin(), vchRedeem.end());
     CScript scriptToRedeem;
     scriptToRedeem.AssignDestination(IdOfScript(scriptRedeem));
     std::vector<CTransaction> vStored;
-    for (int i = 0; i < 6; i++) {
+    for (int i = 0; i < 7; i++) {
         CTransaction tx = TestTx({COutPoint(FilledHash(0x70), i)}, {});
         tx.nTime = nTime - 86400;
         if (i == 0)
             tx.vout.push_back(CTxOut(1000 * UNITS_PER_COIN, KeyScript(key)));
+        else if (i == 6)
+            tx.vout.assign(2, CTxOut(10 * UNITS_PER_COIN, KeyScript(key)));
         else if (i <= 2)
             tx.vout.push_back(CTxOut(MAX_MONEY, KeyScript(key)));
         else
@@ -349,6 +352,16 @@ TEST_F(BestChainTest, ConnectBlockLimits)
         return tx;
     };
 
+    // A payment of output n of txFrom, less nFee.
+    auto Pay = [&](const CTransaction& txFrom, uint32_t n, int64_t nFee) {
+        CTransaction tx;
+        tx.nTime = nTime;
+        tx.vin.push_back(CTxIn(txFrom.GetHash(), n));
+        tx.vout.push_back(CTxOut(txFrom.vout[n].nValue - nFee, KeyScript(key)));
+        SignKeyInput(tx, 0, key);
+        return tx;
+    };
+
     const std::vector<ConnectBlockCase> vCases = {
         {"coinbase paying the reward", [&] { return WorkBlock({}, nWorkReward, 1); }, true, 0, 0, ""},
         {"coinbase paying the reward and a unit", [&] { return WorkBlock({}, nWorkReward + 1, 2); }, false, 50, 0,
@@ -377,6 +390,21 @@ TEST_F(BestChainTest, ConnectBlockLimits)
          false, 100, 0, "ConnectBlock() : too many sigops"},
         {"spent values above MAX_MONEY", [&] { return WorkBlock({Spend(1, 2, 1)}, nWorkReward, 5); }, false, 0, 100,
          "ConnectInputs() : txin values out of range"},
+        // The block's transactions read a stored transaction once between
+        // them: what the later ones find must still follow the spent marks.
+        {"payments of both outputs of one stored transaction, then of the first payment",
+         [&] {
+             CTransaction txFirst = Pay(vStored[6], 0, BASE_FEE_UNITS);
+             return WorkBlock({txFirst, Pay(vStored[6], 1, BASE_FEE_UNITS), Pay(txFirst, 0, BASE_FEE_UNITS)},
+                              nWorkReward, 6);
+         },
+         true, 0, 0, ""},
+        {"two payments of one stored output",
+         [&] {
+             return WorkBlock({Pay(vStored[6], 0, BASE_FEE_UNITS), Pay(vStored[6], 0, 2 * BASE_FEE_UNITS)},
+                              nWorkReward, 7);
+         },
+         false, 0, 0, "prev tx already used at"},
         {"block 1's coin generation again, its output unspent",
          [&] {
              CBlock block = vChain[0];
