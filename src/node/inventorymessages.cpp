@@ -81,7 +81,7 @@ bool ProcessInv(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
             if (i == nLastBlock && nBlockItems >= size_t(GETBLOCKS_LIMIT))
                 pfrom->hashBatchEnd = inv.hash;
         } else if (inv.type == MSG_BLOCK && mapOrphanBlockPool.count(inv.hash)) {
-            SendGetBlocks(*pfrom, pBestEntry, FindOrphanRoot(mapOrphanBlockPool[inv.hash]));
+            SendGetBlocks(*pfrom, pBestEntry, FindOrphanRoot(mapOrphanBlockPool[inv.hash].get()));
         } else if (i == nLastBlock) {
             // Ask for what follows the newest block the peer announced.
             SendGetBlocks(*pfrom, mapBlockIndex.find(inv.hash)->second, uint256());
