@@ -4,9 +4,11 @@
 #include "support/log.h"
 #include "support/serialize.h"
 
+#include <utility>
+
 std::map<uint256, CTransaction> mapOrphanTxPool;
 std::map<uint256, std::set<uint256>> mapOrphanTxPoolByPrev;
-std::map<uint256, CBlock*> mapOrphanBlockPool;
+std::map<uint256, std::unique_ptr<CBlock>> mapOrphanBlockPool;
 std::multimap<uint256, CBlock*> mapOrphanBlockPoolByPrev;
 std::set<std::pair<COutPoint, uint32_t>> setSeenOrphanStakes;
 size_t nOrphanBlockBytes = 0;
@@ -64,9 +66,10 @@ uint32_t TrimOrphanTxs(uint32_t nLimit)
 
 CBlock* StoreOrphanBlock(const CBlock& block)
 {
-    CBlock* pblock = new CBlock(block);
+    auto owned = std::make_unique<CBlock>(block);
+    CBlock* pblock = owned.get();
     const uint256 hash = pblock->GetHash();
-    mapOrphanBlockPool[hash] = pblock;
+    mapOrphanBlockPool[hash] = std::move(owned);
     mapOrphanBlockPoolByPrev.insert(std::make_pair(pblock->hashPrevBlock, pblock));
     if (pblock->IsProofOfStake())
         setSeenOrphanStakes.insert(pblock->GetProofOfStake());
@@ -90,7 +93,7 @@ void DropOrphanBlock(const uint256& hash)
     auto it = mapOrphanBlockPool.find(hash);
     if (it == mapOrphanBlockPool.end())
         return;
-    CBlock* pblock = it->second;
+    const CBlock* pblock = it->second.get();
     auto range = mapOrphanBlockPoolByPrev.equal_range(pblock->hashPrevBlock);
     for (auto itPrev = range.first; itPrev != range.second; ++itPrev) {
         if (itPrev->second == pblock) {
@@ -100,8 +103,7 @@ void DropOrphanBlock(const uint256& hash)
     }
     setSeenOrphanStakes.erase(pblock->GetProofOfStake());
     nOrphanBlockBytes -= SerializedSize(*pblock, STREAM_NETWORK, CLIENT_NUMBER);
-    mapOrphanBlockPool.erase(it);
-    delete pblock;
+    mapOrphanBlockPool.erase(it);  // frees the block
 }
 
 // The earliest parked block in pblock's chain of parked ancestors.
@@ -111,7 +113,7 @@ static const CBlock* WalkToEarliestParked(const CBlock* pblock) REQUIRES(cs_main
         auto it = mapOrphanBlockPool.find(pblock->hashPrevBlock);
         if (it == mapOrphanBlockPool.end())
             return pblock;
-        pblock = it->second;
+        pblock = it->second.get();
     }
 }
 

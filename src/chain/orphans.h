@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -42,15 +43,15 @@ void DropOrphanTx(const uint256& hash) REQUIRES(cs_main);
 uint32_t TrimOrphanTxs(uint32_t nLimit) REQUIRES(cs_main);
 
 // Parked orphan blocks: blocks whose parent is not indexed yet, by hash,
-// owned by the pool. Block processing parks them and takes them out when
+// owned by the pool (freed when dropped, or with the pool at exit). Block processing parks them and takes them out when
 // their parent arrives. The pool is bounded: past ORPHAN_BLOCK_LIMIT blocks
 // or ORPHAN_BLOCK_MAX_BYTES bytes (network form) randomly chosen members are
 // dropped, as a proof-of-stake orphan costs its sender no work. A dropped
 // block is asked for again when its chain comes.
 constexpr size_t ORPHAN_BLOCK_LIMIT = 750;
 constexpr size_t ORPHAN_BLOCK_MAX_BYTES = 50000000;
-extern std::map<uint256, CBlock*> mapOrphanBlockPool GUARDED_BY(cs_main);
-// The same blocks by hashPrevBlock.
+extern std::map<uint256, std::unique_ptr<CBlock>> mapOrphanBlockPool GUARDED_BY(cs_main);
+// The same blocks by hashPrevBlock; the pointers are mapOrphanBlockPool's.
 extern std::multimap<uint256, CBlock*> mapOrphanBlockPoolByPrev GUARDED_BY(cs_main);
 // CBlock::GetProofOfStake of every parked proof-of-stake block.
 extern std::set<std::pair<COutPoint, uint32_t>> setSeenOrphanStakes GUARDED_BY(cs_main);

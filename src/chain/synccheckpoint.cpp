@@ -49,7 +49,7 @@ namespace
 void AskForCheckpointBlock(CPeer* pfrom, const uint256& hash) REQUIRES(cs_main)
 {
     auto it = mapOrphanBlockPool.find(hash);
-    const uint256 hashWanted = it != mapOrphanBlockPool.end() ? FindOrphanMissingAncestor(it->second) : hash;
+    const uint256 hashWanted = it != mapOrphanBlockPool.end() ? FindOrphanMissingAncestor(it->second.get()) : hash;
     pfrom->ScheduleGetData(CInv(MSG_BLOCK, hashWanted));
 }
 
@@ -319,7 +319,7 @@ bool IsWantedByPendingCheckpoint(const uint256& hashBlock)
     if (hashBlock == hashPendingSyncCheckpoint)
         return true;
     auto it = mapOrphanBlockPool.find(hashPendingSyncCheckpoint);
-    return it != mapOrphanBlockPool.end() && hashBlock == FindOrphanMissingAncestor(it->second);
+    return it != mapOrphanBlockPool.end() && hashBlock == FindOrphanMissingAncestor(it->second.get());
 }
 
 void RequestPendingCheckpointBlock(CPeer* pfrom)

@@ -1,15 +1,17 @@
-// The message loop: about ten times a second, for every connected peer, the
-// received messages (NetworkHooks().ProcessMessages, under the peer's
-// cs_vRecv) and then what is due to be sent (SendMessages, under cs_vSend),
-// one randomly drawn peer of each pass being the trickle peer. A busy peer
-// lock leaves that side of the peer for the next pass; what a hook throws
-// is reported and the pass goes on. It never touches a
+// The message loop: pass after pass, for every connected peer, the received
+// messages (NetworkHooks().ProcessMessages, under the peer's cs_vRecv) and
+// then what is due to be sent (SendMessages, under cs_vSend), one randomly
+// drawn peer of each pass being the trickle peer. Between passes it waits
+// at most 100 ms, less when messageLoopWake (net/loopwake.h) says there is
+// work. A busy peer lock leaves that side of the peer for the next pass;
+// what a hook throws is reported and the pass goes on. It never touches a
 // socket and never holds cs_vNodes while it holds a peer's lock.
 #include "net/threadbodies.h"
 
 #include "common/shutdown.h"
 #include "common/uisignals.h"
 #include "crypto/random.h"
+#include "net/loopwake.h"
 #include "net/nethooks.h"
 #include "net/peerlist.h"
 #include "net/threadcounts.h"
@@ -18,12 +20,12 @@
 
 #include <chrono>
 #include <exception>
-#include <thread>
 #include <vector>
 
 namespace {
 
-constexpr int PASS_PAUSE_MS = 100;
+// The longest wait between two passes.
+constexpr std::chrono::milliseconds PASS_PAUSE(100);
 
 // Runs one hook on one peer. What it throws is reported (as the thread's
 // end would have been) and the loop goes on: a thread ended by one peer's
@@ -82,7 +84,7 @@ void ThreadMessageHandlerBody()
         }
 
         runningThreadCounts[ROLE_MESSAGES]--;
-        std::this_thread::sleep_for(std::chrono::milliseconds(PASS_PAUSE_MS));
+        messageLoopWake.WaitFor(PASS_PAUSE);
         if (fShutdownAsked)
             uiSignals.QuitRequested();
         runningThreadCounts[ROLE_MESSAGES]++;

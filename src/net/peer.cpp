@@ -3,6 +3,7 @@
 #include "common/options.h"
 #include "crypto/hash.h"
 #include "crypto/random.h"
+#include "net/loopwake.h"
 #include "support/assert.h"
 #include "support/clock.h"
 #include "support/log.h"
@@ -18,6 +19,11 @@ uint32_t BufferOptionBytes(const char* pszOption, int64_t nDefault)
     if (nValue < 0 || nValue > int64_t(UINT32_MAX / 1000u))
         WriteLog("%s=%lld wraps to %u bytes\n", pszOption, static_cast<long long>(nValue), nBytes);
     return nBytes;
+}
+
+size_t SendBufferLimit()
+{
+    return static_cast<size_t>(1000 * std::max<int64_t>(0, OptionInt64("-maxsendbuffer", 1000)));
 }
 
 CPeer::CPeer(SOCKET hSocketIn, const CPeerAddress& addrIn, const std::string& strName, bool fInboundIn)
@@ -107,6 +113,7 @@ void CPeer::FinishMessage() NO_THREAD_SAFETY_ANALYSIS
     nHeaderStart = -1;
     nMessageStart = -1;
     cs_vSend.unlock();
+    socketLoopWake.Set();
 }
 
 void CPeer::CancelMessage() NO_THREAD_SAFETY_ANALYSIS
@@ -141,9 +148,13 @@ void CPeer::QueueAddress(const CPeerAddress& addrIn)
 
 void CPeer::QueueInventory(const CInv& inv)
 {
-    LOCK(cs_inventory);
-    if (!setKnownInventory.count(inv))
+    {
+        LOCK(cs_inventory);
+        if (setKnownInventory.count(inv))
+            return;
         vInventoryQueue.push_back(inv);
+    }
+    messageLoopWake.Set();
 }
 
 void CPeer::AddKnownInventory(const CInv& inv)

@@ -109,6 +109,10 @@ struct CPeerStats {
 // have always been computed: a value whose product wraps is used as it
 // wraps, and logged.
 uint32_t BufferOptionBytes(const char* pszOption, int64_t nDefault);
+// The size of a peer's send stream at which no more of its messages are
+// read, nor items of its "getdata" served, until the socket loop has sent
+// some: 1000 * "-maxsendbuffer" (default 1000) bytes, read each time.
+size_t SendBufferLimit();
 
 // The nonce of the last "version" we sent: a "version" that comes back with
 // it is our own, from a connection to ourselves.
@@ -163,6 +167,10 @@ public:
     std::map<uint256, CRequestTracker> mapRequests GUARDED_BY(cs_mapRequests);  // waiting for a "reply"
 
     uint256 hashGetBlocksResume;  // last block of a "getblocks" answer that hit its limit
+    // The last block of the latest full "getblocks" answer (500 blocks) it
+    // announced to us; once that block joins our best chain we ask the peer
+    // for what follows at once. 0: none awaited.
+    uint256 hashBatchEnd GUARDED_BY(cs_main);
     uint256 hashLastGetBlocksStart;  // the last "getblocks" we sent: start and stop
     uint256 hashLastGetBlocksStop;
     int nStartingHeight;  // best height from the peer's "version"; -1 until then
@@ -239,8 +247,9 @@ public:
     // Enters cs_vSend (until FinishMessage or CancelMessage), drops a
     // message left open, and writes the header of the command with size 0.
     void StartMessage(const char* pszCommand) ACQUIRE(cs_vSend);
-    // Fills in the open message's size and checksum and leaves cs_vSend;
-    // with "-dropmessagestest" n set, drops it instead one time in n.
+    // Fills in the open message's size and checksum, leaves cs_vSend and
+    // wakes the socket loop (socketLoopWake, net/loopwake.h); with
+    // "-dropmessagestest" n set, drops it instead one time in n.
     void FinishMessage() RELEASE(cs_vSend);
     // Cuts the open message off vSend and leaves cs_vSend.
     void CancelMessage() RELEASE(cs_vSend);
@@ -265,7 +274,8 @@ public:
     // Queues a valid address for the next "addr" unless the peer knows it or
     // MAX_KNOWN_ADDRESSES are queued already.
     void QueueAddress(const CPeerAddress& addrIn);
-    // Queues the item for the next "inv" unless the peer knows it.
+    // Queues the item for the next "inv" unless the peer knows it, and then
+    // wakes the message loop (messageLoopWake, net/loopwake.h).
     void QueueInventory(const CInv& inv);
     // Records that the peer knows the item.
     void AddKnownInventory(const CInv& inv);

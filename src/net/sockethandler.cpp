@@ -4,6 +4,7 @@
 #include "common/shutdown.h"
 #include "common/uisignals.h"
 #include "net/localaddress.h"
+#include "net/loopwake.h"
 #include "net/netthreads.h"
 #include "net/peerlist.h"
 #include "net/threadbodies.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <list>
 #include <unordered_set>
 #include <vector>
@@ -95,45 +97,69 @@ void RetireAndDeletePeers(std::list<CPeer*>& lDisconnected)
     }
 }
 
-// Waits for the listening sockets and every open peer socket (for writing
-// only while it has bytes to send), at most 50 ms; false when shutting down.
-bool WaitForReadySockets(CReadySockets& ready)
+// The listening sockets and every open peer socket (for writing only while
+// it has bytes to send), after socketLoopWake's descriptor when there is one.
+void BuildPollSet(CSocketPollSet& pollSet, bool fWakeWatched)
 {
-    CSocketPollSet pollSet;
+    pollSet.Clear();
+    if (fWakeWatched)
+        pollSet.Add(socketLoopWake.Descriptor(), true, false);
     for (SOCKET hListenSocket : listenSockets)
         if (hListenSocket != INVALID_SOCKET)
             pollSet.Add(hListenSocket, true, false);
-    {
-        LOCK(cs_vNodes);
-        for (CPeer* ppeer : vNodes) {
-            const SOCKET hSocket = ppeer->hSocket;
-            if (hSocket == INVALID_SOCKET)
-                continue;
-            bool fWrite = false;
-            {
-                TRY_LOCK(ppeer->cs_vSend, lockSend);
-                if (lockSend)
-                    fWrite = !ppeer->vSend.empty();
-            }
-            pollSet.Add(hSocket, true, fWrite);
+    LOCK(cs_vNodes);
+    for (CPeer* ppeer : vNodes) {
+        const SOCKET hSocket = ppeer->hSocket;
+        if (hSocket == INVALID_SOCKET)
+            continue;
+        bool fWrite = false;
+        {
+            TRY_LOCK(ppeer->cs_vSend, lockSend);
+            if (lockSend)
+                fWrite = !ppeer->vSend.empty();
         }
+        pollSet.Add(hSocket, true, fWrite);
     }
+}
 
-    runningThreadCounts[ROLE_SOCKET]--;
-    const int nReady = pollSet.Wait(WAIT_TIMEOUT_MS);
-    runningThreadCounts[ROLE_SOCKET]++;
-    if (fShuttingDown)
-        return false;
+// Waits until a listening or peer socket is ready, at most 50 ms in all;
+// false when shutting down. A message written meanwhile (socketLoopWake)
+// makes the wait look at the sockets again, so that a peer whose stream was
+// empty is now also waited on for writing.
+bool WaitForReadySockets(CReadySockets& ready)
+{
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_TIMEOUT_MS);
+    // Its index 0 when watched; left out of the ready sets: it is no peer's.
+    const bool fWakeWatched = socketLoopWake.Descriptor() >= 0;
+    const size_t nFirstSocket = fWakeWatched ? 1 : 0;
+    CSocketPollSet pollSet;
+    int nReady;
+    for (;;) {
+        BuildPollSet(pollSet, fWakeWatched);
+        const int64_t nLeftMs = std::max<int64_t>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - std::chrono::steady_clock::now()).count());
+        runningThreadCounts[ROLE_SOCKET]--;
+        nReady = pollSet.Wait(nLeftMs);
+        runningThreadCounts[ROLE_SOCKET]++;
+        // A message written from here on is seen by the next sets.
+        const bool fWoken = fWakeWatched && nReady > 0 && pollSet.IsReadable(0);
+        if (fWoken)
+            socketLoopWake.Clear();
+        if (fShuttingDown)
+            return false;
+        if (!(fWoken && nReady == 1 && std::chrono::steady_clock::now() < tEnd))
+            break;
+    }
     if (nReady < 0) {
-        if (pollSet.size() != 0)
+        if (pollSet.size() > nFirstSocket)
             WriteLog("socket select error %d\n", LastSocketError());
         // Every socket is tried for reading in this pass.
-        for (size_t i = 0; i < pollSet.size(); i++)
+        for (size_t i = nFirstSocket; i < pollSet.size(); i++)
             ready.setRead.insert(pollSet.Socket(i));
         SleepMs(static_cast<int>(WAIT_TIMEOUT_MS));
         return true;
     }
-    for (size_t i = 0; i < pollSet.size(); i++) {
+    for (size_t i = nFirstSocket; i < pollSet.size(); i++) {
         if (pollSet.IsReadable(i))
             ready.setRead.insert(pollSet.Socket(i));
         if (pollSet.IsWritable(i))
@@ -197,6 +223,8 @@ void ReceiveFromPeer(CPeer* ppeer, uint32_t nFloodLimit)
     if (nBytes > 0) {
         ppeer->vRecv.write(buffer, static_cast<size_t>(nBytes));
         ppeer->nLastRecvTime = CurrentTime();
+        if (ReceiveHoldsWork(ppeer->vRecv))
+            messageLoopWake.Set();
     } else if (nBytes == 0) {
         if (!ppeer->fDisconnectRequested)
             WriteLog("socket closed\n");
@@ -222,17 +250,23 @@ void TrimSendStream(CDataStream& vSend)
         vSend.ReleaseUnusedMemory();
 }
 
-// Sends what the socket takes of vSend's bytes.
+// Sends what the socket takes of vSend's bytes. A stream that falls below
+// the send-buffer limit wakes the message loop, whose reading of the peer's
+// messages waited for that.
 void SendToPeer(CPeer* ppeer)
 {
     TRY_LOCK(ppeer->cs_vSend, lockSend);
     if (!lockSend || ppeer->vSend.empty())
         return;
-    const ssize_t nBytes = SocketSend(ppeer->hSocket, &ppeer->vSend[0], ppeer->vSend.size());
+    const size_t nUnsent = ppeer->vSend.size();
+    const ssize_t nBytes = SocketSend(ppeer->hSocket, &ppeer->vSend[0], nUnsent);
     if (nBytes > 0) {
         ppeer->vSend.erase(ppeer->vSend.begin(), ppeer->vSend.begin() + nBytes);
         TrimSendStream(ppeer->vSend);
         ppeer->nLastSendTime = CurrentTime();
+        const size_t nLimit = SendBufferLimit();
+        if (nUnsent >= nLimit && ppeer->vSend.size() < nLimit)
+            messageLoopWake.Set();
     } else if (nBytes < 0) {
         const int nErr = LastSocketError();
         if (!IsTransientSocketError(nErr)) {

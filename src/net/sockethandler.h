@@ -2,10 +2,14 @@
 // ThreadSocketHandlerBody (net/threadbodies.h), is the only code that reads
 // from and writes to peer sockets: every pass it retires disconnected peers
 // (deleting each once no reference and none of its locks is left), waits at
-// most 50 ms for the listening and peer sockets, accepts inbound peers,
+// most 50 ms for the listening and peer sockets (less once a message is
+// written: socketLoopWake, net/loopwake.h), accepts inbound peers,
 // moves received bytes into each peer's vRecv and vSend's bytes to its
 // socket, and marks silent peers for disconnection. It never waits for a
 // peer's lock: a busy cs_vRecv or cs_vSend leaves that work for a later pass.
+// It wakes the message loop (messageLoopWake) when a peer's received bytes
+// hold a whole message and when a send stream falls below the send-buffer
+// limit.
 // It alone closes peer sockets (other threads mark a peer), so that a
 // socket's number is never reused while the loop may still use it. A send
 // stream keeps little of what was sent: the sent bytes go once they pass a

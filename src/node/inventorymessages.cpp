@@ -58,9 +58,12 @@ bool ProcessInv(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
     }
 
     size_t nLastBlock = vInv.size();
+    size_t nBlockItems = 0;
     for (size_t i = 0; i < vInv.size(); i++)
-        if (vInv[i].type == MSG_BLOCK)
+        if (vInv[i].type == MSG_BLOCK) {
             nLastBlock = i;
+            nBlockItems++;
+        }
 
     CTxDB txdb("r");
     for (size_t i = 0; i < vInv.size(); i++) {
@@ -74,8 +77,11 @@ bool ProcessInv(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
 
         if (!fHave) {
             pfrom->ScheduleGetData(inv);
+            // A full "getblocks" answer: more follows its last block.
+            if (i == nLastBlock && nBlockItems >= size_t(GETBLOCKS_LIMIT))
+                pfrom->hashBatchEnd = inv.hash;
         } else if (inv.type == MSG_BLOCK && mapOrphanBlockPool.count(inv.hash)) {
-            SendGetBlocks(*pfrom, pBestEntry, FindOrphanRoot(mapOrphanBlockPool[inv.hash]));
+            SendGetBlocks(*pfrom, pBestEntry, FindOrphanRoot(mapOrphanBlockPool[inv.hash].get()));
         } else if (i == nLastBlock) {
             // Ask for what follows the newest block the peer announced.
             SendGetBlocks(*pfrom, mapBlockIndex.find(inv.hash)->second, uint256());
@@ -299,8 +305,18 @@ bool ProcessBlockMessage(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
     const CInv inv(MSG_BLOCK, hash);
     pfrom->AddKnownInventory(inv);
     pfrom->nLastBlockTime = CurrentTime();
-    if (ProcessBlock(pfrom, &block))
+    if (ProcessBlock(pfrom, &block)) {
         lastAskedForTime.erase(inv);
+        // The last block of a batch is in: the next batch is asked for now,
+        // not after the peer's pointer to its newest block has gone round.
+        if (hash == pfrom->hashBatchEnd) {
+            auto it = mapBlockIndex.find(hash);
+            if (it != mapBlockIndex.end() && it->second->IsInMainChain()) {
+                pfrom->hashBatchEnd = uint256();
+                SendGetBlocks(*pfrom, pBestEntry, uint256());
+            }
+        }
+    }
     if (block.nPenalty != 0)
         pfrom->Misbehaving(block.nPenalty);
     return true;
@@ -375,11 +391,6 @@ bool ProcessInventoryMessage(CPeer* pfrom, const std::string& strCommand, CDataS
     if (strCommand == "alert")
         return ProcessAlert(pfrom, vRecv);
     return true;
-}
-
-size_t SendBufferLimit()
-{
-    return static_cast<size_t>(1000 * std::max<int64_t>(0, OptionInt64("-maxsendbuffer", 1000)));
 }
 
 bool ServeGetDataBacklog(CPeer* pfrom)

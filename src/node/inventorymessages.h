@@ -28,11 +28,6 @@ constexpr size_t MAX_INV_ITEMS = 50000;
 // well-formed locator holds about 45; the rest are ignored.
 constexpr size_t MAX_LOCATOR_HASHES = 100;
 
-// The size of a peer's send stream at which no more of its messages are
-// read, nor items of its "getdata" served, until the socket loop has sent
-// some: 1000 * "-maxsendbuffer" (default 1000) bytes, read each time.
-size_t SendBufferLimit();
-
 // Serves pfrom's getdata backlog (CPeer::vGetDataBacklog) in order until its
 // send stream reaches the send-buffer limit (1000 * "-maxsendbuffer"
 // bytes); an empty send stream always takes one item. True when the backlog

@@ -203,6 +203,9 @@ class TestNode:
         self.extra_args = list(extra_args)
         # The processes' environment (a GUI node adds its display's).
         self.env = NODE_ENV
+        # The command the program runs under, if any (["ip", "netns", "exec",
+        # name] runs it in a network namespace).
+        self.launcher = []
         self.process = None
         self.stdout_path = os.path.join(datadir, "stdout.txt")
         self.stderr_path = os.path.join(datadir, "stderr.txt")
@@ -230,7 +233,7 @@ class TestNode:
         check(self.process is None, "%s is already running" % self.name)
         self.log_offset = self.log_size()
         with open(self.stdout_path, "ab") as out, open(self.stderr_path, "ab") as err:
-            self.process = subprocess.Popen([self.program] + self.args(extra_args), env=self.env,
+            self.process = subprocess.Popen(self.launcher + [self.program] + self.args(extra_args), env=self.env,
                                             stdout=out, stderr=err, stdin=subprocess.DEVNULL)
         if wait:
             self.wait_for_start(extra_args)
@@ -280,8 +283,8 @@ class TestNode:
     def run(self, extra_args=(), timeout=120):
         """Runs the program to its end (for runs that are meant to stop by
         themselves); returns (exit code, stdout, stderr)."""
-        result = subprocess.run([self.program] + self.args(extra_args), stdin=subprocess.DEVNULL, env=self.env,
-                                capture_output=True, text=True, timeout=timeout)
+        result = subprocess.run(self.launcher + [self.program] + self.args(extra_args), stdin=subprocess.DEVNULL,
+                                env=self.env, capture_output=True, text=True, timeout=timeout)
         with open(self.stdout_path, "a") as out, open(self.stderr_path, "a") as err:
             out.write(result.stdout)
             err.write(result.stderr)

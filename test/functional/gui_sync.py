@@ -40,9 +40,11 @@ def run(scenario):
             shots.append(status_bar(display, wid, scenario.path("syncing-%d.png" % len(shots))))
         return count >= FIXTURE_TIP_HEIGHT
     wait_until(synced, 300, "the sync at the fixture's tip")
-    texts = [display.read_text(shot) for shot in shots]
-    readings = [text for text in texts if "Synchronizing with network" in text and "remaining" in text]
-    check(readings, "the status bar showed the progress while the node synced (%d pictures)" % len(shots))
+    # Read until one picture shows it: a slow build takes hundreds of them,
+    # and each reading costs a second or more.
+    showed = any("Synchronizing with network" in text and "remaining" in text
+                 for text in (display.read_text(shot) for shot in shots))
+    check(showed, "the status bar showed the progress while the node synced (%d pictures)" % len(shots))
 
     # The window answers.
     display.key(wid, "alt+h")

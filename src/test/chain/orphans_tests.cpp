@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -99,17 +100,16 @@ class OrphanBlockTest : public ::testing::Test
 {
 protected:
     void TearDown() override { mapOrphanBlockPool.clear(); }
-    // Parks a block on hashPrev and returns it.
-    CBlock* Park(const uint256& hashPrev, uint32_t nNonce)
+    // Parks a block on hashPrev, by hash only, and returns it.
+    static CBlock* Park(const uint256& hashPrev, uint32_t nNonce)
     {
-        vBlocks.emplace_back(new CBlock());
-        CBlock* pblock = vBlocks.back().get();
-        pblock->hashPrevBlock = hashPrev;
-        pblock->nNonce = nNonce;
-        mapOrphanBlockPool[pblock->GetHash()] = pblock;
+        auto block = std::make_unique<CBlock>();
+        block->hashPrevBlock = hashPrev;
+        block->nNonce = nNonce;
+        CBlock* pblock = block.get();
+        mapOrphanBlockPool[pblock->GetHash()] = std::move(block);
         return pblock;
     }
-    std::vector<std::unique_ptr<CBlock>> vBlocks;
 };
 
 TEST_F(OrphanBlockTest, RootAndMissingAncestor)
@@ -162,7 +162,20 @@ TEST_F(OrphanBlockPoolTest, BoundedByCountKeepingTheNewest)
     EXPECT_EQ(mapOrphanBlockPoolByPrev.size(), ORPHAN_BLOCK_LIMIT);
     EXPECT_EQ(nOrphanBlockBytes, ORPHAN_BLOCK_LIMIT * nBytes);
     for (const auto& item : mapOrphanBlockPoolByPrev)
-        EXPECT_EQ(mapOrphanBlockPool.at(item.second->GetHash()), item.second);
+        EXPECT_EQ(mapOrphanBlockPool.at(item.second->GetHash()).get(), item.second);
+}
+
+// A stop can leave blocks parked; they go with the pool's maps at exit, which
+// LeakSanitizer checks in the sanitizer build.
+TEST_F(OrphanBlockPoolTest, BlocksLeftParkedGoWithThePool)
+{
+    StoreOrphanBlock(Block(TestHash(1), 1));
+    const CBlock* pchild = StoreOrphanBlock(Block(TestHash(1), 2));
+    StoreOrphanBlock(Block(pchild->GetHash(), 3));
+    mapOrphanBlockPool.clear();
+    mapOrphanBlockPoolByPrev.clear();
+    setSeenOrphanStakes.clear();
+    nOrphanBlockBytes = 0;
 }
 
 TEST_F(OrphanBlockPoolTest, DropTakesTheStakeAndTheByPrevEntry)

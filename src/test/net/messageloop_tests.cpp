@@ -1,4 +1,5 @@
 #include "common/uisignals.h"
+#include "net/loopwake.h"
 #include "net/nethooks.h"
 #include "net/threadbodies.h"
 #include "test/net/peerloopfixture.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -130,6 +132,28 @@ TEST_F(MessageLoopTest, EveryPassReceivesThenSendsForEachPeerWithOneTricklePeer)
             delete ppeer;
         vNodes.clear();
     }
+}
+
+// A wake-up starts the next pass at once: passes whose hooks each set the
+// event follow one another without the pause (30 full pauses take 3 s).
+TEST_F(MessageLoopTest, WakeStartsTheNextPassWithoutThePause)
+{
+    AddPeers(1);
+    CNetworkHooks hooks;
+    hooks.ProcessMessages = [](CPeer*) { return true; };
+    hooks.SendMessages = [this](CPeer*, bool) {
+        if (++nSendCalls == 30)
+            fShuttingDown = true;
+        else
+            messageLoopWake.Set();
+        return true;
+    };
+    SetNetworkHooks(hooks);
+    const auto tStart = std::chrono::steady_clock::now();
+    StartLoop(ThreadMessageHandlerBody, "ThreadMessageHandler started\n");
+    thread.join();
+    EXPECT_EQ(nSendCalls, 30u);
+    EXPECT_LT(std::chrono::steady_clock::now() - tStart, std::chrono::milliseconds(1500));
 }
 
 TEST_F(MessageLoopTest, BusyReceiveLockSkipsOnlyThatPeersInput)

@@ -3,6 +3,7 @@
 #include "common/uisignals.h"
 #include "net/banlist.h"
 #include "net/localaddress.h"
+#include "net/loopwake.h"
 #include "net/nethooks.h"
 #include "net/threadbodies.h"
 #include "test/net/loopback.h"
@@ -327,6 +328,55 @@ TEST_F(SocketLoopTest, PeerWithTooMuchUnreadInputIsDisconnectedUnread)
         }
         ASSERT_TRUE(WaitUntil([&] { return !IsInPeerList(ppeer); }));
     }
+}
+
+// The loop wakes the message loop when a whole message has come in (not for
+// a part of one), and when a send stream falls below the send-buffer limit
+// (not for one that was below it already).
+TEST_F(SocketLoopTest, WholeMessageOrDrainedSendStreamWakesTheMessageLoop)
+{
+    mapOptions["-maxsendbuffer"] = "2";  // 2000 bytes
+    StartLoop(ThreadSocketHandlerBody, "ThreadSocketHandler started\n");
+    SOCKET hTestEnd;
+    CPeer* ppeer = MakeSocketPeer(hTestEnd);
+    AddToPeerList(ppeer);
+
+    std::string strPing;
+    {
+        CPeer writer("writer");
+        writer.SendMessage("ping", uint64_t(7));
+        LOCK(writer.cs_vSend);
+        strPing.assign(writer.vSend.begin(), writer.vSend.end());
+    }
+    messageLoopWake.WaitFor(std::chrono::milliseconds(0));
+    ASSERT_EQ(SocketSend(hTestEnd, strPing.data(), strPing.size() - 1), ssize_t(strPing.size() - 1));
+    ASSERT_TRUE(WaitUntil([&] {
+        LOCK(ppeer->cs_vRecv);
+        return ppeer->vRecv.size() == strPing.size() - 1;
+    }));
+    EXPECT_FALSE(messageLoopWake.WaitFor(std::chrono::milliseconds(0)));
+    ASSERT_EQ(SocketSend(hTestEnd, &strPing.back(), 1), 1);
+    EXPECT_TRUE(messageLoopWake.WaitFor(std::chrono::milliseconds(10000)));
+
+    const struct {
+        size_t nPayload;
+        bool fWakes;
+    } cases[] = {{1000, false}, {3000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nPayload);
+        messageLoopWake.WaitFor(std::chrono::milliseconds(0));
+        ppeer->SendMessage("tx", std::string(c.nPayload, 't'));
+        const size_t nMessage = 24 + 3 + c.nPayload;  // header, compact size, bytes
+        std::vector<char> vReceived(nMessage);
+        ASSERT_TRUE(RecvExactBytes(hTestEnd, vReceived.data(), nMessage, 10000));
+        ASSERT_TRUE(WaitUntil([&] {
+            LOCK(ppeer->cs_vSend);
+            return ppeer->vSend.empty();
+        }));
+        EXPECT_EQ(messageLoopWake.WaitFor(std::chrono::milliseconds(0)), c.fWakes);
+    }
+    ppeer->fDisconnectRequested = true;
+    ASSERT_TRUE(WaitUntil([&] { return !IsInPeerList(ppeer); }));
 }
 
 // Under the fixed clock: each case's peer, then a peer that breaks the

@@ -5,6 +5,7 @@
 #include "chain/nodestatus.h"
 #include "chain/mempool.h"
 #include "chain/orphans.h"
+#include "chain/startup.h"
 #include "chain/synccheckpoint.h"
 #include "common/options.h"
 #include "crypto/hash.h"
@@ -16,6 +17,7 @@
 #include "support/clock.h"
 #include "support/util.h"
 #include "test/chain/chainbuilder.h"
+#include "test/chain/fixturechain.h"
 #include "test/fixtures.h"
 #include "test/node/fakepeer.h"
 #include "test/testlog.h"
@@ -25,6 +27,8 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -885,6 +889,102 @@ TEST_F(InventoryMessagesTest, HostileMessagesLeaveMemoryBounded)
         LOCK(PeerA().cs_inventory);
         EXPECT_LE(PeerA().setKnownInventory.size(), 1000u);
     }
+}
+
+
+// A new data directory on the test network (its genesis alone) and the
+// first blocks of the fixture chain, as a peer would send them.
+class BatchSyncTest : public BlockChainTest
+{
+protected:
+    std::unique_ptr<PeerSet> peers;
+
+    void SetUp() override
+    {
+        BlockChainTest::SetUp();
+        peers.reset(new PeerSet);
+        RemoveIndexAndBlockFiles();
+        RestartChainState();
+        LOCK(cs_main);
+        SetFixedTime(FixtureBlockTime(FIXTURE_TIP_HEIGHT + 1));
+        ASSERT_TRUE(LoadBlockIndex(true));
+        ASSERT_EQ(nBestHeight, 0);
+    }
+    void TearDown() override
+    {
+        peers.reset();
+        RemoveIndexAndBlockFiles();
+        RestartChainState();
+        BlockChainTest::TearDown();
+    }
+    // Blocks 1 to 1000 of the fixture file: start bytes, size, block each.
+    static const std::vector<CBlock>& FixtureBlocks()
+    {
+        static const std::vector<CBlock> vBlocks = [] {
+            std::ifstream file(FixtureChainPath(), std::ios::binary);
+            const std::string strFile((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            CDataStream ss(strFile.data(), strFile.data() + strFile.size(), STREAM_DISK, CLIENT_NUMBER);
+            std::vector<CBlock> v;
+            while (!ss.empty() && v.size() < 1000) {
+                char pchStart[4];
+                uint32_t nSize;
+                ss.read(pchStart, 4);
+                ss >> nSize;
+                v.emplace_back();
+                ss >> v.back();
+            }
+            return v;
+        }();
+        return vBlocks;
+    }
+    static std::vector<CInv> BlockItems(size_t nFirst, size_t nEnd)
+    {
+        std::vector<CInv> vInv;
+        for (size_t i = nFirst; i < nEnd; i++)
+            vInv.push_back(CInv(MSG_BLOCK, FixtureBlocks()[i].GetHash()));
+        return vInv;
+    }
+    CPeer& PeerA() { return peers->peerA; }
+};
+
+// The last block of a full "getblocks" answer (500 announced blocks) asks
+// its sender for what follows as soon as it joins the best chain; a shorter
+// answer, the blocks before the last and blocks from another peer ask
+// nothing.
+TEST_F(BatchSyncTest, LastBlockOfAFullAnswerAsksForTheNextBatchAtOnce)
+{
+    LOCK(cs_main);
+    const std::vector<CBlock>& vBlocks = FixtureBlocks();
+    ASSERT_EQ(vBlocks.size(), 1000u);
+    CPeer& peerB = peers->peerB;
+    // An answer cut short by its stop: 499 blocks (heights 1 to 499).
+    ASSERT_TRUE(Receive(PeerA(), "inv", BlockItems(0, 499)));
+    EXPECT_EQ(PeerA().hashBatchEnd, uint256());
+    (void)TakeSent(PeerA());
+    for (size_t i = 0; i < 499; i++)
+        ASSERT_TRUE(Receive(PeerA(), "block", vBlocks[i])) << i;
+    ASSERT_EQ(nBestHeight, 499);
+    EXPECT_TRUE(TakeSent(PeerA()).empty());
+
+    // A full answer: heights 500 to 999, one block from another peer.
+    ASSERT_TRUE(Receive(PeerA(), "inv", BlockItems(499, 999)));
+    EXPECT_EQ(PeerA().hashBatchEnd, vBlocks[998].GetHash());
+    for (size_t i = 499; i < 998; i++) {
+        ASSERT_TRUE(Receive(i == 600 ? peerB : PeerA(), "block", vBlocks[i])) << i;
+        ASSERT_TRUE(TakeSent(PeerA()).empty()) << i;
+    }
+    ASSERT_TRUE(Receive(PeerA(), "block", vBlocks[998]));
+    ASSERT_EQ(nBestHeight, 999);
+    std::vector<SentMessage> vSent = TakeSent(PeerA());
+    ASSERT_EQ(Commands(vSent), std::vector<std::string>{"getblocks"});
+    EXPECT_EQ(PeerA().hashLastGetBlocksStart, hashBestChain);
+    EXPECT_EQ(PeerA().hashLastGetBlocksStop, uint256());
+    EXPECT_EQ(PeerA().hashBatchEnd, uint256());
+    EXPECT_TRUE(TakeSent(peerB).empty());
+
+    // Announced again once we hold them: nothing is awaited.
+    ASSERT_TRUE(Receive(PeerA(), "inv", BlockItems(499, 999)));
+    EXPECT_EQ(PeerA().hashBatchEnd, uint256());
 }
 
 }  // namespace
