@@ -3,7 +3,7 @@
 #include "chain/walletnotify.h"
 #include "wallet/wallet.h"
 
-std::set<CWallet*> setAttachedWallets;
+std::set<CWallet*> setAttachedWallets GUARDED_BY(cs_main);
 CReentrantMutex cs_setAttachedWallets;
 
 namespace {
@@ -40,14 +40,14 @@ CAttachedWalletHooks attachedWalletHooks;
 
 void AttachWallet(CWallet* pwallet)
 {
-    LOCK(cs_setAttachedWallets);
+    LOCK2(cs_main, cs_setAttachedWallets);
     setAttachedWallets.insert(pwallet);
     SetWalletHooks(&attachedWalletHooks);
 }
 
 void DetachWallet(CWallet* pwallet)
 {
-    LOCK(cs_setAttachedWallets);
+    LOCK2(cs_main, cs_setAttachedWallets);
     setAttachedWallets.erase(pwallet);
     if (setAttachedWallets.empty())
         SetWalletHooks(nullptr);
