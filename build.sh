@@ -17,7 +17,7 @@ mode=${1:-run}
 build=${BUILD_DIR:-build}
 jobs=$(nproc)
 # The layers whose tests also run under ThreadSanitizer: those that run threads.
-tsan_layers=(chain wallet net)
+tsan_layers=(chain wallet net node rpc)
 export CCACHE_DIR=${CCACHE_DIR:-$PWD/.ccache}
 
 # Configures and builds one build folder: build_in FOLDER [cmake arguments...]

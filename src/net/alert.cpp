@@ -17,8 +17,8 @@ std::string strAlertPubKey =
     "0436bfc43104f61ae638bf83727f7cb7d117b51514277deaa6e3aa609d88ac32c8"
     "85371ec468082c7ab4621ab43eccfc9b5f14d732f4c6cd89e4cced8b0cd6da2f";
 
-std::map<uint256, CAlert> mapAlerts;
 CReentrantMutex cs_mapAlerts;
+std::map<uint256, CAlert> mapAlerts GUARDED_BY(cs_mapAlerts);
 
 void CAlertContent::Reset()
 {

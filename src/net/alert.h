@@ -4,6 +4,7 @@
 #ifndef QUORVELLA_NET_ALERT_H
 #define QUORVELLA_NET_ALERT_H
 
+#include "common/chainlock.h"
 #include "support/serialize.h"
 #include "support/sync.h"
 #include "support/uint256.h"
@@ -104,8 +105,8 @@ public:
     // Sends the alert as "alert" to the peer, once per peer: while it is
     // active, to peers it applies to, always when it applies to this node,
     // and to every peer before nRelayUntil. Whether it was sent. The caller
-    // holds cs_main or cs_vNodes (the peer's known alerts).
-    bool RelayToPeer(CPeer& peer) const;
+    // holds cs_main (the peer's version and known alerts).
+    bool RelayToPeer(CPeer& peer) const REQUIRES(cs_main);
 
     // A copy of the alert in force with that hash, taken under cs_mapAlerts;
     // an unset alert when there is none.
@@ -120,7 +121,7 @@ public:
 };
 
 // The alerts in force by hash, under cs_mapAlerts.
-extern std::map<uint256, CAlert> mapAlerts;
 extern CReentrantMutex cs_mapAlerts;
+extern std::map<uint256, CAlert> mapAlerts GUARDED_BY(cs_mapAlerts);
 
 #endif  // QUORVELLA_NET_ALERT_H

@@ -129,7 +129,9 @@ public:
     static constexpr int FRAMING_LOG_LINES = 10;
     static constexpr int64_t FRAMING_LOG_PERIOD_SECONDS = 60;
 
-    uint64_t nServices;  // service bits from the peer's "version"
+    // What the peer's "version" told, set by the message handler's
+    // handshake: under cs_main.
+    uint64_t nServices GUARDED_BY(cs_main);  // service bits from the peer's "version"
     std::atomic<SOCKET> hSocket;  // INVALID_SOCKET once closed; closed by the socket loop, once
     CReentrantMutex cs_vSend;  // also held for the whole writing of one message
     CDataStream vSend GUARDED_BY(cs_vSend);  // bytes waiting to be sent
@@ -152,16 +154,16 @@ public:
     CPeerAddress addr;
     std::string addrName;  // the peer's name in logs and statistics
     CService addrLocal;    // our address as an inbound peer reported it
-    int nVersion;          // the peer's protocol version; 0 until its "version"
-    std::string strSubVer;
+    int nVersion GUARDED_BY(cs_main);  // the peer's protocol version; 0 until its "version"
+    std::string strSubVer GUARDED_BY(cs_main);
     bool fOneShot;              // opened only to fetch addresses
-    bool fClientPeer;           // lacks service bit 1: never asked for blocks
+    bool fClientPeer GUARDED_BY(cs_main);  // lacks service bit 1: never asked for blocks
     bool fInbound;              // it connected to us
     bool fDialedOut;            // opened by the outbound connections
     bool fHandshakeDone;        // our side of the handshake completed
     std::atomic<bool> fDisconnectRequested;  // the socket loop is to close it; set by any thread
     CSemaphoreHold outboundHold;  // the outbound slot it occupies; given back when the record ends
-    int nBanScore;  // misbehaviour points
+    int nBanScore GUARDED_BY(cs_main);  // misbehaviour points
 
     CReentrantMutex cs_mapRequests;
     std::map<uint256, CRequestTracker> mapRequests GUARDED_BY(cs_mapRequests);  // waiting for a "reply"
@@ -173,7 +175,7 @@ public:
     uint256 hashBatchEnd GUARDED_BY(cs_main);
     uint256 hashLastGetBlocksStart;  // the last "getblocks" we sent: start and stop
     uint256 hashLastGetBlocksStop;
-    int nStartingHeight;  // best height from the peer's "version"; -1 until then
+    int nStartingHeight GUARDED_BY(cs_main);  // best height from the peer's "version"; -1 until then
     // When we sent it the "getblocks" that starts a sync (CurrentTime
     // seconds; 0: never), and when a block last came from it.
     int64_t nSyncRequestTime GUARDED_BY(cs_main);
@@ -223,7 +225,7 @@ public:
     // 100) or more its network address is banned for "-bantime" seconds
     // (default 86400, a longer ban kept), it is marked for disconnection
     // (the socket loop closes it), and the result is true.
-    bool Misbehaving(int nHowMuch);
+    bool Misbehaving(int nHowMuch) REQUIRES(cs_main);
     // Marks the peer for disconnection and closes its socket. Called by the
     // socket loop alone, which may be about to use the socket's number (a
     // new connection could take it once closed); other threads set
@@ -237,8 +239,9 @@ public:
     // best address for it, a fresh localVersionNonce, our sub-version and
     // the best height (NetworkHooks().BestHeight).
     void SendVersion();
-    // Reads the peer without its locks (the caller holds cs_vNodes).
-    void CopyStats(CPeerStats& stats) const;
+    // Reads the peer without its own locks (the caller holds cs_vNodes,
+    // after cs_main).
+    void CopyStats(CPeerStats& stats) const REQUIRES(cs_main);
     // Whether the address is banned now (net/banlist.h).
     static bool IsBanned(const CNetAddr& addr);
     // Lifts every ban.

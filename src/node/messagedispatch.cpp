@@ -57,7 +57,7 @@ uint32_t PeerIdentity(const CPeer* pnode)
 
 // Whether the peer may be asked for the chain: a full peer, not a one-shot,
 // and not of the versions that cannot answer "getblocks" from the start.
-bool MayAskForBlocks(const CPeer* pfrom)
+bool MayAskForBlocks(const CPeer* pfrom) REQUIRES(cs_main)
 {
     return !pfrom->fClientPeer && !pfrom->fOneShot && !(pfrom->nVersion >= 60002 && pfrom->nVersion <= 60005);
 }

@@ -25,9 +25,11 @@ std::atomic<bool> fShutdownFinished(false);
 namespace {
 
 // Only tried, never waited on: it guards the read and set of fShutdownTaken.
+// It is never destroyed: a later caller's thread lives on inside the
+// sequence while the process exits.
 CReentrantMutex& ShutdownEntryLock()
 {
-    static CReentrantMutex cs;
+    static CReentrantMutex& cs = *new CReentrantMutex;
     return cs;
 }
 bool fShutdownTaken = false;

@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
-CReentrantMutex cs_rpcHandlers;
+CReentrantMutex& cs_rpcHandlers = *new CReentrantMutex;
 
 namespace {
 

@@ -14,7 +14,10 @@
 class AcceptedConnection;
 
 // Held only while a connection thread raises or lowers ROLE_RPC_HANDLERS.
-extern CReentrantMutex cs_rpcHandlers;
+// It is never destroyed: a thread that lowered the counter may still be
+// leaving the lock when the stop, which waits for the counter, lets the
+// process exit.
+extern CReentrantMutex& cs_rpcHandlers;
 
 // Writes a line about a client refused before it authorized (a wrong
 // password, no room for its connection): at most 10 such lines a minute,

@@ -32,7 +32,8 @@ CJsonValue GetPeerInfo(const CJsonArray& params, bool fHelp)
                                  "Returns data about each connected network node.");
     std::vector<CPeerStats> vStats;
     {
-        LOCK(cs_vNodes);
+        // The handshake fields are under cs_main (the dispatcher holds it).
+        LOCK2(cs_main, cs_vNodes);
         for (const CPeer* pnode : vNodes) {
             vStats.emplace_back();
             pnode->CopyStats(vStats.back());
@@ -98,7 +99,7 @@ CJsonValue SendAlert(const CJsonArray& params, bool fHelp)
     if (!fAccepted)
         throw std::runtime_error("Failed to process alert.\n");
     {
-        LOCK(cs_vNodes);
+        LOCK2(cs_main, cs_vNodes);
         for (CPeer* pnode : vNodes)
             alert.RelayToPeer(*pnode);
     }

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-std::set<CWallet*> setAttachedWallets;
+std::set<CWallet*> setAttachedWallets GUARDED_BY(cs_main);
 CReentrantMutex cs_setAttachedWallets;
 
 namespace {
@@ -62,14 +62,14 @@ CAttachedWalletHooks attachedWalletHooks;
 
 void AttachWallet(CWallet* pwallet)
 {
-    LOCK(cs_setAttachedWallets);
+    LOCK2(cs_main, cs_setAttachedWallets);
     setAttachedWallets.insert(pwallet);
     SetWalletHooks(&attachedWalletHooks);
 }
 
 void DetachWallet(CWallet* pwallet)
 {
-    LOCK(cs_setAttachedWallets);
+    LOCK2(cs_main, cs_setAttachedWallets);
     setAttachedWallets.erase(pwallet);
     if (setAttachedWallets.empty())
         SetWalletHooks(nullptr);

@@ -6,11 +6,11 @@
 // new best blocks and the block-tree dump reach every attached wallet; with
 // the set empty no hooks are installed and every notification is dropped.
 //
-// Only attaching and detaching take cs_setAttachedWallets. The walks do not:
-// the start-up attaches its wallet before the threads that notify start, and
-// the shutdown detaches it after they stopped. The walks' callers hold
-// cs_main (except a forced resend, which may run without it); each wallet
-// takes its cs_wallet itself.
+// The set is under cs_main, which the walks' callers hold; attaching and
+// detaching take it, and cs_setAttachedWallets after it (the start-up
+// attaches its wallet before the threads that notify start, and the
+// shutdown detaches it after they stopped). Each wallet takes its cs_wallet
+// itself.
 #ifndef QUORVELLA_WALLET_ATTACHEDWALLETS_H
 #define QUORVELLA_WALLET_ATTACHEDWALLETS_H
 
@@ -24,7 +24,7 @@
 
 class CWallet;
 
-extern std::set<CWallet*> setAttachedWallets;
+extern std::set<CWallet*> setAttachedWallets GUARDED_BY(cs_main);
 extern CReentrantMutex cs_setAttachedWallets;
 
 // Inserting a wallet already attached, or removing one that is not, has no
@@ -41,7 +41,7 @@ void NotifyWalletsOfTx(const CTransaction& tx, const CBlock* pblock, bool fUpdat
     REQUIRES(cs_main);
 // A peer asked for the item: raises each wallet's count for it, where that
 // wallet counts it already.
-void NotifyWalletsOfRequest(const uint256& hash);
+void NotifyWalletsOfRequest(const uint256& hash) REQUIRES(cs_main);
 // Each wallet's ResendWalletTransactions.
 void ResendAllWalletTransactions(bool fForce) REQUIRES(cs_main);
 

@@ -541,8 +541,10 @@ CDB::CDB(const char* pszFile, const char* pszMode) : pdbFile(nullptr), pActiveTx
     if (pdbFile != nullptr)
         return;
 
-    // Leaves the use count and the shared-handle slot as they were.
+    // Leaves the use count and the shared-handle slot as they were; called
+    // under the lock taken above.
     auto fail = [&](const std::string& strError) {
+        AssertLockHeld(dbEnv.cs_dbEnv);
         delete pdbFile;
         pdbFile = nullptr;
         if (fCounted)
@@ -731,7 +733,7 @@ bool CopyRecords(CDB& db, Db& dbCopy, const char* pszSkip)
 
 // The rewrite proper; the caller holds cs_dbEnv and no handle is open on
 // the file.
-bool RewriteFile(const std::string& strFile, const char* pszSkip)
+bool RewriteFile(const std::string& strFile, const char* pszSkip) REQUIRES(dbEnv.cs_dbEnv)
 {
     if (!dbEnv.WriteRefusal().empty() || !dbEnv.DetachFile(strFile)) {
         WriteLog("Rewriting of %s refused: %s\n", strFile.c_str(), dbEnv.WriteRefusal().c_str());
@@ -799,5 +801,8 @@ bool RewriteFile(const std::string& strFile, const char* pszSkip)
 
 bool CDB::Rewrite(const std::string& strFile, const char* pszSkip)
 {
-    return dbEnv.WhenNoHandleOpen(strFile, [&] { return RewriteFile(strFile, pszSkip); });
+    return dbEnv.WhenNoHandleOpen(strFile, [&] {
+        AssertLockHeld(dbEnv.cs_dbEnv);
+        return RewriteFile(strFile, pszSkip);
+    });
 }

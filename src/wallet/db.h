@@ -96,9 +96,9 @@ public:
     // File name -> number of open CDB handles. A name stays with count 0
     // after its last handle closed, until a flush, backup, rewrite or the
     // wallet flush thread detaches the file and removes it.
-    std::map<std::string, int> mapFileUseCount;
+    std::map<std::string, int> mapFileUseCount GUARDED_BY(cs_dbEnv);
     // File name -> the file's shared handle, or null when none is open.
-    std::map<std::string, Db*> mapOpenDb;
+    std::map<std::string, Db*> mapOpenDb GUARDED_BY(cs_dbEnv);
     // A put, delete, commit or checkpoint failed (NoteWriteFailure): the
     // files may lack what was written before it, so no file is written,
     // detached or cleared of its logs again, and the process ends with an
@@ -161,12 +161,12 @@ public:
     // closed, a checkpoint, its log sequence numbers reset, its use count
     // forgotten. False, with the file left to the logs, after a failed
     // write (fWriteFailed). Callers hold cs_dbEnv.
-    [[nodiscard]] bool DetachFile(const std::string& strFile);
+    [[nodiscard]] bool DetachFile(const std::string& strFile) REQUIRES(cs_dbEnv);
     // Checkpoints, then detaches the file, which must have no open handle.
     // A checkpoint that fails is a write failure; the file then keeps its
     // log sequence numbers, since only the logs hold all of it. False when
     // the file was not detached. Callers hold cs_dbEnv.
-    [[nodiscard]] bool CheckpointAndResetLsn(const std::string& strFile);
+    [[nodiscard]] bool CheckpointAndResetLsn(const std::string& strFile) REQUIRES(cs_dbEnv);
     // Closes the file's handle and removes the file; true when removed.
     [[nodiscard]] bool RemoveDatabase(const std::string& strFile);
     // Once no handle is open on strFile, calls fn holding cs_dbEnv (so

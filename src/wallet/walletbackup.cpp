@@ -160,6 +160,7 @@ bool BackupWallet(const CWallet& wallet, const std::string& strDest)
         return false;
     const std::string& strFile = wallet.strFileName;
     return dbEnv.WhenNoHandleOpen(strFile, [&] {
+        AssertLockHeld(dbEnv.cs_dbEnv);
         // After a failed write the file alone is not the wallet.
         if (!dbEnv.DetachFile(strFile)) {
             WriteLog("error copying wallet.dat to %s - a write to it failed\n", strDest.c_str());

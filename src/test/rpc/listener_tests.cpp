@@ -385,6 +385,9 @@ TEST(RpcListener, InstalledInTheNodesSeam)
     EXPECT_TRUE(WaitFor([] { return runningThreadCounts[ROLE_RPC_HANDLERS] == 0; }));
     EXPECT_TRUE(client.Ended());
     EXPECT_TRUE(WaitFor([&] { return !server.CanConnect() && runningThreadCounts[ROLE_RPC_LISTENER] == 0; }));
+    // The listener is no longer counted while it waits for the connections
+    // to go; the node's wait for its end comes before the process may exit.
+    AwaitRpcServerEnd();
     fShuttingDown = false;
     SetRpcServerHooks(CRpcServerHooks());
 }

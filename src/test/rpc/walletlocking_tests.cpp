@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = boost::filesystem;
@@ -173,9 +174,16 @@ TEST_F(WalletLockRpcTest, TimedRelock)
 
 namespace {
 
-// The threads of this process.
+// The threads of this process. ThreadSanitizer's runtime starts a thread of
+// its own with the first one the process makes: one thread made and joined
+// before the first count keeps it out of the differences.
 int CountThreads()
 {
+    static const bool fRuntimeThreadsUp = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)fRuntimeThreadsUp;
     int nCount = 0;
     DIR* dir = opendir("/proc/self/task");
     if (dir == nullptr)
