@@ -93,7 +93,9 @@ QString TransactionDesc::renderHtml(const CWallet& wallet, const CWalletTx& wtx)
     const int64_t nTime = wtx.GetEffectiveTime();
     const int64_t nCredit = wtx.GetCredit();
     const int64_t nDebit = wtx.GetDebit();
-    const int64_t nNet = nCredit - nDebit;
+    // A maturing coinstake's credit counts 0 while its inputs are debited:
+    // its net is what it earned, as its row in the list shows.
+    const int64_t nNet = wtx.IsCoinStake() ? TransactionRow::stakeResult(wtx) : nCredit - nDebit;
     const std::map<std::string, std::string>& mapValues = wtx.mapAttributes;
     const std::string strFrom = ValueOf(mapValues, "from");
     const std::string strTo = ValueOf(mapValues, "to");
@@ -155,7 +157,7 @@ QString TransactionDesc::renderHtml(const CWallet& wallet, const CWalletTx& wtx)
         else
             html += Amount(nUnmatured) + " (" + tr("matures in %n more block(s)", "", wtx.BlocksToMaturity()) + ")";
         html += "<br>";
-    } else if (nNet > 0) {
+    } else if (nNet > 0 || wtx.IsCoinStake()) {
         html += Line(tr("Credit"), Amount(nNet));
     } else {
         const bool fAllFromMe = TransactionRow::allInputsFromWallet(wallet, wtx);

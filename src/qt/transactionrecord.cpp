@@ -78,7 +78,7 @@ std::vector<TransactionRow> TransactionRow::fromWalletTx(const CWallet& wallet, 
                 if (fStakeRowMade)
                     continue;
                 row.kind = Minted;
-                row.credit = nNet > 0 ? nNet : wtx.GetValueOut() - nDebit;
+                row.credit = stakeResult(wtx);
                 fStakeRowMade = true;
             }
             rows.push_back(row);
@@ -142,6 +142,12 @@ bool TransactionRow::allOutputsToWallet(const CWallet& wallet, const CWalletTx& 
         if (!IsMine(wallet, txout.scriptPubKey))
             return false;
     return true;
+}
+
+int64_t TransactionRow::stakeResult(const CWalletTx& wtx)
+{
+    const int64_t nNet = wtx.GetCredit() - wtx.GetDebit();
+    return nNet > 0 ? nNet : wtx.GetValueOut() - wtx.GetDebit();
 }
 
 void TransactionRow::refreshStatus(const CWalletTx& wtx)

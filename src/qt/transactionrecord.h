@@ -93,6 +93,11 @@ public:
     static bool allInputsFromWallet(const CWallet& wallet, const CWalletTx& wtx);
     static bool allOutputsToWallet(const CWallet& wallet, const CWalletTx& wtx);
 
+    // What a coinstake earned the wallet: its net amount once matured, its
+    // value out minus its debit while its credit still counts 0. The caller
+    // holds the wallet's cs_wallet.
+    static int64_t stakeResult(const CWalletTx& wtx);
+
     // Computes the status again from the wallet transaction the row came from.
     void refreshStatus(const CWalletTx& wtx) REQUIRES(cs_main);
     // The best height moved since the last refresh. Reads the height

@@ -183,6 +183,13 @@ TEST_F(TransactionDescTest, SourcesRecipientsAndAmounts)
              return Add(MakeCoinStake({Fund(10 * nCoin, keyMine)}, {Pay(11 * nCoin, keyMine)}), 9);
          },
          Line("Source", "Generated") + Line("Credit", "1.00 VORTA") + Line("Net amount", "+1.00 VORTA")},
+        // Its credit counts 0 and its marker output pays no one: neither
+        // shows, the figures are those it shows once matured.
+        {"maturing coinstake",
+         [&]() -> const CWalletTx& {
+             return Add(MakeCoinStake({Fund(10 * nCoin, keyMine)}, {Pay(11 * nCoin, keyMine)}), 35);
+         },
+         Line("Source", "Generated") + Line("Credit", "1.00 VORTA") + Line("Net amount", "+1.00 VORTA")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
