@@ -95,8 +95,8 @@ public:
 
     // What a coinstake earned the wallet: its net amount once matured, its
     // value out minus its debit while its credit still counts 0. The caller
-    // holds the wallet's cs_wallet.
-    static int64_t stakeResult(const CWalletTx& wtx);
+    // holds cs_main and the wallet's cs_wallet.
+    static int64_t stakeResult(const CWalletTx& wtx) REQUIRES(cs_main);
 
     // Computes the status again from the wallet transaction the row came from.
     void refreshStatus(const CWalletTx& wtx) REQUIRES(cs_main);
