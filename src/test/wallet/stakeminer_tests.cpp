@@ -271,13 +271,18 @@ TEST_F(MinterThreadTest, WaitsAndStopsAtShutdown)
         CSleepStandIn::Sleep(static_cast<int>(nMs));
         return SleepUnlessShutdown(nMs);
     };
+    const int nLowestBefore = ThreadsAtNice(19);
     for (const Case& c : {Case{"locked wallet", true, 3, 1000}, Case{"no peer", false, 0, 1000},
                           Case{"one peer", false, 1, 60000}}) {
         SCOPED_TRACE(c.pszName);
         RemovePeers();
         AddPeers(c.nPeers);
         nLastStakeSearchSpan = 77;
-        const int nLowestBefore = ThreadsAtNice(19);
+        // The last case's thread has returned its result, but may not have
+        // left the process yet.
+        for (int i = 0; i < 500 && ThreadsAtNice(19) != nLowestBefore; i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(ThreadsAtNice(19), nLowestBefore);
         CLogTail log;
         CSleepStandIn sleeps(nullptr, false);
         StartMinter(c.fLocked ? walletLocked : wallet);
