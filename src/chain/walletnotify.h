@@ -41,8 +41,8 @@ public:
     // A run of chain changes (a best-chain switch, a block file import)
     // begins and ends (CWalletWriteRun): the wallets may keep one file
     // handle each across the writes of its notifications. Runs nest.
-    virtual void BeginWalletWrites() {}
-    virtual void EndWalletWrites() {}
+    virtual void BeginWalletWrites() REQUIRES(cs_main) {}
+    virtual void EndWalletWrites() REQUIRES(cs_main) {}
 };
 
 // The installed hooks; null when none.
@@ -54,12 +54,12 @@ void SetWalletHooks(CWalletHooks* phooks);
 class CWalletWriteRun
 {
 public:
-    CWalletWriteRun() : phooks(WalletHooks())
+    CWalletWriteRun() REQUIRES(cs_main) : phooks(WalletHooks())
     {
         if (phooks)
             phooks->BeginWalletWrites();
     }
-    ~CWalletWriteRun()
+    ~CWalletWriteRun() REQUIRES(cs_main)
     {
         if (phooks)
             phooks->EndWalletWrites();

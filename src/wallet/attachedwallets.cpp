@@ -36,14 +36,14 @@ public:
         for (CWallet* pwallet : setAttachedWallets)
             pwallet->LogBlockOwnership(block);
     }
-    void BeginWalletWrites() override
+    void BeginWalletWrites() override REQUIRES(cs_main)
     {
         if (nWriteRuns++ != 0)
             return;
         for (CWallet* pwallet : setAttachedWallets)
             vWriteScopes.push_back(std::make_unique<CWalletWriteScope>(*pwallet));
     }
-    void EndWalletWrites() override
+    void EndWalletWrites() override REQUIRES(cs_main)
     {
         if (--nWriteRuns == 0)
             vWriteScopes.clear();
@@ -52,8 +52,8 @@ public:
 private:
     // Under cs_main: the runs begun and not ended, and the scopes of the
     // outermost one.
-    int nWriteRuns = 0;
-    std::vector<std::unique_ptr<CWalletWriteScope>> vWriteScopes;
+    int nWriteRuns GUARDED_BY(cs_main) = 0;
+    std::vector<std::unique_ptr<CWalletWriteScope>> vWriteScopes GUARDED_BY(cs_main);
 };
 
 CAttachedWalletHooks attachedWalletHooks;
