@@ -4,11 +4,12 @@
 //
 // While a builder lives the process is on the test network (its work limit
 // and stake age), and its chain starts from the test network's genesis
-// block, stored and indexed as the best chain. Block times default to the genesis time
-// plus 120 s per height, which keeps every target at the limit: about 65,536
-// hashes per block. Every coin generation carries the builder's own salt, so
-// blocks of different builders never share a transaction id, also when the
-// index outlives a test.
+// block, stored and indexed as the best chain. Block times default to the
+// genesis time plus 120 s per height, which keeps every target at the
+// limit: about 65,536 hashes per block not mined in an earlier run. Every
+// coin generation carries the builder's own salt, so blocks of different
+// builders never share a transaction id, also when the index outlives a
+// test.
 #ifndef QUORVELLA_TEST_CHAIN_CHAINBUILDER_H
 #define QUORVELLA_TEST_CHAIN_CHAINBUILDER_H
 
@@ -22,9 +23,9 @@
 #include "chain/txcheck.h"
 #include "common/datadir.h"
 #include "common/netparams.h"
-#include "crypto/bignum.h"
 #include "primitives/block.h"
 #include "support/clock.h"
+#include "test/chain/minednonces.h"
 #include "test/chain/txfixtures.h"
 #include "test/chain/txindexfixture.h"
 #include "test/fixtures.h"
@@ -112,15 +113,12 @@ public:
     }
 
     // Rebuilds the merkle root and takes the first nonce whose hash meets
-    // nBits.
+    // nBits: the recorded one of test/chain/minednonces.h when the header
+    // was mined before.
     static void Mine(CBlock& block)
     {
         block.hashMerkleRoot = block.BuildMerkleTree();
-        CBigNum bnTarget;
-        bnTarget.FromCompact(block.nBits);
-        const uint256 target = bnTarget.ToUint256();
-        for (block.nNonce = 0; block.GetHash() > target; block.nNonce++)
-            ASSERT_NE(block.nNonce, 0xFFFFFFFFu);
+        ASSERT_TRUE(MineTestBlock(block)) << "no nonce meets the target";
     }
 
     // Output n of txFrom, less the fee, paid to KeyScript(key) and signed;
