@@ -145,6 +145,7 @@ bool AddToBlockIndex(CBlock& block, uint32_t nFile, uint32_t nBlockPos, const ui
         pindexNew->pprev = itPrev->second;
         pindexNew->nHeight = pindexNew->pprev->nHeight + 1;
     }
+    LinkSkipEntry(pindexNew);
     pindexNew->chainTrust = (pindexNew->pprev ? pindexNew->pprev->chainTrust : uint256()) + pindexNew->ComputeTrust();
 
     const unsigned int nEntropyBit = hash.begin()[0] & 1;
