@@ -210,7 +210,7 @@ bool ConnectBlock(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindex, CSwitchN
 {
     if (!CheckBlock(block, true, true, false))
         return false;
-    ALWAYS_ASSERT(block.vMerkleTree.size() >= block.vtx.size());
+    ALWAYS_ASSERT(block.vMerkleTree.size() >= block.vtx.size() && block.vLegacySigOps.size() == block.vtx.size());
 
     uint32_t nTxPos = pindex->nBlockPos + 80 + CompactSizeLength(block.vtx.size());
 
@@ -236,7 +236,8 @@ bool ConnectBlock(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindex, CSwitchN
             }
         }
 
-        nSigOps += CountLegacySigOps(tx);
+        // CheckBlock counted them.
+        nSigOps += block.vLegacySigOps[nTx];
         if (nSigOps > MAX_BLOCK_SIGOPS) {
             block.nPenalty += 100;
             return LogError("ConnectBlock() : too many sigops");
