@@ -145,6 +145,7 @@ bool AddToBlockIndex(CBlock& block, uint32_t nFile, uint32_t nBlockPos, const ui
         pindexNew->pprev = itPrev->second;
         pindexNew->nHeight = pindexNew->pprev->nHeight + 1;
     }
+    LinkSkipEntry(pindexNew);
     pindexNew->chainTrust = (pindexNew->pprev ? pindexNew->pprev->chainTrust : uint256()) + pindexNew->ComputeTrust();
 
     const unsigned int nEntropyBit = hash.begin()[0] & 1;
@@ -209,7 +210,7 @@ bool ConnectBlock(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindex, CSwitchN
 {
     if (!CheckBlock(block, true, true, false))
         return false;
-    ALWAYS_ASSERT(block.vMerkleTree.size() >= block.vtx.size());
+    ALWAYS_ASSERT(block.vMerkleTree.size() >= block.vtx.size() && block.vLegacySigOps.size() == block.vtx.size());
 
     uint32_t nTxPos = pindex->nBlockPos + 80 + CompactSizeLength(block.vtx.size());
 
@@ -235,7 +236,8 @@ bool ConnectBlock(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindex, CSwitchN
             }
         }
 
-        nSigOps += CountLegacySigOps(tx);
+        // CheckBlock counted them.
+        nSigOps += block.vLegacySigOps[nTx];
         if (nSigOps > MAX_BLOCK_SIGOPS) {
             block.nPenalty += 100;
             return LogError("ConnectBlock() : too many sigops");

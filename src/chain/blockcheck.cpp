@@ -9,7 +9,8 @@
 #include "support/log.h"
 #include "support/serialize.h"
 
-#include <set>
+#include <algorithm>
+#include <vector>
 
 bool CheckBlock(CBlock& block, bool fCheckProofOfWork, bool fCheckMerkleRoot, bool fCheckSignature)
 {
@@ -83,16 +84,20 @@ bool CheckBlock(CBlock& block, bool fCheckProofOfWork, bool fCheckMerkleRoot, bo
     // The tree's leaves are the transaction ids: each transaction is hashed
     // once, for this test, the root's below and the connection after them.
     const uint256 hashRoot = block.BuildMerkleTree();
-    const std::set<uint256> setIds(block.vMerkleTree.begin(), block.vMerkleTree.begin() + block.vtx.size());
-    if (setIds.size() != block.vtx.size()) {
+    std::vector<uint256> vIds(block.vMerkleTree.begin(), block.vMerkleTree.begin() + block.vtx.size());
+    std::sort(vIds.begin(), vIds.end());
+    if (std::adjacent_find(vIds.begin(), vIds.end()) != vIds.end()) {
         block.nPenalty += 100;
         return LogError("CheckBlock() : duplicate transaction");
     }
 
     // At most 20 per byte of a block within the size limit: no wrap.
     uint32_t nSigOps = 0;
-    for (const CTransaction& tx : block.vtx)
-        nSigOps += CountLegacySigOps(tx);
+    block.vLegacySigOps.resize(block.vtx.size());
+    for (size_t nTx = 0; nTx < block.vtx.size(); nTx++) {
+        block.vLegacySigOps[nTx] = CountLegacySigOps(block.vtx[nTx]);
+        nSigOps += block.vLegacySigOps[nTx];
+    }
     if (nSigOps > MAX_BLOCK_SIGOPS) {
         block.nPenalty += 100;
         return LogError("CheckBlock() : out-of-bounds SigOpCount");

@@ -14,7 +14,7 @@
 CBlockIndexEntry::CBlockIndexEntry()
     : phashBlock(nullptr), pprev(nullptr), pnextBest(nullptr), nFile(0), nBlockPos(0), nHeight(0),
       nMint(0), nMoneySupply(0), nFlags(0), nStakeModifier(0), nStakeModifierChecksum(0),
-      nStakeTime(0), nVersion(0), nTime(0), nBits(0), nNonce(0)
+      nStakeTime(0), pskip(nullptr), nVersion(0), nTime(0), nBits(0), nNonce(0)
 {
 }
 
@@ -152,14 +152,44 @@ const CBlockIndexEntry* FindLastIndexEntryOfKind(const CBlockIndexEntry* pentry,
     return pentry;
 }
 
+void LinkSkipEntry(CBlockIndexEntry* pentry)
+{
+    pentry->pskip = nullptr;
+    const CBlockIndexEntry* pprev = pentry->pprev;
+    if (pprev == nullptr || int64_t(pentry->nHeight) != int64_t(pprev->nHeight) + 1)
+        return;
+    const bool fGenesisBelow = pprev->pprev == nullptr && pprev->nHeight == 0;
+    if (!fGenesisBelow && pprev->pskip == nullptr)
+        return;
+    // nHeight >= 1 here; the target lies 1 to nHeight below the entry.
+    const int32_t nTarget = pentry->nHeight & (pentry->nHeight - 1);
+    pentry->pskip = StepBackEntries(pprev, int64_t(pprev->nHeight) - nTarget);
+}
+
+const CBlockIndexEntry* StepBackEntries(const CBlockIndexEntry* pentry, int64_t nSteps)
+{
+    while (pentry != nullptr && nSteps > 0) {
+        // Below an entry with pskip every height is one step, so the height
+        // difference counts the pprev steps that the jump stands for.
+        const int64_t nSkip = pentry->pskip ? int64_t(pentry->nHeight) - pentry->pskip->nHeight : 0;
+        if (nSkip > 0 && nSkip <= nSteps) {
+            nSteps -= nSkip;
+            pentry = pentry->pskip;
+        } else {
+            nSteps--;
+            pentry = pentry->pprev;
+        }
+    }
+    return pentry;
+}
+
 CChainLocator::CChainLocator(const CBlockIndexEntry* pentry)
 {
     // 64 bits: the step doubles once more after the walk has passed the genesis.
     int64_t nStep = 1;
     while (pentry != nullptr) {
         vHave.push_back(pentry->GetBlockHash());
-        for (int64_t i = 0; pentry != nullptr && i < nStep; i++)
-            pentry = pentry->pprev;
+        pentry = StepBackEntries(pentry, nStep);
         if (vHave.size() > 10)
             nStep *= 2;
     }

@@ -42,6 +42,11 @@ public:
     COutPoint prevoutStake;        // proof-of-stake: the coinstake's first out-point
     uint32_t nStakeTime;           // proof-of-stake: the coinstake's nTime
     uint256 hashProof;             // proof-of-stake: the kernel proof hash
+    // An earlier ancestor, for long walks back (StepBackEntries); derived
+    // from pprev and the heights by LinkSkipEntry, never stored. Null where
+    // the entry's chain does not fall by one height a step to a genesis at
+    // height 0: walks there go through pprev alone.
+    const CBlockIndexEntry* pskip;
 
     // The header, less hashPrevBlock (pprev's hash).
     int32_t nVersion;
@@ -159,6 +164,18 @@ void ForgetBlockIndexEntries() REQUIRES(cs_main);
 // nearest such ancestor; null for null.
 const CBlockIndexEntry* FindLastIndexEntryOfKind(const CBlockIndexEntry* pentry,
                                                  bool fProofOfStake);
+
+// Sets the entry's pskip: the ancestor at the entry's height with its lowest
+// set bit cleared, when the entry stands one height above pprev and pprev
+// is a genesis at height 0 or has its own pskip; else null. Called once
+// pprev and nHeight are set, parents before children; an entry keeps its
+// pskip, as it keeps pprev, across changes of the best chain.
+void LinkSkipEntry(CBlockIndexEntry* pentry);
+
+// The entry nSteps back through pprev (itself for 0 or fewer), null when
+// the chain ends before: the walk through pprev, taking pskip where it
+// falls no further than the steps left.
+const CBlockIndexEntry* StepBackEntries(const CBlockIndexEntry* pentry, int64_t nSteps);
 
 // A chain as a peer sees it: block hashes, newest first. Serialized as the
 // stream version (left out for hashing) and the hash vector.

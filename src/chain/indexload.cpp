@@ -127,6 +127,7 @@ bool ComputeDerivedValues() REQUIRES(cs_main)
             return LogError("CTxDB::LoadBlockIndex() : block %s at height %d does not follow its parent",
                             pentry->GetBlockHash().ToHex().c_str(), pentry->nHeight);
         pentry->chainTrust = (pentry->pprev ? pentry->pprev->chainTrust : uint256()) + pentry->ComputeTrust();
+        LinkSkipEntry(pentry);
         pentry->nStakeModifierChecksum = ComputeStakeModifierChecksum(pentry);
         if (!MatchesModifierCheckpoint(pentry->nHeight, pentry->nStakeModifierChecksum))
             return LogError("CTxDB::LoadBlockIndex() : Failed stake modifier checkpoint height=%d, modifier=0x%016llx",

@@ -193,39 +193,89 @@ bool CheckProofOfStake(CTransaction& tx, uint32_t nBits, uint256& hashProofOfSta
     return true;
 }
 
-bool SelectBlockFromCandidates(const std::vector<StakeCandidate>& vSortedByTimestamp,
-                               const std::map<uint256, const CBlockIndexEntry*>& mapSelected,
-                               int64_t nSelectionIntervalStop, uint64_t nStakeModifierPrev,
-                               const CBlockIndexEntry*& pindexSelected)
+namespace {
+
+// A candidate of the lottery with what the rounds of one modifier ask of
+// it: its entry (null when the hash is not indexed), its selection hash,
+// which stays the same for every round (the previous modifier does), and
+// whether a round chose it already.
+struct ScoredCandidate {
+    int64_t nTime;
+    uint256 hashBlock;
+    const CBlockIndexEntry* pindex;
+    uint256 hashSelection;
+    bool fSelected;
+
+    bool operator<(const ScoredCandidate& other) const
+    {
+        return nTime != other.nTime ? nTime < other.nTime : hashBlock < other.hashBlock;
+    }
+};
+
+// The double SHA-256 of the entry's proof hash (its block hash for proof of
+// work) and the previous modifier, shifted right by 32 for proof of stake.
+uint256 SelectionHash(const CBlockIndexEntry* pindex, uint64_t nStakeModifierPrev)
+{
+    const uint256 hashProof = pindex->IsProofOfStake() ? pindex->hashProof : pindex->GetBlockHash();
+    CDoubleShaWriter ss(STREAM_HASH, 0);
+    ss << hashProof << nStakeModifierPrev;
+    uint256 hashSelection = ss.GetHash();
+    if (pindex->IsProofOfStake())
+        hashSelection >>= 32;
+    return hashSelection;
+}
+
+// One round of the lottery over candidates sorted by time, then hash: the
+// position of the chosen one in nChosen.
+bool SelectFromScored(const std::vector<ScoredCandidate>& vSorted, int64_t nSelectionIntervalStop, size_t& nChosen)
 {
     bool fSelected = false;
     uint256 hashBest;
-    pindexSelected = nullptr;
-    for (const StakeCandidate& item : vSortedByTimestamp) {
-        auto mi = mapBlockIndex.find(item.second);
-        if (mi == mapBlockIndex.end())
+    for (size_t i = 0; i < vSorted.size(); i++) {
+        const ScoredCandidate& candidate = vSorted[i];
+        if (candidate.pindex == nullptr)
             return LogError("SelectBlockFromCandidates: failed to find block index for candidate block %s",
-                            item.second.ToHex().c_str());
-        const CBlockIndexEntry* pindex = mi->second;
-        if (fSelected && pindex->GetBlockTime() > nSelectionIntervalStop)
+                            candidate.hashBlock.ToHex().c_str());
+        if (fSelected && candidate.pindex->GetBlockTime() > nSelectionIntervalStop)
             break;
-        if (mapSelected.count(pindex->GetBlockHash()))
+        if (candidate.fSelected)
             continue;
-        const uint256 hashProof = pindex->IsProofOfStake() ? pindex->hashProof : pindex->GetBlockHash();
-        CDoubleShaWriter ss(STREAM_HASH, 0);
-        ss << hashProof << nStakeModifierPrev;
-        uint256 hashSelection = ss.GetHash();
-        if (pindex->IsProofOfStake())
-            hashSelection >>= 32;
-        if (!fSelected || hashSelection < hashBest) {
-            hashBest = hashSelection;
-            pindexSelected = pindex;
+        if (!fSelected || candidate.hashSelection < hashBest) {
+            hashBest = candidate.hashSelection;
+            nChosen = i;
         }
         fSelected = true;
     }
     if (fDebugOutput && OptionBool("-printstakemodifier", false))
         WriteLog("SelectBlockFromCandidates: selection hash=%s\n", hashBest.ToHex().c_str());
     return fSelected;
+}
+
+}  // namespace
+
+bool SelectBlockFromCandidates(const std::vector<StakeCandidate>& vSortedByTimestamp,
+                               const std::map<uint256, const CBlockIndexEntry*>& mapSelected,
+                               int64_t nSelectionIntervalStop, uint64_t nStakeModifierPrev,
+                               const CBlockIndexEntry*& pindexSelected)
+{
+    pindexSelected = nullptr;
+    std::vector<ScoredCandidate> vScored;
+    vScored.reserve(vSortedByTimestamp.size());
+    for (const StakeCandidate& item : vSortedByTimestamp) {
+        auto mi = mapBlockIndex.find(item.second);
+        ScoredCandidate candidate{item.first, item.second, nullptr, uint256(), false};
+        if (mi != mapBlockIndex.end()) {
+            candidate.pindex = mi->second;
+            candidate.hashSelection = SelectionHash(mi->second, nStakeModifierPrev);
+            candidate.fSelected = mapSelected.count(item.second) != 0;
+        }
+        vScored.push_back(candidate);
+    }
+    size_t nChosen = 0;
+    if (!SelectFromScored(vScored, nSelectionIntervalStop, nChosen))
+        return false;
+    pindexSelected = vScored[nChosen].pindex;
+    return true;
 }
 
 bool ComputeNextStakeModifier(const CBlockIndexEntry* pindexPrev, uint64_t& nStakeModifier,
@@ -250,13 +300,14 @@ bool ComputeNextStakeModifier(const CBlockIndexEntry* pindexPrev, uint64_t& nSta
 
     // The candidates: the entries of the selection interval before the new
     // modifier interval, sorted by time and then hash.
-    std::vector<StakeCandidate> vSortedByTimestamp;
+    std::vector<ScoredCandidate> vSortedByTimestamp;
     vSortedByTimestamp.reserve(64 * nModifierIntervalSecs / nTargetSpacing);
     const int64_t nSelectionIntervalStart =
         (pindexPrev->GetBlockTime() / nInterval) * nInterval - GetModifierSelectionInterval();
     const CBlockIndexEntry* pindex = pindexPrev;
     while (pindex && pindex->GetBlockTime() >= nSelectionIntervalStart) {
-        vSortedByTimestamp.push_back(StakeCandidate(pindex->GetBlockTime(), pindex->GetBlockHash()));
+        vSortedByTimestamp.push_back(ScoredCandidate{pindex->GetBlockTime(), pindex->GetBlockHash(), pindex,
+                                                     SelectionHash(pindex, nStakeModifier), false});
         pindex = pindex->pprev;
     }
     const int nHeightFirstCandidate = pindex ? pindex->nHeight + 1 : 0;
@@ -269,16 +320,18 @@ bool ComputeNextStakeModifier(const CBlockIndexEntry* pindexPrev, uint64_t& nSta
     const int nRounds = static_cast<int>(std::min<size_t>(64, vSortedByTimestamp.size()));
     for (int nRound = 0; nRound < nRounds; nRound++) {
         nSelectionIntervalStop += GetModifierSelectionSection(nRound);
-        const CBlockIndexEntry* pindexSelected = nullptr;
-        if (!SelectBlockFromCandidates(vSortedByTimestamp, mapSelected, nSelectionIntervalStop, nStakeModifier,
-                                       pindexSelected))
+        size_t nChosen = 0;
+        if (!SelectFromScored(vSortedByTimestamp, nSelectionIntervalStop, nChosen))
             return LogError("ComputeNextStakeModifier: unable to select block at round %d", nRound);
+        vSortedByTimestamp[nChosen].fSelected = true;
+        const CBlockIndexEntry* pindexSelected = vSortedByTimestamp[nChosen].pindex;
         nStakeModifierNew |= static_cast<uint64_t>(pindexSelected->GetStakeEntropyBit()) << nRound;
-        mapSelected.insert(std::make_pair(pindexSelected->GetBlockHash(), pindexSelected));
-        if (fPrintModifier)
+        if (fPrintModifier) {
+            mapSelected.insert(std::make_pair(pindexSelected->GetBlockHash(), pindexSelected));
             WriteLog("ComputeNextStakeModifier: selected round %d stop=%s height=%d bit=%d\n", nRound,
                      FormatTime(nSelectionIntervalStop).c_str(), pindexSelected->nHeight,
                      static_cast<int>(pindexSelected->GetStakeEntropyBit()));
+        }
     }
 
     if (fPrintModifier) {

@@ -24,6 +24,7 @@ void CBlock::SetNull()
     vtx.clear();
     vchBlockSig.clear();
     vMerkleTree.clear();
+    vLegacySigOps.clear();
     nPenalty = 0;
 }
 

@@ -41,6 +41,10 @@ public:
     // transaction ids, then each level up to the root). Code that changes vtx
     // builds it again.
     mutable std::vector<uint256> vMerkleTree;
+    // In memory only: each transaction's legacy signature operations, as
+    // the block check counted them last (chain/blockcheck.h); connecting
+    // the block, which checks it first, sums them again.
+    std::vector<uint32_t> vLegacySigOps;
     // In memory only: misbehaviour points for the sender.
     int32_t nPenalty;
 
@@ -81,7 +85,10 @@ public:
         field(nBits);
         field(nNonce);
         if (Fields::fReading)
+        {
             vMerkleTree.clear();  // a cached tree of the block read over would be wrong
+            vLegacySigOps.clear();
+        }
         if (!(s.nType & (STREAM_HASH | STREAM_HEADER_ONLY))) {
             field(vtx);
             field(vchBlockSig);

@@ -183,4 +183,33 @@ TEST_F(CheckBlockTest, RepeatedTailKeepsTheRootAndIsRefused)
     EXPECT_TRUE(CheckBlock(honest));
 }
 
+// The check leaves each transaction's legacy sig-op count for connecting
+// the block, counted again after the block's transactions change.
+TEST_F(CheckBlockTest, LeavesEachTransactionsLegacySigOps)
+{
+    CTransaction tx1 = TestTx({COutPoint(FilledHash(5), 0)}, {1000});
+    tx1.vout[0].scriptPubKey = CScript() << OP_CHECKSIG << OP_CHECKSIG << OP_CHECKSIG;
+    CTransaction tx2 = TestTx({COutPoint(FilledHash(6), 0)}, {1000});
+    tx2.vout[0].scriptPubKey = CScript() << OP_CHECKMULTISIG;
+    CBlock block = builder->Make(GenesisHash(), {tx1, tx2});
+    ASSERT_TRUE(CheckBlock(block));
+    std::vector<uint32_t> vExpected;
+    for (const CTransaction& tx : block.vtx)
+        vExpected.push_back(CountLegacySigOps(tx));
+    EXPECT_EQ(vExpected[1], 3u);
+    EXPECT_EQ(vExpected[2], 20u);
+    EXPECT_EQ(block.vLegacySigOps, vExpected);
+
+    block.vtx.erase(block.vtx.begin() + 1);
+    block.hashMerkleRoot = block.BuildMerkleTree();
+    ASSERT_TRUE(CheckBlock(block, false));
+    EXPECT_EQ(block.vLegacySigOps, (std::vector<uint32_t>{vExpected[0], 20u}));
+
+    // Reading a block over another forgets the counts.
+    CDataStream ss(STREAM_DISK, CLIENT_NUMBER);
+    ss << block;
+    ss >> block;
+    EXPECT_TRUE(block.vLegacySigOps.empty());
+}
+
 }  // namespace

@@ -240,6 +240,62 @@ TEST_F(BlockIndexChain, LocatorHeights)
     EXPECT_EQ(SerializedSize(locator, STREAM_HASH, CLIENT_NUMBER), 1u + 3 * 32);
 }
 
+TEST_F(BlockIndexChain, SkipWalksAgreeWithTheParentWalk)
+{
+    // A chain of 300 and a longer fork from its height 150 that becomes the
+    // best chain, linked parents first as the index does.
+    std::vector<CBlockIndexEntry*> a = MakeChain(300);
+    std::vector<CBlockIndexEntry*> b = MakeChain(200, false, a[150], 5000);
+    for (CBlockIndexEntry* pentry : a)
+        LinkSkipEntry(pentry);
+    for (CBlockIndexEntry* pentry : b)
+        LinkSkipEntry(pentry);
+    for (int i = 151; i < 300; i++)
+        a[i - 1]->pnextBest = nullptr;
+    a[150]->pnextBest = b[0];
+    for (size_t i = 0; i + 1 < b.size(); i++)
+        b[i]->pnextBest = b[i + 1];
+    SetBest(b.back());
+
+    EXPECT_EQ(a[0]->pskip, nullptr);
+    EXPECT_EQ(a[1]->pskip, a[0]);
+    EXPECT_EQ(a[96]->pskip, a[64]);
+    EXPECT_EQ(a[256]->pskip, a[0]);
+    EXPECT_EQ(b[49]->pskip, b[41]);  // height 200 to 192
+    EXPECT_EQ(b[9]->pskip, a[128]);   // height 160, across the fork
+
+    struct Case {
+        const CBlockIndexEntry* pentry;
+        int64_t nSteps;
+    } cases[] = {
+        {a[299], 0},    {a[299], 1},   {a[299], 43},  {a[299], 149}, {a[299], 150}, {a[299], 299},
+        {a[299], 300},  {a[299], 301}, {a[299], 1LL << 40},          {a[256], 1},   {a[256], 255},
+        {a[255], 254},  {b[199], 1},   {b[199], 199}, {b[199], 200}, {b[199], 201}, {b[199], 350},
+        {b[199], 351},  {b[0], 1},     {b[0], 151},   {b[0], 152},   {a[0], 1},     {b[199], -3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StepBackEntries(c.pentry, c.nSteps), SlowStepBack(c.pentry, c.nSteps))
+            << c.pentry->nHeight << " " << c.nSteps;
+    for (const std::vector<CBlockIndexEntry*>* pv : {&a, &b})
+        for (const CBlockIndexEntry* pentry : *pv)
+            ASSERT_EQ(CChainLocator(pentry).vHave, SlowLocator(pentry)) << pentry->nHeight;
+
+    // Where a height breaks the count, that entry and all above it keep no
+    // skip and walk through pprev: the walk still counts parents.
+    std::vector<CBlockIndexEntry*> c = MakeChain(40, false, a[20], 9000);
+    c[10]->nHeight += 5;
+    for (size_t i = 11; i < c.size(); i++)
+        c[i]->nHeight = c[i - 1]->nHeight + 1;
+    for (CBlockIndexEntry* pentry : c)
+        LinkSkipEntry(pentry);
+    EXPECT_NE(c[9]->pskip, nullptr);
+    EXPECT_EQ(c[10]->pskip, nullptr);
+    EXPECT_EQ(c[39]->pskip, nullptr);
+    for (const CBlockIndexEntry* pentry : c)
+        EXPECT_EQ(CChainLocator(pentry).vHave, SlowLocator(pentry)) << pentry->nHeight;
+    EXPECT_EQ(StepBackEntries(c[39], 35), SlowStepBack(c[39], 35));
+}
+
 TEST_F(BlockIndexChain, LocatorFindsItsBestChainEntry)
 {
     std::vector<CBlockIndexEntry*> a = MakeChain(8);

@@ -12,7 +12,45 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
+
+// The walk back through pprev alone, and the locator built on it: what
+// the skip entries must agree with.
+inline const CBlockIndexEntry* SlowStepBack(const CBlockIndexEntry* pentry, int64_t nSteps)
+{
+    for (int64_t i = 0; pentry != nullptr && i < nSteps; i++)
+        pentry = pentry->pprev;
+    return pentry;
+}
+
+inline std::vector<uint256> SlowLocator(const CBlockIndexEntry* pentry)
+{
+    std::vector<uint256> vHave;
+    int64_t nStep = 1;
+    while (pentry != nullptr) {
+        vHave.push_back(pentry->GetBlockHash());
+        pentry = SlowStepBack(pentry, nStep);
+        if (vHave.size() > 10)
+            nStep *= 2;
+    }
+    vHave.push_back(GenesisHash());
+    return vHave;
+}
+
+// Every indexed entry's skip is its ancestor at its height with the lowest
+// set bit cleared (none for the genesis), and its locator is the slow one.
+inline void ExpectSkipsFollowTheParents()
+{
+    for (const auto& item : mapBlockIndex) {
+        const CBlockIndexEntry* pentry = item.second;
+        const int nHeight = pentry->nHeight;
+        const CBlockIndexEntry* pExpected =
+            nHeight == 0 ? nullptr : SlowStepBack(pentry, nHeight - (nHeight & (nHeight - 1)));
+        EXPECT_EQ(pentry->pskip, pExpected) << nHeight;
+        EXPECT_EQ(CChainLocator(pentry).vHave, SlowLocator(pentry)) << nHeight;
+    }
+}
 
 class ChainStateTest : public ::testing::Test
 {

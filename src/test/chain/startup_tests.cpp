@@ -301,6 +301,34 @@ TEST_F(IndexReload, SameBestChainAtEveryCheckLevel)
     }
 }
 
+// The skip entries are set when blocks are indexed and again by the load,
+// on both sides of a reorganisation, and always agree with the parents.
+TEST_F(IndexReload, SkipEntriesFollowTheParentsAcrossAReorganisationAndTheLoad)
+{
+    LOCK(cs_main);
+    BuildAndStore(8, false);
+    uint256 hashPrev = vBlocks[1].GetHash();
+    for (int i = 0; i < 10; i++) {
+        CBlock block = builder->Make(hashPrev, {}, 1);
+        uint32_t nFile, nBlockPos;
+        ASSERT_TRUE(WriteToDisk(block, nFile, nBlockPos));
+        ASSERT_TRUE(AddToBlockIndex(block, nFile, nBlockPos, uint256()));
+        hashPrev = block.GetHash();
+    }
+    ASSERT_EQ(hashBestChain, hashPrev);
+    ASSERT_EQ(nBestHeight, 12);
+    ASSERT_FALSE(mapBlockIndex.at(vBlocks[3].GetHash())->IsInMainChain());
+    EXPECT_EQ(pBestEntry->pskip->nHeight, 8);
+    EXPECT_EQ(mapBlockIndex.at(vBlocks[5].GetHash())->pskip, mapBlockIndex.at(vBlocks[3].GetHash()));
+    ExpectSkipsFollowTheParents();
+
+    Restart(1, 0);
+    ASSERT_TRUE(LoadBlockIndex(true));
+    ASSERT_EQ(hashBestChain, hashPrev);
+    ASSERT_EQ(mapBlockIndex.size(), 19u);
+    ExpectSkipsFollowTheParents();
+}
+
 TEST_F(IndexReload, MislocatedTransactionMovesTheBestChainBack)
 {
     LOCK(cs_main);
