@@ -47,7 +47,7 @@ void RunHookGuarded(const Hook& hook, Args... args)
 void ThreadMessageHandlerBody()
 {
     WriteLog("ThreadMessageHandler started\n");
-    SetThreadPriority(THREAD_PRIORITY_LOWEST);
+    SetThreadPriority(THREAD_PRIORITY_BELOW_NORMAL);
     const CNetworkHooks& hooks = NetworkHooks();
     while (!fShuttingDown) {
         std::vector<CPeer*> vNodesCopy;

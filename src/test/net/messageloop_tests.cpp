@@ -126,7 +126,7 @@ TEST_F(MessageLoopTest, EveryPassReceivesThenSendsForEachPeerWithOneTricklePeer)
         // Each copied peer holds one reference of the pass while it is handled.
         for (int nRefs : record.vRefCounts)
             EXPECT_EQ(nRefs, 1);
-        EXPECT_GE(record.nPriority, 10) << "the loop runs below normal priority";
+        EXPECT_GT(record.nPriority, 0) << "the loop runs below normal priority";
         LOCK(cs_vNodes);
         for (CPeer* ppeer : vNodes)
             delete ppeer;
