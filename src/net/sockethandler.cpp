@@ -206,8 +206,9 @@ void AcceptInboundPeer(SOCKET hListenSocket)
 }
 
 // One recv of at most 64 KiB into vRecv, unless its unread bytes are over
-// the limit already; whether bytes came.
-bool ReceiveFromPeer(CPeer* ppeer, uint32_t nFloodLimit)
+// the limit already; whether bytes came. Sets fHoldsWork when the stream
+// then gives the framing something to do.
+bool ReceiveIntoStream(CPeer* ppeer, uint32_t nFloodLimit, bool& fHoldsWork)
 {
     TRY_LOCK(ppeer->cs_vRecv, lockRecv);
     if (!lockRecv)
@@ -223,8 +224,7 @@ bool ReceiveFromPeer(CPeer* ppeer, uint32_t nFloodLimit)
     if (nBytes > 0) {
         ppeer->vRecv.write(buffer, static_cast<size_t>(nBytes));
         ppeer->nLastRecvTime = CurrentTime();
-        if (ReceiveHoldsWork(ppeer->vRecv))
-            messageLoopWake.Set();
+        fHoldsWork = ReceiveHoldsWork(ppeer->vRecv);
         return true;
     }
     if (nBytes == 0) {
@@ -240,6 +240,19 @@ bool ReceiveFromPeer(CPeer* ppeer, uint32_t nFloodLimit)
         }
     }
     return false;
+}
+
+// ReceiveIntoStream, and then the message loop woken for a whole message.
+// The wake comes once cs_vRecv is free: a loop woken while the socket loop
+// still held it would find the peer busy, leave it for its next pass and
+// wait out its pause with the message unread.
+bool ReceiveFromPeer(CPeer* ppeer, uint32_t nFloodLimit)
+{
+    bool fHoldsWork = false;
+    const bool fReceived = ReceiveIntoStream(ppeer, nFloodLimit, fHoldsWork);
+    if (fHoldsWork)
+        messageLoopWake.Set();
+    return fReceived;
 }
 
 // Keeps what vSend holds near what waits in it: sent bytes go once they
