@@ -198,6 +198,8 @@ void AcceptInboundPeer(SOCKET hListenSocket)
         CloseSocket(hSocket);
     } else {
         WriteLog("accepted connection %s\n", addr.ToString().c_str());
+        // Without it the peer's messages still go, only later.
+        (void)SetSocketNoDelay(hSocket);
         CPeer* ppeer = new CPeer(hSocket, CPeerAddress(addr), "", true);
         ppeer->AddRef();
         LOCK(cs_vNodes);
