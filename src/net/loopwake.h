@@ -8,7 +8,11 @@
 //   send stream fell below the send-buffer limit (the framing waits for that
 //   to read on), or an item was queued for announcement.
 // - socketLoopWake is a descriptor the socket loop polls beside its sockets;
-//   it turns readable when a message has been written into a send stream.
+//   it turns readable when a message has been written into a send stream,
+//   and again when the message loop's send hook, which writes under the
+//   peer's cs_vSend, has let go of that lock (the socket loop could not
+//   look at the stream before). The socket loop's short pause after a pass
+//   that moved no bytes also ends on it.
 #ifndef QUORVELLA_NET_LOOPWAKE_H
 #define QUORVELLA_NET_LOOPWAKE_H
 

@@ -5,7 +5,9 @@
 // at most 100 ms, less when messageLoopWake (net/loopwake.h) says there is
 // work. A busy peer lock leaves that side of the peer for the next pass;
 // what a hook throws is reported and the pass goes on. It never touches a
-// socket and never holds cs_vNodes while it holds a peer's lock.
+// socket and never holds cs_vNodes while it holds a peer's lock. A send
+// hook that wrote messages wakes the socket loop (socketLoopWake) once it
+// has left the peer's cs_vSend.
 #include "net/threadbodies.h"
 
 #include "common/shutdown.h"
@@ -42,12 +44,18 @@ void RunHookGuarded(const Hook& hook, Args... args)
     }
 }
 
+// The unread bytes of the peer's send stream.
+size_t SendStreamSizeHeld(CPeer* ppeer) REQUIRES(ppeer->cs_vSend)
+{
+    return ppeer->vSend.size();
+}
+
 }  // namespace
 
 void ThreadMessageHandlerBody()
 {
     WriteLog("ThreadMessageHandler started\n");
-    SetThreadPriority(THREAD_PRIORITY_LOWEST);
+    SetThreadPriority(THREAD_PRIORITY_BELOW_NORMAL);
     const CNetworkHooks& hooks = NetworkHooks();
     while (!fShuttingDown) {
         std::vector<CPeer*> vNodesCopy;
@@ -69,11 +77,20 @@ void ThreadMessageHandlerBody()
             }
             if (fShuttingDown)
                 return;
+            bool fWritten = false;
             {
                 TRY_LOCK(ppeer->cs_vSend, lockSend);
-                if (lockSend && hooks.SendMessages)
+                if (lockSend && hooks.SendMessages) {
+                    const size_t nUnsent = SendStreamSizeHeld(ppeer);
                     RunHookGuarded(hooks.SendMessages, ppeer, ppeer == ppeerTrickle);
+                    fWritten = SendStreamSizeHeld(ppeer) != nUnsent;
+                }
             }
+            // The socket loop was woken for these messages while the hook
+            // held cs_vSend, and could not look at the stream then: it is
+            // woken again now that it can.
+            if (fWritten)
+                socketLoopWake.Set();
             if (fShuttingDown)
                 return;
         }

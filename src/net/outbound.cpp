@@ -132,6 +132,8 @@ CPeer* ConnectSocket(const CPeerAddress& addrConnect, const std::string& strDest
     WriteLog("connected %s\n", strDest.empty() ? addrConnect.ToString().c_str() : strDest.c_str());
     if (!SetSocketNonBlocking(hSocket, true))
         WriteLog("ConnectSocket() : ioctlsocket non-blocking setting failed, error %d\n", LastSocketError());
+    // Without it the peer's messages still go, only later.
+    (void)SetSocketNoDelay(hSocket);
 
     CPeer* ppeer = new CPeer(hSocket, addrPeer, strDest, false);
     ppeer->fDialedOut = true;

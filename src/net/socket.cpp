@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,6 +77,12 @@ bool SetSocketNonBlocking(SOCKET hSocket, bool fNonBlocking)
         return false;
     const int nNewFlags = fNonBlocking ? nFlags | O_NONBLOCK : nFlags & ~O_NONBLOCK;
     return nNewFlags == nFlags || fcntl(hSocket, F_SETFL, nNewFlags) != -1;
+}
+
+bool SetSocketNoDelay(SOCKET hSocket)
+{
+    const int nOne = 1;
+    return setsockopt(hSocket, IPPROTO_TCP, TCP_NODELAY, &nOne, sizeof(nOne)) == 0;
 }
 
 int LastSocketError()

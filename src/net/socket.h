@@ -41,6 +41,11 @@ SOCKET AcceptSocket(SOCKET hListenSocket, struct sockaddr* paddr, socklen_t* ple
 bool CloseSocket(SOCKET& hSocket);
 // Switches the socket to non-blocking or back to blocking mode.
 bool SetSocketNonBlocking(SOCKET hSocket, bool fNonBlocking);
+// Sends what is written at once (TCP_NODELAY) instead of holding a short
+// write back until the peer acknowledges the last one: a peer's reply is
+// often a message right after another, and the peer delays its
+// acknowledgement (40 ms on Linux). False when the system refused.
+[[nodiscard]] bool SetSocketNoDelay(SOCKET hSocket);
 
 // The error code of this thread's last failed call, and its text.
 int LastSocketError();

@@ -198,6 +198,8 @@ void AcceptInboundPeer(SOCKET hListenSocket)
         CloseSocket(hSocket);
     } else {
         WriteLog("accepted connection %s\n", addr.ToString().c_str());
+        // Without it the peer's messages still go, only later.
+        (void)SetSocketNoDelay(hSocket);
         CPeer* ppeer = new CPeer(hSocket, CPeerAddress(addr), "", true);
         ppeer->AddRef();
         LOCK(cs_vNodes);
@@ -206,26 +208,28 @@ void AcceptInboundPeer(SOCKET hListenSocket)
 }
 
 // One recv of at most 64 KiB into vRecv, unless its unread bytes are over
-// the limit already.
-void ReceiveFromPeer(CPeer* ppeer, uint32_t nFloodLimit)
+// the limit already; whether bytes came. Sets fHoldsWork when the stream
+// then gives the framing something to do.
+bool ReceiveIntoStream(CPeer* ppeer, uint32_t nFloodLimit, bool& fHoldsWork)
 {
     TRY_LOCK(ppeer->cs_vRecv, lockRecv);
     if (!lockRecv)
-        return;
+        return false;
     if (ppeer->vRecv.size() > nFloodLimit) {
         if (!ppeer->fDisconnectRequested)
             WriteLog("socket recv flood control disconnect (%zu bytes)\n", ppeer->vRecv.size());
         ppeer->DisconnectSocket();
-        return;
+        return false;
     }
     char buffer[RECV_CHUNK_BYTES];
     const ssize_t nBytes = SocketRecv(ppeer->hSocket, buffer, sizeof(buffer));
     if (nBytes > 0) {
         ppeer->vRecv.write(buffer, static_cast<size_t>(nBytes));
         ppeer->nLastRecvTime = CurrentTime();
-        if (ReceiveHoldsWork(ppeer->vRecv))
-            messageLoopWake.Set();
-    } else if (nBytes == 0) {
+        fHoldsWork = ReceiveHoldsWork(ppeer->vRecv);
+        return true;
+    }
+    if (nBytes == 0) {
         if (!ppeer->fDisconnectRequested)
             WriteLog("socket closed\n");
         ppeer->DisconnectSocket();
@@ -237,6 +241,20 @@ void ReceiveFromPeer(CPeer* ppeer, uint32_t nFloodLimit)
             ppeer->DisconnectSocket();
         }
     }
+    return false;
+}
+
+// ReceiveIntoStream, and then the message loop woken for a whole message.
+// The wake comes once cs_vRecv is free: a loop woken while the socket loop
+// still held it would find the peer busy, leave it for its next pass and
+// wait out its pause with the message unread.
+bool ReceiveFromPeer(CPeer* ppeer, uint32_t nFloodLimit)
+{
+    bool fHoldsWork = false;
+    const bool fReceived = ReceiveIntoStream(ppeer, nFloodLimit, fHoldsWork);
+    if (fHoldsWork)
+        messageLoopWake.Set();
+    return fReceived;
 }
 
 // Keeps what vSend holds near what waits in it: sent bytes go once they
@@ -250,14 +268,14 @@ void TrimSendStream(CDataStream& vSend)
         vSend.ReleaseUnusedMemory();
 }
 
-// Sends what the socket takes of vSend's bytes. A stream that falls below
-// the send-buffer limit wakes the message loop, whose reading of the peer's
-// messages waited for that.
-void SendToPeer(CPeer* ppeer)
+// Sends what the socket takes of vSend's bytes; whether it took any. A
+// stream that falls below the send-buffer limit wakes the message loop,
+// whose reading of the peer's messages waited for that.
+bool SendToPeer(CPeer* ppeer)
 {
     TRY_LOCK(ppeer->cs_vSend, lockSend);
     if (!lockSend || ppeer->vSend.empty())
-        return;
+        return false;
     const size_t nUnsent = ppeer->vSend.size();
     const ssize_t nBytes = SocketSend(ppeer->hSocket, &ppeer->vSend[0], nUnsent);
     if (nBytes > 0) {
@@ -267,13 +285,36 @@ void SendToPeer(CPeer* ppeer)
         const size_t nLimit = SendBufferLimit();
         if (nUnsent >= nLimit && ppeer->vSend.size() < nLimit)
             messageLoopWake.Set();
-    } else if (nBytes < 0) {
+        return true;
+    }
+    if (nBytes < 0) {
         const int nErr = LastSocketError();
         if (!IsTransientSocketError(nErr)) {
             WriteLog("socket send error %d\n", nErr);
             ppeer->DisconnectSocket();
         }
     }
+    return false;
+}
+
+// The pause at the end of a pass. A pass that moved bytes goes straight on
+// to the next poll, which itself waits for the sockets: a reply that came
+// while the loop paused would otherwise wait out the pause, on each node
+// of every round trip. A pass that moved none (a busy peer lock, a socket
+// that reported ready and had nothing) pauses 10 ms so that the loop does
+// not spin on it, cut short when a message is written.
+void PauseAfterPass(bool fMovedBytes)
+{
+    if (fMovedBytes)
+        return;
+    if (socketLoopWake.Descriptor() < 0) {
+        SleepMs(PASS_PAUSE_MS);
+        return;
+    }
+    // The wake stays set: the next poll sees it and looks at the sockets again.
+    CSocketPollSet pollSet;
+    pollSet.Add(socketLoopWake.Descriptor(), true, false);
+    (void)pollSet.Wait(PASS_PAUSE_MS);
 }
 
 // Marks a peer that exchanged nothing in its first minute, or has not
@@ -344,17 +385,18 @@ void ThreadSocketHandlerBody()
             for (CPeer* ppeer : vNodesCopy)
                 ppeer->AddRef();
         }
+        bool fMovedBytes = false;
         for (CPeer* ppeer : vNodesCopy) {
             if (fShuttingDown)
                 return;
             if (ppeer->hSocket == INVALID_SOCKET)
                 continue;
             if (ready.setRead.count(ppeer->hSocket) || ready.setError.count(ppeer->hSocket))
-                ReceiveFromPeer(ppeer, nFloodLimit);
+                fMovedBytes |= ReceiveFromPeer(ppeer, nFloodLimit);
             if (ppeer->hSocket == INVALID_SOCKET)
                 continue;
             if (ready.setWrite.count(ppeer->hSocket))
-                SendToPeer(ppeer);
+                fMovedBytes |= SendToPeer(ppeer);
             CheckPeerActivity(ppeer);
         }
         {
@@ -362,7 +404,7 @@ void ThreadSocketHandlerBody()
             for (CPeer* ppeer : vNodesCopy)
                 ppeer->Release();
         }
-        SleepMs(PASS_PAUSE_MS);
+        PauseAfterPass(fMovedBytes);
     }
 }
 

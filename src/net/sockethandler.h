@@ -5,7 +5,9 @@
 // most 50 ms for the listening and peer sockets (less once a message is
 // written: socketLoopWake, net/loopwake.h), accepts inbound peers,
 // moves received bytes into each peer's vRecv and vSend's bytes to its
-// socket, and marks silent peers for disconnection. It never waits for a
+// socket, and marks silent peers for disconnection; a pass that moved no
+// bytes ends in a pause of 10 ms (cut short by socketLoopWake), one that
+// did goes straight on to the next wait. It never waits for a
 // peer's lock: a busy cs_vRecv or cs_vSend leaves that work for a later pass.
 // It wakes the message loop (messageLoopWake) when a peer's received bytes
 // hold a whole message and when a send stream falls below the send-buffer

@@ -73,6 +73,6 @@ bool SetThreadPriority(ThreadPriority priority)
 {
     // On Linux a nice value belongs to a thread: the target is the caller's
     // thread id, not the process.
-    const int nNice = priority == THREAD_PRIORITY_LOWEST ? 19 : 0;
+    const int nNice = priority == THREAD_PRIORITY_LOWEST ? 19 : priority == THREAD_PRIORITY_BELOW_NORMAL ? 2 : 0;
     return setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nNice) == 0;
 }

@@ -33,12 +33,14 @@ void RunNotifyCommand(const std::string& strCommand, const uint256& hash);
 void NameThread(const char* pszName);
 
 // The calling thread's scheduling priority: the lowest is the largest nice
-// value (19), the normal one nice 0. It applies to the calling thread only.
-// Returning to normal from the lowest needs the privilege to lower a nice
-// value (CAP_SYS_NICE, or an RLIMIT_NICE that allows it); without it the
-// thread stays at the lowest. False when the system refused the change.
+// value (19), below normal nice 2, the normal one nice 0. It applies to the
+// calling thread only. Raising it (to a smaller nice value) needs the
+// privilege to lower a nice value (CAP_SYS_NICE, or an RLIMIT_NICE that
+// allows it); without it the thread stays where it is. False when the
+// system refused the change.
 enum ThreadPriority {
     THREAD_PRIORITY_LOWEST,
+    THREAD_PRIORITY_BELOW_NORMAL,
     THREAD_PRIORITY_NORMAL,
 };
 bool SetThreadPriority(ThreadPriority priority);

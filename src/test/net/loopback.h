@@ -13,6 +13,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 
 #include <cstring>
 #include <string>
@@ -58,6 +59,14 @@ inline void ClearProxySettings()
     for (int net = 0; net < NET_MAX; net++)
         SetNetworkProxy(static_cast<NetworkClass>(net), CService(), 0);
     SetHostNameProxy(CService(), 0);
+}
+
+// Whether the socket sends short writes at once (TCP_NODELAY).
+inline bool SendsAtOnce(SOCKET hSocket)
+{
+    int nValue = 0;
+    socklen_t nLen = sizeof(nValue);
+    return getsockopt(hSocket, IPPROTO_TCP, TCP_NODELAY, &nValue, &nLen) == 0 && nValue != 0;
 }
 
 // Two connected TCP sockets on loopback, both blocking.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -126,7 +127,7 @@ TEST_F(MessageLoopTest, EveryPassReceivesThenSendsForEachPeerWithOneTricklePeer)
         // Each copied peer holds one reference of the pass while it is handled.
         for (int nRefs : record.vRefCounts)
             EXPECT_EQ(nRefs, 1);
-        EXPECT_GE(record.nPriority, 10) << "the loop runs below normal priority";
+        EXPECT_GT(record.nPriority, 0) << "the loop runs below normal priority";
         LOCK(cs_vNodes);
         for (CPeer* ppeer : vNodes)
             delete ppeer;
@@ -154,6 +155,41 @@ TEST_F(MessageLoopTest, WakeStartsTheNextPassWithoutThePause)
     thread.join();
     EXPECT_EQ(nSendCalls, 30u);
     EXPECT_LT(std::chrono::steady_clock::now() - tStart, std::chrono::milliseconds(1500));
+}
+
+// A message the send hook writes leaves at once: the socket loop, woken
+// while the hook held the peer's cs_vSend, could not look at the stream
+// then (here it took the wake-up inside the hook), and is woken again once
+// the hook has let go of the lock. A hook that wrote nothing wakes nobody.
+TEST_F(MessageLoopTest, SendHookThatWroteWakesTheSocketLoopAfterItsLock)
+{
+    for (const bool fWrite : {true, false}) {
+        SCOPED_TRACE(fWrite);
+        AddPeers(1);
+        CNetworkHooks hooks;
+        hooks.ProcessMessages = [](CPeer*) { return true; };
+        hooks.SendMessages = [fWrite](CPeer* ppeer, bool) {
+            AssertLockHeld(ppeer->cs_vSend);
+            if (fWrite)
+                ppeer->SendMessage("ping");
+            socketLoopWake.Clear();
+            fShuttingDown = true;
+            return true;
+        };
+        SetNetworkHooks(hooks);
+        StartLoop(ThreadMessageHandlerBody, "ThreadMessageHandler started\n");
+        thread.join();
+        fShuttingDown = false;
+
+        struct pollfd pfd = {socketLoopWake.Descriptor(), POLLIN, 0};
+        ASSERT_GE(pfd.fd, 0);
+        EXPECT_EQ(poll(&pfd, 1, 0), fWrite ? 1 : 0);
+        socketLoopWake.Clear();
+        LOCK(cs_vNodes);
+        for (CPeer* ppeer : vNodes)
+            delete ppeer;
+        vNodes.clear();
+    }
 }
 
 TEST_F(MessageLoopTest, BusyReceiveLockSkipsOnlyThatPeersInput)

@@ -65,6 +65,7 @@ TEST_F(OutboundTest, ConnectSocketAddsADialedPeerOnceAndAFailureAddsNone)
     EXPECT_FALSE(ppeer->fInbound);
     EXPECT_FALSE(ppeer->fOneShot);
     EXPECT_NE(fcntl(ppeer->hSocket, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_TRUE(SendsAtOnce(ppeer->hSocket));
     EXPECT_EQ(ppeer->addrName, listener.service.ToString());
     {
         // Our "version" waits for the socket loop.

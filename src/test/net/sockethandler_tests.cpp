@@ -270,6 +270,7 @@ TEST_F(SocketLoopTest, InboundLimitAndBansDecideWhoIsAccepted)
             LOCK(cs_vNodes);
             EXPECT_TRUE(vNodes.back()->fInbound);
             EXPECT_EQ(vNodes.back()->GetRefCount(), 1);
+            EXPECT_TRUE(SendsAtOnce(vNodes.back()->hSocket));
         } else {
             EXPECT_TRUE(ClosedByOtherEnd(hClient));
             EXPECT_EQ(PeerCount(), c.nInbound);

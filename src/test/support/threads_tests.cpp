@@ -101,15 +101,19 @@ TEST(Threads, RunCommandRunsThroughTheShellAndWaits)
 TEST(Threads, PriorityOfTheCallingThreadOnly)
 {
     const int nOwnBefore = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
-    int nLowest = -100, nNormal = -100;
-    bool fLowered = false, fRaised = false;
+    int nBelowNormal = -100, nLowest = -100, nNormal = -100;
+    bool fBelowNormal = false, fLowered = false, fRaised = false;
     std::thread([&] {
         const id_t tid = static_cast<id_t>(gettid());
+        fBelowNormal = SetThreadPriority(THREAD_PRIORITY_BELOW_NORMAL);
+        nBelowNormal = getpriority(PRIO_PROCESS, tid);
         fLowered = SetThreadPriority(THREAD_PRIORITY_LOWEST);
         nLowest = getpriority(PRIO_PROCESS, tid);
         fRaised = SetThreadPriority(THREAD_PRIORITY_NORMAL);
         nNormal = getpriority(PRIO_PROCESS, tid);
     }).join();
+    EXPECT_TRUE(fBelowNormal);
+    EXPECT_EQ(nBelowNormal, 2);
     EXPECT_TRUE(fLowered);
     EXPECT_EQ(nLowest, 19);
     // Back to normal only with the privilege to lower a nice value.
