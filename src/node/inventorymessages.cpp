@@ -361,7 +361,7 @@ bool ProcessAlert(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
         pfrom->setKnownAlerts.insert(hash);
         LOCK(cs_vNodes);
         for (CPeer* pnode : vNodes)
-            alert.RelayToPeer(*pnode);
+            (void)alert.RelayToPeer(*pnode);  // not every peer is due the alert
     } else {
         pfrom->Misbehaving(10);
     }

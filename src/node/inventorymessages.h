@@ -18,7 +18,7 @@ class CTxDB;
 // Acts on one message of those commands from pfrom. True when it was acted
 // on, or the command is none of those; false when it was refused (the
 // reason logged). A payload cut short throws the stream's error.
-bool ProcessInventoryMessage(CPeer* pfrom, const std::string& strCommand,
+[[nodiscard]] bool ProcessInventoryMessage(CPeer* pfrom, const std::string& strCommand,
                              CDataStream& vRecv) REQUIRES(cs_main);
 
 // The most items one "inv" or "getdata" may hold; also the most a peer's

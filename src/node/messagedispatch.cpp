@@ -102,7 +102,7 @@ bool ReceiveVersion(CPeer* pfrom, CDataStream& vRecv, bool& fSkipRefresh) REQUIR
 
     if (pfrom->fInbound && version.addrYou.IsPubliclyRoutable()) {
         pfrom->addrLocal = version.addrYou;
-        MarkLocalAddressSeen(version.addrYou);
+        (void)MarkLocalAddressSeen(version.addrYou);  // only a recorded address gains
     }
     if (version.nNonce == localVersionNonce && version.nNonce > 1) {
         WriteLog("connected to self at %s, disconnecting\n", pfrom->addr.ToString().c_str());
@@ -160,7 +160,7 @@ bool ReceiveVersion(CPeer* pfrom, CDataStream& vRecv, bool& fSkipRefresh) REQUIR
     {
         LOCK(cs_mapAlerts);
         for (const auto& item : mapAlerts)
-            item.second.RelayToPeer(*pfrom);
+            (void)item.second.RelayToPeer(*pfrom);  // not every alert is due the peer
     }
     {
         LOCK(Checkpoints::cs_hashSyncCheckpoint);

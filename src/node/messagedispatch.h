@@ -59,6 +59,6 @@ void AskTallerPeerIfSyncStalled(CPeer* pto) REQUIRES(cs_main);
 // Acts on one message from pfrom. False when it was refused (the reason
 // logged or the peer penalised). A payload cut short throws the stream's
 // error, for the framing to log.
-bool ProcessMessage(CPeer* pfrom, const std::string& strCommand, CDataStream& vRecv) REQUIRES(cs_main);
+[[nodiscard]] bool ProcessMessage(CPeer* pfrom, const std::string& strCommand, CDataStream& vRecv) REQUIRES(cs_main);
 
 #endif  // QUORVELLA_NODE_MESSAGEDISPATCH_H
