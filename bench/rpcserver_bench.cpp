@@ -91,7 +91,7 @@ void ServeEcho(AcceptedConnectionImpl* conn)
     for (;;) {
         CHttpHeaders mapHeaders;
         std::string strBody;
-        ReadHttpMessage(conn->Stream(), mapHeaders, strBody);
+        (void)ReadHttpMessage(conn->Stream(), mapHeaders, strBody);  // the stream tells the end
         if (!conn->Stream())
             return;
         conn->Stream() << MakeHttpReply(200, strBody, true) << std::flush;

@@ -51,8 +51,7 @@ bool ProcessBlock(CPeer* pfrom, CBlock* pblock)
         CBigNum bnNewBlock;
         bnNewBlock.FromCompact(pblock->nBits);
         if (bnNewBlock > bnRequired) {
-            if (pfrom)
-                pfrom->Misbehaving(100);
+            pblock->nPenalty += 100;
             return LogError("ProcessBlock() : block with too little %s", fStake ? "proof-of-stake" : "proof-of-work");
         }
     }

@@ -14,7 +14,10 @@
 class CPeer;
 
 // True when the block was accepted or parked. pfrom is the sending peer,
-// null for imported, minted and submitted blocks.
+// null for imported, minted and submitted blocks. A refusal's misbehaviour
+// points are left in the block's nPenalty, for the message handler to hold
+// against the sender: the checks' own, and 100 for a block off the best
+// block with less work than the sync checkpoint allows.
 [[nodiscard]] bool ProcessBlock(CPeer* pfrom, CBlock* pblock) REQUIRES(cs_main);
 
 #endif  // QUORVELLA_CHAIN_BLOCKPROCESS_H

@@ -91,7 +91,7 @@ public:
     // the content from vchMsg (bytes after it are ignored; too few throw the
     // stream's "end of data"). False, with the reason logged, for a key or
     // signature that does not verify.
-    bool CheckSignature();
+    [[nodiscard]] bool CheckSignature();
     // Accepts a received or made alert: false for a bad signature, an alert
     // no longer active, a reserved "key compromised" alert (id 2147483647)
     // with any other field than its fixed ones, and one that an alert in
@@ -101,12 +101,12 @@ public:
     // runs (on a thread of its own with fThread) with every "%s" replaced by
     // the status text in single quotes, kept to letters, digits and
     // " .,;_/:?@". Takes cs_mapAlerts.
-    bool ProcessReceived(bool fThread);
+    [[nodiscard]] bool ProcessReceived(bool fThread);
     // Sends the alert as "alert" to the peer, once per peer: while it is
     // active, to peers it applies to, always when it applies to this node,
     // and to every peer before nRelayUntil. Whether it was sent. The caller
     // holds cs_main (the peer's version and known alerts).
-    bool RelayToPeer(CPeer& peer) const REQUIRES(cs_main);
+    [[nodiscard]] bool RelayToPeer(CPeer& peer) const REQUIRES(cs_main);
 
     // A copy of the alert in force with that hash, taken under cs_mapAlerts;
     // an unset alert when there is none.

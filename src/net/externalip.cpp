@@ -120,6 +120,6 @@ void ThreadExternalIP(void*)
     CNetAddr addr;
     if (GetExternalIPFromServices(addr)) {
         WriteLog("GetMyExternalIP() returned %s\n", addr.ToString().c_str());
-        AddLocal(addr, SCORE_ECHO_SERVICE);
+        (void)AddLocal(addr, SCORE_ECHO_SERVICE);  // an unroutable answer is not kept
     }
 }

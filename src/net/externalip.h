@@ -32,11 +32,11 @@ constexpr int64_t ECHO_REPLY_TIMEOUT_MS = 10000;
 // holds it; without, the first body line. That text, cut at its first "<"
 // and trimmed, must be a numeric address that is publicly routable; then
 // ipRet is set and the result is true.
-bool GetMyExternalIP(const CService& addrConnect, const std::string& strRequest, const char* pszKeyword,
+[[nodiscard]] bool GetMyExternalIP(const CService& addrConnect, const std::string& strRequest, const char* pszKeyword,
                      CNetAddr& ipRet);
 
 // Asks service 1, then 2, at their fixed addresses; then both again at the
 // addresses of their host names. True at the first address found.
-bool GetExternalIPFromServices(CNetAddr& ipRet);
+[[nodiscard]] bool GetExternalIPFromServices(CNetAddr& ipRet);
 
 #endif  // QUORVELLA_NET_EXTERNALIP_H

@@ -35,7 +35,7 @@ public:
     void Add(int64_t nTime, const CInv& inv);
     // Takes out the earliest item when its time is at most nNow; false when
     // none is due.
-    bool PopDue(int64_t nNow, CInv& inv);
+    [[nodiscard]] bool PopDue(int64_t nNow, CInv& inv);
 
     size_t size() const { return mapItems.size(); }
     bool empty() const { return mapItems.empty(); }

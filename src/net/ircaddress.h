@@ -17,6 +17,6 @@ std::string EncodeIrcAddress(const CService& service);
 // Reads the service from a nickname, ignoring its first character. False,
 // with the service untouched, when the rest is not checksummed Base58 of
 // exactly six bytes.
-bool DecodeIrcAddress(const std::string& strNickname, CService& service);
+[[nodiscard]] bool DecodeIrcAddress(const std::string& strNickname, CService& service);
 
 #endif  // QUORVELLA_NET_IRCADDRESS_H

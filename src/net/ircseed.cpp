@@ -252,7 +252,7 @@ void ThreadIRCSeedBody()
         if (GetIPFromIRC(hSocket, strMyName, addrFromIrc)) {
             WriteLog("GetIPFromIRC() returned %s\n", addrFromIrc.ToString().c_str());
             if (!listeningDisabled && addrFromIrc.IsPubliclyRoutable()) {
-                AddLocal(addrFromIrc, SCORE_IRC);
+                (void)AddLocal(addrFromIrc, SCORE_IRC);  // an unroutable answer is not kept
                 strMyName = AdvertisedName(addrConnect);
                 if (!strMyName.empty())
                     (void)IrcSend(hSocket, "NICK " + strMyName + "\r");

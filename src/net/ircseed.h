@@ -37,22 +37,22 @@ extern void (*pfnIrcSleepMs)(int nMilliseconds);
 
 // Sends the line (logged as "IRC SENDING: ..." unless it is a PONG); false
 // when the send fails.
-bool IrcSend(SOCKET hSocket, const std::string& strLine);
+[[nodiscard]] bool IrcSend(SOCKET hSocket, const std::string& strLine);
 // The next line that is not a PING (each PING answered with its PONG);
 // false when reading fails or shutdown has begun.
-bool IrcReceiveLine(SOCKET hSocket, std::string& strLine);
+[[nodiscard]] bool IrcReceiveLine(SOCKET hSocket, std::string& strLine);
 // Reads lines until one contains one of the texts (null: none), checked in
 // order; its number, 1 to 4, or 0 when reading fails.
 int IrcReceiveUntil(SOCKET hSocket, const char* psz1, const char* psz2 = nullptr, const char* psz3 = nullptr,
                     const char* psz4 = nullptr);
 // Reads lines until one whose second word is the reply code; false when
 // reading fails.
-bool IrcWaitForReplyCode(SOCKET hSocket, const std::string& strCode, std::string& strLine);
+[[nodiscard]] bool IrcWaitForReplyCode(SOCKET hSocket, const std::string& strCode, std::string& strLine);
 // Asks the server with USERHOST which address it sees for the nickname; true
 // with a valid numeric address.
-bool GetIPFromIRC(SOCKET hSocket, const std::string& strMyName, CNetAddr& ipRet);
+[[nodiscard]] bool GetIPFromIRC(SOCKET hSocket, const std::string& strMyName, CNetAddr& ipRet);
 // Waits the seconds, one at a time; false as soon as shutdown begins.
-bool IrcWait(int nSeconds);
+[[nodiscard]] bool IrcWait(int nSeconds);
 
 // The work of ThreadIRCSeed (net/threadbodies.h): returns at once unless
 // "-irc" is set, IPv4 is not limited, and the node listens or has no

@@ -21,6 +21,6 @@ constexpr size_t MAX_RECEIVED_LINE_LENGTH = 9000;
 // ("socket closed", or "recv failed" with the error code, ETIMEDOUT for the
 // time-out) and the result is false. False at once, whatever was read, once
 // fShuttingDown is set, which is looked at at least every half second.
-bool ReceiveLine(SOCKET hSocket, std::string& strLine, int64_t nTimeoutMs);
+[[nodiscard]] bool ReceiveLine(SOCKET hSocket, std::string& strLine, int64_t nTimeoutMs);
 
 #endif  // QUORVELLA_NET_LINEREADER_H

@@ -162,7 +162,7 @@ void DiscoverLocalAddresses()
         std::vector<CNetAddr> vAddr;
         if (ResolveHost(pszHostName, vAddr, 0, true))
             for (const CNetAddr& addr : vAddr)
-                AddLocal(addr, SCORE_INTERFACE);
+                (void)AddLocal(addr, SCORE_INTERFACE);  // the unroutable ones are not kept
     }
     if (!IsNetworkLimited(NET_IPV4))
         NewThread(ThreadExternalIP, nullptr);

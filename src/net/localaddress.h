@@ -50,14 +50,14 @@ int GetP2PListenPort();
 // discoveryEnabled off, only at SCORE_MANUAL) and announces the best ones;
 // false, without a log line, for any other. An address recorded before
 // takes the score plus 1 when the score is at least its own.
-bool AddLocal(const CService& addr, int nScore);
+[[nodiscard]] bool AddLocal(const CService& addr, int nScore);
 // The same with GetP2PListenPort().
-bool AddLocal(const CNetAddr& addr, int nScore);
+[[nodiscard]] bool AddLocal(const CNetAddr& addr, int nScore);
 
 // The address to announce to the partner (null: none known): the recorded
 // address it reaches best, then the one of highest score, then the first by
 // address bytes. False when listening is disabled or nothing is recorded.
-bool FindBestLocalAddress(CService& addr, const CNetAddr* pPartner = nullptr);
+[[nodiscard]] bool FindBestLocalAddress(CService& addr, const CNetAddr* pPartner = nullptr);
 // That address with localServices and the time NetworkTime(); without one,
 // 0.0.0.0 port 0 with services 0.
 CPeerAddress GetLocalAddressFor(const CNetAddr* pPartner);
@@ -75,7 +75,7 @@ bool IsLocalAddress(const CNetAddr& addr);
 
 // A peer saw us at this address: a recorded address gains 1 and the best
 // addresses are announced; false for an unrecorded one.
-bool MarkLocalAddressSeen(const CService& addr);
+[[nodiscard]] bool MarkLocalAddressSeen(const CService& addr);
 // Queues for every peer whose handshake is done the best address for it,
 // when that is publicly routable and not the one it has from us already.
 void AdvertiseLocalAddresses();

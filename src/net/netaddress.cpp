@@ -302,10 +302,9 @@ bool CNetAddr::GetInAddr(struct in_addr* pipv4) const
     return true;
 }
 
-bool CNetAddr::GetIn6Addr(struct in6_addr* pipv6) const
+void CNetAddr::GetIn6Addr(struct in6_addr* pipv6) const
 {
     memcpy(pipv6, bytes, 16);
-    return true;
 }
 
 std::string CNetAddr::ToIpString() const
@@ -380,7 +379,7 @@ bool CService::ToSockAddr(struct sockaddr* paddr, socklen_t* plen) const
         struct sockaddr_in sa;
         memset(&sa, 0, sizeof(sa));
         sa.sin_family = AF_INET;
-        GetInAddr(&sa.sin_addr);
+        (void)GetInAddr(&sa.sin_addr);  // an IPv4 record, as checked above
         sa.sin_port = htons(port);
         memcpy(paddr, &sa, sizeof(sa));
         return true;

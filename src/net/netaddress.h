@@ -61,7 +61,7 @@ public:
 
     // Sets the address from a Tor name (16 Base32 characters + ".onion") or
     // an I2P name (+ ".oc.b32.i2p") of 10 bytes; false, unchanged, otherwise.
-    bool SetFromSpecialName(const std::string& strName);
+    [[nodiscard]] bool SetFromSpecialName(const std::string& strName);
 
     // Range tests, on the bytes counted from the start.
     bool IsIPv4() const;               // ::ffff:0:0/96
@@ -103,9 +103,9 @@ public:
     // Byte 15 - n, for n from 0 to 15.
     unsigned int GetByte(int n) const;
     // The IPv4 address of an IPv4 record (false for others).
-    bool GetInAddr(struct in_addr* pipv4) const;
-    // The 16 bytes; always true.
-    bool GetIn6Addr(struct in6_addr* pipv6) const;
+    [[nodiscard]] bool GetInAddr(struct in_addr* pipv4) const;
+    // The 16 bytes.
+    void GetIn6Addr(struct in6_addr* pipv6) const;
 
     // Tor: "<16 Base32>.onion"; I2P: "<16 Base32>.oc.b32.i2p"; else the
     // platform's numeric text (getnameinfo), falling back to "a.b.c.d" or eight
@@ -169,10 +169,10 @@ public:
     // Fills *paddr for an IPv4 address (needs *plen >= 16) or an IPv6 one
     // (>= 28) and sets *plen to what was used; false for Tor, I2P and a
     // buffer too small.
-    bool ToSockAddr(struct sockaddr* paddr, socklen_t* plen) const;
+    [[nodiscard]] bool ToSockAddr(struct sockaddr* paddr, socklen_t* plen) const;
     // Takes address and port from an AF_INET or AF_INET6 record; false,
     // unchanged, for any other family.
-    bool FromSockAddr(const struct sockaddr* paddr);
+    [[nodiscard]] bool FromSockAddr(const struct sockaddr* paddr);
 
     // The 16 address bytes, then the port's high and low byte.
     std::vector<unsigned char> GetKeyBytes() const;

@@ -17,16 +17,16 @@ extern int connectTimeoutMs;
 
 // A plain TCP connect that waits at most nTimeoutMs; Tor and I2P addresses
 // cannot be reached this way.
-bool OpenServiceSocketDirect(const CService& addrConnect, SOCKET& hSocket, int nTimeoutMs);
+[[nodiscard]] bool OpenServiceSocketDirect(const CService& addrConnect, SOCKET& hSocket, int nTimeoutMs);
 // Directly, or through the proxy of the address's network class (SOCKS 4 or
 // 5, the destination given to SOCKS 5 as its address text).
-bool ConnectToService(const CService& addrDest, SOCKET& hSocket, int nTimeoutMs);
+[[nodiscard]] bool ConnectToService(const CService& addrDest, SOCKET& hSocket, int nTimeoutMs);
 // Connects to "host", "host:port" or "[IPv6]:port" (portDefault when the text
 // has no port). A host that resolves to a valid address (names looked up only
 // with fAllowNameLookup and no proxy for names) is reached by
 // ConnectToService, and addr is set to it; any other host only through the
 // proxy for names, by name, and addr is then 0.0.0.0 port 0.
-bool OpenServiceSocket(CService& addr, SOCKET& hSocket, const std::string& strDest, int portDefault,
+[[nodiscard]] bool OpenServiceSocket(CService& addr, SOCKET& hSocket, const std::string& strDest, int portDefault,
                        int nTimeoutMs);
 
 #endif  // QUORVELLA_NET_NETCONNECT_H

@@ -160,5 +160,5 @@ CService::CService(const std::string& strText, bool fAllowLookup) : CService(str
 
 CService::CService(const std::string& strText, int portDefault, bool fAllowLookup) : CService()
 {
-    ResolveService(strText, *this, portDefault, fAllowLookup);
+    (void)ResolveService(strText, *this, portDefault, fAllowLookup);  // unresolved: stays invalid
 }

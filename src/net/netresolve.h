@@ -29,24 +29,24 @@ void SplitHostAndPort(const std::string& strText, int& port, std::string& strHos
 // Resolves the name into at most nMaxResults addresses (0: no limit), in the
 // resolver's order; a Tor or I2P name gives its one address without a lookup.
 // Clears vAddr first; true when at least one address came back.
-bool ResolveAddresses(const std::string& strName, std::vector<CNetAddr>& vAddr, unsigned int nMaxResults,
+[[nodiscard]] bool ResolveAddresses(const std::string& strName, std::vector<CNetAddr>& vAddr, unsigned int nMaxResults,
                       bool fAllowLookup);
 // ResolveAddresses of the name's first 255 characters with one pair of
 // enclosing brackets dropped; false for an empty name.
-bool ResolveHost(const std::string& strName, std::vector<CNetAddr>& vAddr, unsigned int nMaxResults = 0,
+[[nodiscard]] bool ResolveHost(const std::string& strName, std::vector<CNetAddr>& vAddr, unsigned int nMaxResults = 0,
                  bool fAllowLookup = true);
 // ResolveHost of numeric texts only.
-bool ParseNumericHost(const std::string& strName, std::vector<CNetAddr>& vAddr, unsigned int nMaxResults = 0);
+[[nodiscard]] bool ParseNumericHost(const std::string& strName, std::vector<CNetAddr>& vAddr, unsigned int nMaxResults = 0);
 
 // Splits the text (SplitHostAndPort, from portDefault) and resolves its host;
 // on success vAddr holds one service per address, all with that port. False
 // for an empty text, and then, like any failure, leaves vAddr as it was.
-bool ResolveServices(const std::string& strText, std::vector<CService>& vAddr, int portDefault,
+[[nodiscard]] bool ResolveServices(const std::string& strText, std::vector<CService>& vAddr, int portDefault,
                      bool fAllowLookup, unsigned int nMaxResults = 0);
 // The first service of ResolveServices; addr is written only on success.
-bool ResolveService(const std::string& strText, CService& addr, int portDefault, bool fAllowLookup);
+[[nodiscard]] bool ResolveService(const std::string& strText, CService& addr, int portDefault, bool fAllowLookup);
 // ResolveService of numeric texts only.
-bool ParseNumericService(const std::string& strText, CService& addr, int portDefault);
+[[nodiscard]] bool ParseNumericService(const std::string& strText, CService& addr, int portDefault);
 
 // "ipv4", "ipv6", "tor" and "i2p" in any case; NET_UNROUTABLE for anything else.
 NetworkClass NetworkFromName(const std::string& strName);

@@ -161,7 +161,7 @@ void StartNetworkThreads(void*)
         WriteLog("Error: NewThread(ThreadStakeMiner) failed\n");
 }
 
-bool StopNode()
+void StopNode()
 {
     WriteLog("StopNode()\n");
     if (NetworkHooks().NoteTxUpdate)
@@ -181,7 +181,6 @@ bool StopNode()
         SleepMs(20);
     SleepMs(50);
     SavePeersFile();
-    return true;
 }
 
 void NetCleanupAtExit() NO_THREAD_SAFETY_ANALYSIS

@@ -61,9 +61,8 @@ void StartNetworkThreads(void* parg);
 // Sets fShuttingDown, wakes every thread waiting for an outbound slot, and
 // waits (polling every 20 ms) until no counted thread is busy, at most 20 s
 // of CurrentTime; then logs each role still busy, waits without limit for
-// the message loop and the RPC handlers, and writes the peers file. Always
-// true.
-bool StopNode();
+// the message loop and the RPC handlers, and writes the peers file.
+void StopNode();
 
 // At process exit (registered by the first StartNetworkThreads): closes
 // every peer's socket and the listening sockets. Takes no lock.

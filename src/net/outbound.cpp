@@ -67,7 +67,7 @@ void ConnectFixedTargets(const std::vector<std::string>& vTargets)
     for (int64_t nPass = 0;; nPass++) {
         ProcessOneShotAddress();
         for (const std::string& strTarget : vTargets) {
-            OpenOutboundConnection(CPeerAddress(), nullptr, strTarget);
+            (void)OpenOutboundConnection(CPeerAddress(), nullptr, strTarget);  // tried again next pass
             for (int64_t i = 0; i < std::min<int64_t>(nPass, 10); i++) {
                 SleepMs(PAUSE_MS);
                 if (fShuttingDown)
@@ -243,7 +243,7 @@ void ThreadOpenConnectionsBody()
         const CPeerAddress addr = ChooseOutboundAddress(
             [](int nBias) { return peerAddressTable.Select(nBias); }, setGroups, nOutbound, NetworkTime());
         if (addr.IsValid())
-            OpenOutboundConnection(addr, &hold);
+            (void)OpenOutboundConnection(addr, &hold);  // a failed address loses its turn
     }
 }
 
@@ -258,7 +258,7 @@ void ThreadOpenAddedConnectionsBody()
         while (!fShuttingDown) {
             for (const std::string& strTarget : vTargets) {
                 CSemaphoreHold hold(OutboundSemaphore(), false);
-                OpenOutboundConnection(CPeerAddress(), &hold, strTarget);
+                (void)OpenOutboundConnection(CPeerAddress(), &hold, strTarget);  // tried again next pass
                 SleepMs(PAUSE_MS);
             }
             runningThreadCounts[ROLE_ADDED_CONNECTIONS]--;
@@ -289,7 +289,7 @@ void ThreadOpenAddedConnectionsBody()
         }
         for (const std::vector<CService>& vServices : vUnconnected) {
             CSemaphoreHold hold(OutboundSemaphore(), false);
-            OpenOutboundConnection(CPeerAddress(vServices[0], 1), &hold);
+            (void)OpenOutboundConnection(CPeerAddress(vServices[0], 1), &hold);  // tried again next pass
             SleepMs(PAUSE_MS);
             if (fShuttingDown)
                 return;

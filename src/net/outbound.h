@@ -51,7 +51,7 @@ CPeer* ConnectSocket(const CPeerAddress& addrConnect, const std::string& strDest
 // banned address, or a peer named as the address. The hold's unit, when one
 // is given, goes to the new peer's outboundHold. Whether a peer now exists
 // for the target.
-bool OpenOutboundConnection(const CPeerAddress& addrConnect, CSemaphoreHold* pHold,
+[[nodiscard]] bool OpenOutboundConnection(const CPeerAddress& addrConnect, CSemaphoreHold* pHold,
                             const std::string& strDest = "", bool fOneShot = false);
 
 // One choice of the outbound loop: candidates from drawCandidate (the

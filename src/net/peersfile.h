@@ -26,11 +26,11 @@ public:
 
     // Writes the table; "peers.dat" is replaced only once the new file is
     // complete on disk.
-    bool Write(const CPeerAddressTable& table);
+    [[nodiscard]] bool Write(const CPeerAddressTable& table);
     // Fills the table from the file. A missing, short or damaged file or one
     // of another network leaves the table as it was; a file whose table part
     // cannot be read leaves it empty with a fresh key.
-    bool Read(CPeerAddressTable& table);
+    [[nodiscard]] bool Read(CPeerAddressTable& table);
 
 private:
     boost::filesystem::path pathAddr;
@@ -38,7 +38,7 @@ private:
 
 // Reading after the file is in memory: the content without its last 32
 // bytes and the checksum stored in them.
-bool ReadPeersFileContent(CDataStream& ssPeers, const uint256& hashStored, CPeerAddressTable& table);
+[[nodiscard]] bool ReadPeersFileContent(CDataStream& ssPeers, const uint256& hashStored, CPeerAddressTable& table);
 
 // Writes peerAddressTable to the peers file and logs how long it took.
 void SavePeersFile();

@@ -105,7 +105,7 @@ void AskExternalAddress(CUpnpGateway& gateway)
         WriteLog("UPnP: GetExternalIPAddress() returned %d\n", r);
     } else if (!strAddress.empty()) {
         WriteLog("UPnP: ExternalIPAddress = %s\n", strAddress.c_str());
-        AddLocal(CNetAddr(strAddress), SCORE_PORT_MAPPING);
+        (void)AddLocal(CNetAddr(strAddress), SCORE_PORT_MAPPING);  // an unroutable answer is not kept
     } else {
         WriteLog("UPnP: GetExternalIPAddress failed.\n");
     }

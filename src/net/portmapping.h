@@ -20,16 +20,16 @@ public:
     // Discovers the devices (2000 ms) and picks a valid gateway: 1 for a
     // connected one, with this host's address on its network in strLanAddress;
     // any other value when there is none.
-    virtual int FindGateway(std::string& strLanAddress) = 0;
+    [[nodiscard]] virtual int FindGateway(std::string& strLanAddress) = 0;
     // 0 with the gateway's external address as text (possibly empty), or an
     // error code.
-    virtual int GetExternalIPAddress(std::string& strAddress) = 0;
+    [[nodiscard]] virtual int GetExternalIPAddress(std::string& strAddress) = 0;
     // Maps the external TCP port to the same port of the LAN address without
     // a time limit; 0 on success.
-    virtual int AddPortMapping(const std::string& strPort, const std::string& strLanAddress,
+    [[nodiscard]] virtual int AddPortMapping(const std::string& strPort, const std::string& strLanAddress,
                                const std::string& strDescription) = 0;
     // Deletes the TCP mapping of the port.
-    virtual int DeletePortMapping(const std::string& strPort) = 0;
+    [[nodiscard]] virtual int DeletePortMapping(const std::string& strPort) = 0;
     // miniupnpc's text for an error code.
     virtual std::string ErrorText(int nCode) = 0;
 };

@@ -22,18 +22,18 @@ extern ProxySetting hostNameProxy GUARDED_BY(cs_proxySettings);           // ver
 // Stores the proxy of a network class (below NET_MAX); false, keeping the old
 // setting, for a version other than 0, 4 or 5 and for a proxy version with an
 // address that is not valid. Version 0 is stored too, and means no proxy.
-bool SetNetworkProxy(NetworkClass net, const CService& address, int version);
+[[nodiscard]] bool SetNetworkProxy(NetworkClass net, const CService& address, int version);
 // The proxy of the class; false when it has none.
-bool GetNetworkProxy(NetworkClass net, ProxySetting& setting);
+[[nodiscard]] bool GetNetworkProxy(NetworkClass net, ProxySetting& setting);
 // Stores the proxy for names; false for a version other than 0 or 5 and for
 // version 5 with an address that is not valid.
-bool SetHostNameProxy(const CService& address, int version);
+[[nodiscard]] bool SetHostNameProxy(const CService& address, int version);
 // The one proxy for every network that is not limited: IPv4, and with
 // version 5 also IPv6 and the names.
 void SetProxyForAllNetworks(const CService& address, int version);
 bool HasHostNameProxy();
 // The proxy for names; false when there is none.
-bool GetHostNameProxy(ProxySetting& setting);
+[[nodiscard]] bool GetHostNameProxy(ProxySetting& setting);
 // Whether some class's proxy has this address (whatever its port).
 bool IsProxyAddress(const CNetAddr& addr);
 

@@ -20,7 +20,7 @@ public:
     // Waits until the value is at least 1, then takes one.
     void Wait();
     // Takes one when the value is at least 1; whether it did.
-    bool TryWait();
+    [[nodiscard]] bool TryWait();
     // Gives one back and wakes one waiter.
     void Signal();
 

@@ -37,10 +37,11 @@ SOCKET CreateTcpSocket(int nFamily);
 // out: the address's). INVALID_SOCKET when there is none or on failure.
 SOCKET AcceptSocket(SOCKET hListenSocket, struct sockaddr* paddr, socklen_t* plen);
 // Closes the socket and marks it invalid; false when close failed (the
-// descriptor is released all the same). Nothing for an invalid socket.
+// descriptor is released all the same, so a caller that only cleans up may
+// ignore the result). Nothing for an invalid socket.
 bool CloseSocket(SOCKET& hSocket);
 // Switches the socket to non-blocking or back to blocking mode.
-bool SetSocketNonBlocking(SOCKET hSocket, bool fNonBlocking);
+[[nodiscard]] bool SetSocketNonBlocking(SOCKET hSocket, bool fNonBlocking);
 // Sends what is written at once (TCP_NODELAY) instead of holding a short
 // write back until the peer acknowledges the last one: a peer's reply is
 // often a message right after another, and the peer delays its
@@ -78,12 +79,12 @@ SocketWaitResult WaitForSocket(SOCKET hSocket, int nEvents, int64_t nTimeoutMs);
 // Sends all nLen bytes, waiting for room as needed, within nTimeoutMs in all;
 // on blocking and non-blocking sockets alike. False on a failure or time-out
 // (LastSocketError() ETIMEDOUT).
-bool SendAllBytes(SOCKET hSocket, const void* pData, size_t nLen, int64_t nTimeoutMs);
+[[nodiscard]] bool SendAllBytes(SOCKET hSocket, const void* pData, size_t nLen, int64_t nTimeoutMs);
 // Receives exactly nLen bytes within nTimeoutMs in all, reading nothing
 // beyond them; on blocking and non-blocking sockets alike. False when the
 // peer closes first (LastSocketError() 0), on a failure, or on the time-out
 // (ETIMEDOUT); *pnReceived, when given, tells how many bytes came.
-bool RecvExactBytes(SOCKET hSocket, void* pBuffer, size_t nLen, int64_t nTimeoutMs,
+[[nodiscard]] bool RecvExactBytes(SOCKET hSocket, void* pBuffer, size_t nLen, int64_t nTimeoutMs,
                     size_t* pnReceived = nullptr);
 
 // The sockets of one wait, each watched for reading, writing or both; any

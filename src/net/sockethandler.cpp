@@ -456,6 +456,6 @@ bool BindListeningSocket(const CService& addrBind, std::string& strError)
 
     listenSockets.push_back(hListenSocket);
     if (addrBind.IsPubliclyRoutable() && discoveryEnabled)
-        AddLocal(addrBind, SCORE_BOUND);
+        (void)AddLocal(addrBind, SCORE_BOUND);  // a limited class is not announced
     return true;
 }

@@ -29,7 +29,7 @@
 // IPv6 one IPv6-only) and appends it to listenSockets; a publicly routable
 // address is also recorded as our own (SCORE_BOUND) when discoveryEnabled
 // is set. False with the reason in strError (also logged) when it could not.
-bool BindListeningSocket(const CService& addrBind, std::string& strError);
+[[nodiscard]] bool BindListeningSocket(const CService& addrBind, std::string& strError);
 
 // The unread bytes of a peer's vRecv above which the loop reads no more
 // and disconnects it: "-maxreceivebuffer" (default 5000) thousands.

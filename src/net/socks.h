@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <string>
 
-bool Socks4Connect(const CService& addrDest, SOCKET& hSocket, int64_t nTimeoutMs);
+[[nodiscard]] bool Socks4Connect(const CService& addrDest, SOCKET& hSocket, int64_t nTimeoutMs);
 // strDest: a host name or address text of at most 255 characters.
-bool Socks5Handshake(const std::string& strDest, int port, SOCKET& hSocket, int64_t nTimeoutMs);
+[[nodiscard]] bool Socks5Handshake(const std::string& strDest, int port, SOCKET& hSocket, int64_t nTimeoutMs);
 
 #endif  // QUORVELLA_NET_SOCKS_H

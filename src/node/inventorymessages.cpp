@@ -48,14 +48,12 @@ CBlockIndexEntry* FindLocatorStart(CChainLocator& locator) REQUIRES(cs_main)
     return locator.FindBestChainEntry();
 }
 
-bool ProcessInv(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
+CMessageStatus ProcessInv(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
 {
     std::vector<CInv> vInv;
     vRecv >> vInv;
-    if (vInv.size() > MAX_INV_ITEMS) {
-        pfrom->Misbehaving(20);
-        return LogError("message inv size() = %zu", vInv.size());
-    }
+    if (vInv.size() > MAX_INV_ITEMS)
+        return CMessageStatus::Refused(20, FormatText("message inv size() = %zu", vInv.size()));
 
     size_t nLastBlock = vInv.size();
     size_t nBlockItems = 0;
@@ -69,7 +67,7 @@ bool ProcessInv(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
     for (size_t i = 0; i < vInv.size(); i++) {
         const CInv& inv = vInv[i];
         if (fShuttingDown)
-            return true;
+            return CMessageStatus::Done();
         pfrom->AddKnownInventory(inv);
         const bool fHave = HaveInventory(txdb, inv);
         if (fDebugOutput)
@@ -90,7 +88,7 @@ bool ProcessInv(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
         }
         NotifyWalletsOfRequest(inv.hash);
     }
-    return true;
+    return CMessageStatus::Done();
 }
 
 // Sends one requested item the node has: a block from disk, a transaction
@@ -132,14 +130,12 @@ void ServeItem(CPeer* pfrom, const CInv& inv) REQUIRES(cs_main)
     NotifyWalletsOfRequest(inv.hash);
 }
 
-bool ProcessGetData(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
+CMessageStatus ProcessGetData(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
 {
     std::vector<CInv> vInv;
     vRecv >> vInv;
-    if (vInv.size() > MAX_INV_ITEMS) {
-        pfrom->Misbehaving(20);
-        return LogError("message getdata size() = %zu", vInv.size());
-    }
+    if (vInv.size() > MAX_INV_ITEMS)
+        return CMessageStatus::Refused(20, FormatText("message getdata size() = %zu", vInv.size()));
     if (fDebugNetOutput || vInv.size() != 1)
         WriteLog("received getdata (%zu invsz)\n", vInv.size());
     if (fDebugNetOutput || vInv.size() == 1)
@@ -155,10 +151,10 @@ bool ProcessGetData(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
         WriteLog("getdata backlog of %s full, %zu items dropped\n", pfrom->addrName.c_str(), vInv.size() - nRoom);
     vBacklog.insert(vBacklog.end(), vInv.begin(), vInv.begin() + std::min(nRoom, vInv.size()));
     ServeGetDataBacklog(pfrom);
-    return true;
+    return CMessageStatus::Done();
 }
 
-bool ProcessGetBlocks(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
+CMessageStatus ProcessGetBlocks(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
 {
     CChainLocator locator;
     uint256 hashStop;
@@ -176,7 +172,7 @@ bool ProcessGetBlocks(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
         LOCK(pfrom->cs_inventory);
         if (pfrom->vInventoryQueue.size() >= MAX_INV_ITEMS) {
             WriteLog("getblocks of %s ignored: its announcements are not sent yet\n", pfrom->addrName.c_str());
-            return true;
+            return CMessageStatus::Done();
         }
     }
 
@@ -199,10 +195,10 @@ bool ProcessGetBlocks(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
             break;
         }
     }
-    return true;
+    return CMessageStatus::Done();
 }
 
-bool ProcessGetHeaders(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
+CMessageStatus ProcessGetHeaders(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
 {
     CChainLocator locator;
     uint256 hashStop;
@@ -212,7 +208,7 @@ bool ProcessGetHeaders(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
     if (locator.vHave.empty()) {
         auto it = mapBlockIndex.find(hashStop);
         if (it == mapBlockIndex.end())
-            return true;
+            return CMessageStatus::Done();
         pentry = it->second;
     } else {
         pentry = FindLocatorStart(locator);
@@ -228,7 +224,7 @@ bool ProcessGetHeaders(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
             break;
     }
     pfrom->SendMessage("headers", vHeaders);
-    return true;
+    return CMessageStatus::Done();
 }
 
 // An admitted transaction: offered to the wallets, relayed, no longer
@@ -272,7 +268,7 @@ void ReleaseOrphans(CTxDB& txdb, const uint256& hash) REQUIRES(cs_main)
         DropOrphanTx(hashErase);
 }
 
-bool ProcessTx(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
+CMessageStatus ProcessTx(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
 {
     CTransaction tx;
     vRecv >> tx;
@@ -290,12 +286,10 @@ bool ProcessTx(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
         if (nDropped > 0)
             WriteLog("mapOrphan overflow, removed %u tx\n", nDropped);
     }
-    if (tx.nPenalty != 0)
-        pfrom->Misbehaving(tx.nPenalty);
-    return true;
+    return CMessageStatus::Done(tx.nPenalty);
 }
 
-bool ProcessBlockMessage(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
+CMessageStatus ProcessBlockMessage(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
 {
     CBlock block;
     vRecv >> block;
@@ -317,12 +311,10 @@ bool ProcessBlockMessage(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
             }
         }
     }
-    if (block.nPenalty != 0)
-        pfrom->Misbehaving(block.nPenalty);
-    return true;
+    return CMessageStatus::Done(block.nPenalty);
 }
 
-bool ProcessMemPool(CPeer* pfrom) REQUIRES(cs_main)
+CMessageStatus ProcessMemPool(CPeer* pfrom) REQUIRES(cs_main)
 {
     std::vector<uint256> vHashes;
     mempool.ListTxHashes(vHashes);
@@ -331,10 +323,10 @@ bool ProcessMemPool(CPeer* pfrom) REQUIRES(cs_main)
         vInv.push_back(CInv(MSG_TX, vHashes[i]));
     if (!vInv.empty())
         pfrom->SendMessage("inv", vInv);
-    return true;
+    return CMessageStatus::Done();
 }
 
-bool ProcessCheckpoint(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
+CMessageStatus ProcessCheckpoint(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
 {
     CSyncCheckpoint checkpoint;
     vRecv >> checkpoint;
@@ -344,33 +336,31 @@ bool ProcessCheckpoint(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
         for (CPeer* pnode : vNodes)
             checkpoint.RelayTo(pnode);
     }
-    return true;
+    return CMessageStatus::Done();
 }
 
-bool ProcessAlert(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
+CMessageStatus ProcessAlert(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
 {
     CAlert alert;
     vRecv >> alert;
     const uint256 hash = alert.GetHash();
     if (pfrom->setKnownAlerts.count(hash))
-        return true;
+        return CMessageStatus::Done();
     const bool fAccepted = alert.ProcessReceived(true);
     // Taken in or not, alerts may have expired or been cancelled.
     RefreshNodeStatus();
-    if (fAccepted) {
-        pfrom->setKnownAlerts.insert(hash);
-        LOCK(cs_vNodes);
-        for (CPeer* pnode : vNodes)
-            alert.RelayToPeer(*pnode);
-    } else {
-        pfrom->Misbehaving(10);
-    }
-    return true;
+    if (!fAccepted)
+        return CMessageStatus::Done(10);
+    pfrom->setKnownAlerts.insert(hash);
+    LOCK(cs_vNodes);
+    for (CPeer* pnode : vNodes)
+        (void)alert.RelayToPeer(*pnode);  // not every peer is due the alert
+    return CMessageStatus::Done();
 }
 
 }  // namespace
 
-bool ProcessInventoryMessage(CPeer* pfrom, const std::string& strCommand, CDataStream& vRecv)
+CMessageStatus ProcessInventoryMessage(CPeer* pfrom, const std::string& strCommand, CDataStream& vRecv)
 {
     if (strCommand == "inv")
         return ProcessInv(pfrom, vRecv);
@@ -390,7 +380,7 @@ bool ProcessInventoryMessage(CPeer* pfrom, const std::string& strCommand, CDataS
         return ProcessCheckpoint(pfrom, vRecv);
     if (strCommand == "alert")
         return ProcessAlert(pfrom, vRecv);
-    return true;
+    return CMessageStatus::Done();
 }
 
 bool ServeGetDataBacklog(CPeer* pfrom)

@@ -9,17 +9,21 @@
 #include <string>
 
 #include "common/chainlock.h"
+#include "node/messagestatus.h"
 
 class CDataStream;
 class CInv;
 class CPeer;
 class CTxDB;
 
-// Acts on one message of those commands from pfrom. True when it was acted
-// on, or the command is none of those; false when it was refused (the
-// reason logged). A payload cut short throws the stream's error.
-bool ProcessInventoryMessage(CPeer* pfrom, const std::string& strCommand,
-                             CDataStream& vRecv) REQUIRES(cs_main);
+// Acts on one message of those commands from pfrom (none of those: done,
+// nothing else). The status tells the dispatch the refusal and the points
+// the sender earned: 20 and a refusal for an "inv" or "getdata" of more
+// than MAX_INV_ITEMS, the chain's penalty of a "tx" or "block" it refused,
+// 10 for an "alert" not taken. A payload cut short throws the stream's
+// error.
+CMessageStatus ProcessInventoryMessage(CPeer* pfrom, const std::string& strCommand,
+                                       CDataStream& vRecv) REQUIRES(cs_main);
 
 // The most items one "inv" or "getdata" may hold; also the most a peer's
 // getdata backlog keeps.

@@ -18,6 +18,7 @@
 #include "net/peerlist.h"
 #include "net/protocol.h"
 #include "node/inventorymessages.h"
+#include "node/messagestatus.h"
 #include "node/nodestate.h"
 #include "primitives/script.h"
 #include "support/clock.h"
@@ -102,7 +103,7 @@ bool ReceiveVersion(CPeer* pfrom, CDataStream& vRecv, bool& fSkipRefresh) REQUIR
 
     if (pfrom->fInbound && version.addrYou.IsPubliclyRoutable()) {
         pfrom->addrLocal = version.addrYou;
-        MarkLocalAddressSeen(version.addrYou);
+        (void)MarkLocalAddressSeen(version.addrYou);  // only a recorded address gains
     }
     if (version.nNonce == localVersionNonce && version.nNonce > 1) {
         WriteLog("connected to self at %s, disconnecting\n", pfrom->addr.ToString().c_str());
@@ -160,7 +161,7 @@ bool ReceiveVersion(CPeer* pfrom, CDataStream& vRecv, bool& fSkipRefresh) REQUIR
     {
         LOCK(cs_mapAlerts);
         for (const auto& item : mapAlerts)
-            item.second.RelayToPeer(*pfrom);
+            (void)item.second.RelayToPeer(*pfrom);  // not every alert is due the peer
     }
     {
         LOCK(Checkpoints::cs_hashSyncCheckpoint);
@@ -205,25 +206,23 @@ void RelayAddress(const CPeerAddress& addr, bool fReachable) REQUIRES(cs_main)
         vKeyed[i].second->QueueAddress(addr);
 }
 
-// False for a message of too many addresses.
-bool ReceiveAddr(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
+// Refused, for 20 points, when the message holds too many addresses.
+CMessageStatus ReceiveAddr(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
 {
     std::vector<CPeerAddress> vAddr;
     vRecv >> vAddr;
     // An old peer is only heard while the table is being seeded.
     if (pfrom->nVersion < ADDR_TIME_VERSION && peerAddressTable.Size() > 1000)
-        return true;
-    if (vAddr.size() > MAX_ADDR_MESSAGE_ENTRIES) {
-        pfrom->Misbehaving(20);
-        return LogError("message addr size() = %zu", vAddr.size());
-    }
+        return CMessageStatus::Done();
+    if (vAddr.size() > MAX_ADDR_MESSAGE_ENTRIES)
+        return CMessageStatus::Refused(20, FormatText("message addr size() = %zu", vAddr.size()));
 
     const int64_t nNow = NetworkTime();
     const int64_t nSince = nNow - 10 * 60;
     std::vector<CPeerAddress> vAddrOk;
     for (CPeerAddress& addr : vAddr) {
         if (fShuttingDown)
-            return true;
+            return CMessageStatus::Done();
         if (addr.nTime <= 100000000 || addr.nTime > nNow + 10 * 60)
             addr.nTime = static_cast<uint32_t>(nNow - 5 * 24 * 60 * 60);
         pfrom->setKnownAddresses.Insert(addr);
@@ -238,7 +237,7 @@ bool ReceiveAddr(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
         pfrom->fAwaitingAddrReply = false;
     if (pfrom->fOneShot)
         pfrom->fDisconnectRequested = true;
-    return true;
+    return CMessageStatus::Done();
 }
 
 void ReceiveGetAddr(CPeer* pfrom) REQUIRES(cs_main)
@@ -305,6 +304,18 @@ void ReceiveReply(CPeer* pfrom, CDataStream& vRecv)
         tracker.fn(tracker.param1, vRecv);
 }
 
+// The one place where a handler's status reaches the sender: its points go
+// to CPeer::Misbehaving (which bans and disconnects at "-banscore"), then a
+// refusal's text is logged. False for a refused message.
+bool ApplyMessageStatus(CPeer* pfrom, const CMessageStatus& status) REQUIRES(cs_main)
+{
+    if (status.Penalty() != 0)
+        pfrom->Misbehaving(status.Penalty());
+    if (!status.Error().empty())
+        return LogError("%s", status.Error().c_str());
+    return !status.IsRefused();
+}
+
 }  // namespace
 
 void AskTallerPeerIfSyncStalled(CPeer* pto)
@@ -337,13 +348,11 @@ bool ProcessMessage(CPeer* pfrom, const std::string& strCommand, CDataStream& vR
         WriteLog("dropmessagestest DROPPING RECV MESSAGE\n");
         return true;
     }
-    if ((strCommand == "version") != (pfrom->nVersion == 0)) {
-        // Out of the handshake's order.
-        pfrom->Misbehaving(1);
-        return false;
-    }
+    if ((strCommand == "version") != (pfrom->nVersion == 0))
+        return ApplyMessageStatus(pfrom, CMessageStatus::Refused(1));  // out of the handshake's order
 
     bool fSkipRefresh = false;
+    CMessageStatus status = CMessageStatus::Done();
     if (strCommand == "version") {
         if (!ReceiveVersion(pfrom, vRecv, fSkipRefresh))
             return false;
@@ -351,8 +360,7 @@ bool ProcessMessage(CPeer* pfrom, const std::string& strCommand, CDataStream& vR
         LOCK(pfrom->cs_vRecv);
         pfrom->vRecv.nVersion = std::min(pfrom->nVersion, PEER_PROTOCOL_NUMBER);
     } else if (strCommand == "addr") {
-        if (!ReceiveAddr(pfrom, vRecv))
-            return false;
+        status = ReceiveAddr(pfrom, vRecv);
     } else if (strCommand == "getaddr") {
         ReceiveGetAddr(pfrom);
     } else if (strCommand == "checkorder") {
@@ -367,10 +375,11 @@ bool ProcessMessage(CPeer* pfrom, const std::string& strCommand, CDataStream& vR
         }
     } else if (CommandIsOneOf(strCommand, {"inv", "getdata", "getblocks", "checkpoint", "getheaders", "tx",
                                            "block", "mempool", "alert"})) {
-        if (!ProcessInventoryMessage(pfrom, strCommand, vRecv))
-            return false;
+        status = ProcessInventoryMessage(pfrom, strCommand, vRecv);
     }
     // Any other command ("pong" among them) is ignored.
+    if (!ApplyMessageStatus(pfrom, status))
+        return false;
 
     // A handler that stopped for the shutdown did not run to its end.
     if (!fSkipRefresh && !fShuttingDown && pfrom->fDialedOut &&

@@ -56,9 +56,10 @@ constexpr int64_t SYNC_STALL_SECONDS = 20;
 // for SYNC_STALL_SECONDS. Called on every sending pass.
 void AskTallerPeerIfSyncStalled(CPeer* pto) REQUIRES(cs_main);
 
-// Acts on one message from pfrom. False when it was refused (the reason
-// logged or the peer penalised). A payload cut short throws the stream's
-// error, for the framing to log.
-bool ProcessMessage(CPeer* pfrom, const std::string& strCommand, CDataStream& vRecv) REQUIRES(cs_main);
+// Acts on one message from pfrom. The handlers return what they made of it
+// (node/messagestatus.h); this is the one place that holds their points
+// against pfrom and logs their refusals. False when it was refused. A
+// payload cut short throws the stream's error, for the framing to log.
+[[nodiscard]] bool ProcessMessage(CPeer* pfrom, const std::string& strCommand, CDataStream& vRecv) REQUIRES(cs_main);
 
 #endif  // QUORVELLA_NODE_MESSAGEDISPATCH_H

@@ -97,7 +97,7 @@ bool SetProxies(int nSocksVersion)
     const CService addrOnion = fTor ? CService(strTor, 9050, false) : addrProxy;
     if (!addrOnion.IsValid())
         return ReportStartupError(FormatText(LocalizeText("Invalid -tor address: '%s'"), strTor.c_str()));
-    SetNetworkProxy(NET_TOR, addrOnion, 5);
+    (void)SetNetworkProxy(NET_TOR, addrOnion, 5);  // a valid address, as checked above
     SetNetworkReachable(NET_TOR, true);
     return true;
 }
@@ -180,7 +180,7 @@ bool ConfigureNetwork(StartupContext& ctx)
             if (!addrLocal.IsValid())
                 return ReportStartupError(
                     FormatText(LocalizeText("Cannot resolve -externalip address: '%s'"), strAddress.c_str()));
-            AddLocal(addrLocal, SCORE_MANUAL);
+            (void)AddLocal(addrLocal, SCORE_MANUAL);  // an unroutable address is not announced
         }
     }
     if (mapOptions.count("-reservebalance")) {

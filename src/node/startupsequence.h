@@ -23,7 +23,7 @@
 // from inside, with exit code 0, after the same orderly stop. Exceptions of
 // the services called pass through, after that orderly stop too. Runs once
 // per process.
-bool RunStartupSequence();
+[[nodiscard]] bool RunStartupSequence();
 
 // Shows the message (translated and filled by the caller) as an error box
 // with the caption "Quorvella"; returns false, so that a failing step can

@@ -63,7 +63,7 @@ void ReportStartupProgress(const char* pszText);
 // (net/nethooks.h) have no message handling: a program whose main() did not
 // wire its front end (node/frontendwiring.h) would run a node that answers
 // no peer.
-bool CheckNetworkHooksInstalled();
+[[nodiscard]] bool CheckNetworkHooksInstalled();
 
 // Step 2: nAddrLifespan, fUseFastIndex, nMinterSleepMs, nCheckpointPolicy
 // ("strict", "advisory", "permissive", exactly so; anything else is
@@ -86,18 +86,18 @@ void SetDerivedDefaults();
 // nTransactionFee ("-paytxfee", with a warning above 0.25 coin),
 // fRequireConfirmedChange, fRequireCanonical, nIgnoreInputsBelow
 // ("-mininput"). False for an amount that does not parse.
-bool ReadSecondSettings();
+[[nodiscard]] bool ReadSecondSettings();
 
 // Step 5: ctx.strDataDir, and walletFileName from "-wallet", which must be
 // a plain file name.
-bool CheckWalletFileName(StartupContext& ctx);
+[[nodiscard]] bool CheckWalletFileName(StartupContext& ctx);
 
 // Step 6: takes the exclusive lock on ".lock" in the data directory without
 // waiting; false when another process holds it. The lock is built on the
 // first call and held until the process ends; a later call in the same
 // process succeeds. Another failure of the lock call throws
 // boost::interprocess::interprocess_exception.
-bool LockDataDirectory(const StartupContext& ctx);
+[[nodiscard]] bool LockDataDirectory(const StartupContext& ctx);
 
 // Step 7: the log trimmed (unless "-shrinkdebugfile" is off, which "-debug"
 // makes its default), twenty empty lines, the version, the OpenSSL version,
@@ -110,7 +110,7 @@ void WriteLogBanner(const StartupContext& ctx);
 // false, logged only); an existing wallet file is verified, and salvaged
 // with all its records when it does not verify (a warning; an error when
 // that fails).
-bool OpenStoredState(StartupContext& ctx);
+[[nodiscard]] bool OpenStoredState(StartupContext& ctx);
 
 // The file descriptors kept from peers: the RPC server's connections
 // (128), the chain's index and block files, the wallet's database, the log
@@ -124,16 +124,16 @@ constexpr int64_t DESCRIPTOR_RESERVE = 256;
 // flags, the listening sockets ("-bind", else the any-addresses), the own
 // addresses of "-externalip", nReserveBalance ("-reservebalance"), the
 // checkpoint signing key, the one-shot targets of "-seednode".
-bool ConfigureNetwork(StartupContext& ctx);
+[[nodiscard]] bool ConfigureNetwork(StartupContext& ctx);
 
 // Binds one listening socket of step 10, unless the address's network is
 // limited (false, nothing shown). A failure is shown, with the socket
 // layer's text, when fReportErrors; the caller decides whether it ends the
 // start-up.
-bool TryBindListenAddress(const CService& addrBind, bool fReportErrors);
+[[nodiscard]] bool TryBindListenAddress(const CService& addrBind, bool fReportErrors);
 
 // Step 11: dbEnv opened again (at once when it is open).
-bool ReopenDatabaseEnvironment(const StartupContext& ctx);
+[[nodiscard]] bool ReopenDatabaseEnvironment(const StartupContext& ctx);
 
 // Step 12: the block index loaded (in a new data directory with the genesis
 // block). An index that cannot be opened or loaded is a start-up error that
@@ -142,7 +142,7 @@ bool ReopenDatabaseEnvironment(const StartupContext& ctx);
 // the diagnostic diversions, which print to the log and end the start-up:
 // "-loadblockindextest", "-printblockindex" and "-printblocktree",
 // "-printblock=<hash prefix>". "-zerotest" only writes its two markers.
-bool LoadChainIndex();
+[[nodiscard]] bool LoadChainIndex();
 
 // Step 13: mainWallet created and loaded from walletFileName (created when
 // missing); the load's failures collected or warned of; the format raised
@@ -150,7 +150,7 @@ bool LoadChainIndex();
 // with the program's version as the ceiling); on the first run a default key
 // from the key pool with an empty address-book label; the wallet attached
 // to the chain.
-bool LoadMainWallet(StartupContext& ctx);
+[[nodiscard]] bool LoadMainWallet(StartupContext& ctx);
 
 // Step 14: rescans the best chain for the wallet's transactions from the
 // genesis ("-rescan"), else from the block of the wallet's "bestblock"
@@ -177,7 +177,7 @@ void LoadPeersFile();
 // Step 17: false when the disk space is low (EnsureDiskSpace has shown it
 // and asked for the shutdown); adds to the random pool and logs the sizes
 // of the block index, the wallet's key pool, transactions and address book.
-bool CheckDiskSpaceAndSummarise();
+[[nodiscard]] bool CheckDiskSpaceAndSummarise();
 
 // Step 18: the thread "Quorvella-start" (StartNetworkThreads), and with
 // fServerEnabled the RPC server.
@@ -186,6 +186,6 @@ void StartNodeThreads();
 // Step 19: "Done loading"; false with the collected wallet errors when
 // there are any; else the wallet's unconfirmed transactions are accepted
 // into the memory pool again.
-bool FinishStartup(const StartupContext& ctx);
+[[nodiscard]] bool FinishStartup(const StartupContext& ctx);
 
 #endif  // QUORVELLA_NODE_STARTUPSTEPS_H

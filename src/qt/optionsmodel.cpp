@@ -28,7 +28,7 @@ ProxySetting CurrentIpv4Proxy()
     ProxySetting proxy;
     proxy.address = CService(CNetAddr("127.0.0.1"), 9050);
     proxy.version = 0;
-    GetNetworkProxy(NET_IPV4, proxy);
+    (void)GetNetworkProxy(NET_IPV4, proxy);  // none: the default above stays
     return proxy;
 }
 

@@ -57,7 +57,7 @@ public:
 
     // Around every read that may wait. BeginRead is false once the shutdown
     // has begun: the read is not to start.
-    bool BeginRead();
+    [[nodiscard]] bool BeginRead();
     void EndRead();
     // Around every write; NoteWritten after every piece that went out.
     void BeginWrite();
@@ -91,7 +91,7 @@ void EndStalledRpcIo(int64_t nNowMs, const CRpcWatchLimits& limits);
 void EndAllRpcReads();
 // Ends the connection accepted first among those not yet authorized, to make
 // room for a new one; false when every open connection is authorized.
-bool EndOldestUnauthorizedRpcConnection();
+[[nodiscard]] bool EndOldestUnauthorizedRpcConnection();
 // The number of watched connections.
 size_t CountRpcConnections();
 // A monotonic clock in milliseconds for the watch.
@@ -121,7 +121,7 @@ public:
 
     // Resolves the host and port ("resolve" errors are thrown) and connects
     // to the first of their addresses that accepts; false when none does.
-    bool Connect(const std::string& strHost, const std::string& strPort);
+    [[nodiscard]] bool Connect(const std::string& strHost, const std::string& strPort);
 
 private:
     bool fNeedHandshake;

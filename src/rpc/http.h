@@ -35,12 +35,12 @@ extern std::string rpcUserColonPassword;
 // at each blank): 500, nProto unchanged. Else nProto becomes the number after
 // "HTTP/1." anywhere in the line (0 without it), and the result is the
 // leading number of the second word ("GET / HTTP/1.1" gives 0 and 1).
-int ReadHttpStatusLine(std::istream& stream, int& nProto);
+[[nodiscard]] int ReadHttpStatusLine(std::istream& stream, int& nProto);
 
 // Reads header lines up to an empty line (or one holding only a carriage
 // return); lines without a colon are skipped. Returns the number in the last
 // "content-length" header, 0 without one.
-int ReadHttpHeaders(std::istream& stream, CHttpHeaders& mapHeaders);
+[[nodiscard]] int ReadHttpHeaders(std::istream& stream, CHttpHeaders& mapHeaders);
 
 // Reads the first line (its status into nStatus) and the headers of a
 // message into the cleared map. Returns the announced body length, or -1 when
@@ -48,7 +48,7 @@ int ReadHttpHeaders(std::istream& stream, CHttpHeaders& mapHeaders);
 // "connection" header is left as sent, else it is normalised as
 // ReadHttpMessage says. The server checks the credentials between this and
 // ReadHttpBody.
-int64_t ReadHttpHead(std::istream& stream, CHttpHeaders& mapHeaders, int& nStatus);
+[[nodiscard]] int64_t ReadHttpHead(std::istream& stream, CHttpHeaders& mapHeaders, int& nStatus);
 
 // Reads a body of the announced length into strBody, which grows as the
 // bytes arrive; bytes the stream does not deliver stay zero bytes. Every
@@ -61,7 +61,7 @@ void ReadHttpBody(std::istream& stream, size_t nLength, std::string& strBody);
 // padded with zero bytes to its announced length. A "connection" header that
 // is neither "close" nor "keep-alive" (or missing) becomes "keep-alive" on
 // HTTP/1.1 and later, else "close".
-int ReadHttpMessage(std::istream& stream, CHttpHeaders& mapHeaders, std::string& strBody);
+[[nodiscard]] int ReadHttpMessage(std::istream& stream, CHttpHeaders& mapHeaders, std::string& strBody);
 
 // Overwrites the text's characters with zero bytes (a request body may hold
 // a passphrase); its length stays.
@@ -79,7 +79,7 @@ std::string Rfc1123DateNow();
 // Whether the "authorization" header carries "Basic " and the Base64 of
 // rpcUserColonPassword, compared in time that does not depend on where they
 // differ.
-bool IsHttpAuthorized(const CHttpHeaders& mapHeaders);
+[[nodiscard]] bool IsHttpAuthorized(const CHttpHeaders& mapHeaders);
 
 // The client's complete request: the fixed lines, then the extra headers in
 // name order, then the body.

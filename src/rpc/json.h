@@ -125,7 +125,7 @@ std::string WriteJsonPretty(const CJsonValue& value);
 // MAX_JSON_DEPTH or a number beyond the range of a double. Bytes that are not
 // valid UTF-8 are taken as they are. An integer in the 64-bit signed or
 // unsigned range is an int; every other number is a real.
-bool ReadJson(const std::string& str, CJsonValue& value);
+[[nodiscard]] bool ReadJson(const std::string& str, CJsonValue& value);
 constexpr size_t MAX_JSON_DEPTH = 512;
 
 #endif  // QUORVELLA_RPC_JSON_H

@@ -37,7 +37,7 @@ void ThreadRPCServerBody();
 // Loopback clients (127.0.0.0/8, ::1, and their IPv4-mapped and
 // IPv4-compatible forms) and those whose text form matches a "-rpcallowip"
 // pattern ("*" and "?" wildcards).
-bool IsRpcClientAllowed(const boost::asio::ip::address& address);
+[[nodiscard]] bool IsRpcClientAllowed(const boost::asio::ip::address& address);
 
 // Enters the commands' handlers (RegisterRpcCommands) and fills the node's
 // RPC seam (node/rpcseam.h): its start runs ThreadRPCServer on a new thread,

@@ -101,7 +101,7 @@ CJsonValue SendAlert(const CJsonArray& params, bool fHelp)
     {
         LOCK2(cs_main, cs_vNodes);
         for (CPeer* pnode : vNodes)
-            alert.RelayToPeer(*pnode);
+            (void)alert.RelayToPeer(*pnode);  // not every peer is due the alert
     }
 
     CJsonObject result{

@@ -49,7 +49,7 @@ int64_t DecodeDumpTime(const std::string& strTime);
 // Decodes a secret key text of the current network (32 secret bytes, or 33
 // ending in 1 for a compressed public key) into key; false when it is not
 // one.
-bool KeyFromSecretText(const std::string& strSecret, CKey& key);
+[[nodiscard]] bool KeyFromSecretText(const std::string& strSecret, CKey& key);
 
 CJsonValue RpcDumpPrivKey(const CJsonArray& params, bool fHelp);
 CJsonValue RpcImportPrivKey(const CJsonArray& params, bool fHelp);

@@ -124,7 +124,7 @@ TEST_F(ProcessBlockTest, RepeatedStakes)
 
 // A block off the best chain must carry as much work as the sync
 // checkpoint allows for the time since it: a block on the genesis beside a
-// checkpoint of harder target is refused, and its sender gets 100 points.
+// checkpoint of harder target is refused, with 100 points for its sender.
 // Exempt are a block on the best block and one the pending checkpoint
 // waits for.
 TEST_F(ProcessBlockTest, TooLittleWorkAgainstTheSyncCheckpoint)
@@ -141,7 +141,7 @@ TEST_F(ProcessBlockTest, TooLittleWorkAgainstTheSyncCheckpoint)
         CBlock block = builder->Make(GenesisHash(), {}, 1);
         CLogTail log;
         EXPECT_FALSE(ProcessBlock(&peer, &block));
-        EXPECT_EQ(peer.nBanScore, 100);
+        EXPECT_EQ(block.nPenalty, 100);
         EXPECT_NE(log.Text().find("ERROR: ProcessBlock() : block with too little proof-of-work\n"),
                   std::string::npos)
             << log.Text();
@@ -153,6 +153,7 @@ TEST_F(ProcessBlockTest, TooLittleWorkAgainstTheSyncCheckpoint)
         CBlock block = builder->Make(GenesisHash(), {}, 2);
         Checkpoints::hashPendingSyncCheckpoint = block.GetHash();
         EXPECT_TRUE(ProcessBlock(&peer, &block));
+        EXPECT_EQ(block.nPenalty, 0);
         EXPECT_EQ(mapBlockIndex.count(block.GetHash()), 1u);
         Checkpoints::hashPendingSyncCheckpoint = uint256();
     }
@@ -165,9 +166,11 @@ TEST_F(ProcessBlockTest, TooLittleWorkAgainstTheSyncCheckpoint)
         const bool fProcessed = ProcessBlock(&peer, &block);
         pentryCheckpoint->nBits = nBitsBefore;
         EXPECT_TRUE(fProcessed);
+        EXPECT_EQ(block.nPenalty, 0);
         EXPECT_EQ(hashBestChain, block.GetHash());
     }
-    EXPECT_EQ(peer.nBanScore, 100);
+    // The points are the message handler's to give.
+    EXPECT_EQ(peer.nBanScore, 0);
     Checkpoints::hashSyncCheckpoint = uint256();
 }
 

@@ -76,7 +76,7 @@ TEST_F(DnsSeedTest, TestNetworkUnresolvedSeedAndNameProxyFindNothing)
         dnsSeedEntry = c.pszEntry;
         ClearProxySettings();
         if (c.fNameProxy)
-            SetHostNameProxy(CService("127.0.0.1", 9050), 5);
+            EXPECT_TRUE(SetHostNameProxy(CService("127.0.0.1", 9050), 5));
         CLogTail log;
         ThreadDNSAddressSeedBody();
         EXPECT_NE(log.Text().find(c.pszLog), std::string::npos) << log.Text();

@@ -68,7 +68,7 @@ public:
                 // No connection after the last one is even accepted.
                 if (i + 1 == vScripts.size())
                     listener.Close();
-                SetSocketNonBlocking(hSocket, false);
+                EXPECT_TRUE(SetSocketNonBlocking(hSocket, false));
                 CIrcConnection connection(hSocket);
                 vScripts[i](connection);
                 CloseSocket(hSocket);

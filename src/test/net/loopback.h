@@ -57,8 +57,8 @@ public:
 inline void ClearProxySettings()
 {
     for (int net = 0; net < NET_MAX; net++)
-        SetNetworkProxy(static_cast<NetworkClass>(net), CService(), 0);
-    SetHostNameProxy(CService(), 0);
+        EXPECT_TRUE(SetNetworkProxy(static_cast<NetworkClass>(net), CService(), 0));
+    EXPECT_TRUE(SetHostNameProxy(CService(), 0));
 }
 
 // Whether the socket sends short writes at once (TCP_NODELAY).
@@ -124,8 +124,9 @@ private:
         SOCKET hPeer = listener.Accept();
         if (hPeer == INVALID_SOCKET)
             return;
-        SetSocketNonBlocking(hPeer, false);
-        SendAllBytes(hPeer, strReply.data(), strReply.size(), 10000);
+        EXPECT_TRUE(SetSocketNonBlocking(hPeer, false));
+        // A client that hangs up early sees what it got; the test judges that.
+        (void)SendAllBytes(hPeer, strReply.data(), strReply.size(), 10000);
         if (fCloseAfter)
             shutdown(hPeer, SHUT_WR);
         char buf[4096];

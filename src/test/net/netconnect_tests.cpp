@@ -92,7 +92,7 @@ TEST_F(ConnectTest, TimeOutOnFullAcceptQueue)
     bool fFull = false;
     for (int i = 0; i < 64 && !fFull; i++) {
         SOCKET hFiller = CreateTcpSocket(AF_INET);
-        SetSocketNonBlocking(hFiller, true);
+        EXPECT_TRUE(SetSocketNonBlocking(hFiller, true));
         connect(hFiller, reinterpret_cast<struct sockaddr*>(&sa), len);
         fFull = WaitForSocket(hFiller, SOCKET_WAIT_WRITE, 1000) == SOCKET_TIMEOUT;
         vFillers.push_back(hFiller);
@@ -298,11 +298,11 @@ TEST_F(ConnectTest, ThroughRealSocks5Proxy)
     std::thread echo([&] {
         for (int i = 0; i < 2; i++) {
             SOCKET hPeer = target.Accept();
-            SetSocketNonBlocking(hPeer, false);
+            EXPECT_TRUE(SetSocketNonBlocking(hPeer, false));
             char buf[4];
             if (RecvExactBytes(hPeer, buf, 4, 10000)) {
                 strAtTarget.append(buf, 4);
-                SendAllBytes(hPeer, "pong", 4, 10000);
+                EXPECT_TRUE(SendAllBytes(hPeer, "pong", 4, 10000));
             }
             CloseSocket(hPeer);
         }

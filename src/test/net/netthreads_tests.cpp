@@ -232,7 +232,7 @@ TEST_F(NetThreadsTest, StartRunsEveryThreadAndStopEndsThemAll)
             psem->Signal();
         EXPECT_EQ(nSlots, 5);
 
-        EXPECT_TRUE(StopNode());
+        StopNode();
         for (const char* pszLine : exitLines)
             EXPECT_EQ(CountOf(WaitForLogLine(log, pszLine), pszLine), 1u) << pszLine;
         for (const auto& nCount : runningThreadCounts)
@@ -279,7 +279,7 @@ TEST_F(NetThreadsTest, StopWithIdleCountersWakesSlotWaitersAndWritesPeersFile)
     std::thread waiter([&] { semNoSlots.Wait(); });
 
     CLogTail log;
-    EXPECT_TRUE(StopNode());
+    StopNode();
     waiter.join();
     outboundSemaphore = psemBefore;
     EXPECT_TRUE(fShuttingDown);

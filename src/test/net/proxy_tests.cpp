@@ -85,6 +85,6 @@ TEST(ProxySettingsDeathTest, ClassOutOfRange)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ProxySetting setting;
-    EXPECT_DEATH(SetNetworkProxy(NET_MAX, CService(), 0), "net >= 0 && net < NET_MAX");
-    EXPECT_DEATH(GetNetworkProxy(NET_MAX, setting), "net >= 0 && net < NET_MAX");
+    EXPECT_DEATH((void)SetNetworkProxy(NET_MAX, CService(), 0), "net >= 0 && net < NET_MAX");
+    EXPECT_DEATH((void)GetNetworkProxy(NET_MAX, setting), "net >= 0 && net < NET_MAX");
 }

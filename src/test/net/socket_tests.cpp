@@ -141,7 +141,7 @@ TEST(Socket, ReceiveExactly)
     // The bytes come in pieces; then the peer closes.
     std::thread writer([&] {
         for (const char* psz : {"hi", "jk", "l"}) {
-            SendAllBytes(pair.hServer, psz, strlen(psz), 10000);
+            EXPECT_TRUE(SendAllBytes(pair.hServer, psz, strlen(psz), 10000));
             std::this_thread::yield();
         }
         shutdown(pair.hServer, SHUT_WR);

@@ -14,6 +14,7 @@
 #include "net/peer.h"
 #include "net/peerlist.h"
 #include "net/relaycache.h"
+#include "node/messagedispatch.h"
 #include "support/clock.h"
 #include "support/util.h"
 #include "test/chain/chainbuilder.h"
@@ -72,12 +73,13 @@ std::vector<std::string> Commands(const std::vector<SentMessage>& vSent)
     return vCommands;
 }
 
+// Through the dispatch, which holds the handlers' points against the peer.
 template <typename... Args>
 bool Receive(CPeer& peer, const std::string& strCommand, const Args&... args) REQUIRES(cs_main)
 {
     CDataStream ss(STREAM_NETWORK, PEER_PROTOCOL_NUMBER);
     ((ss << args), ...);
-    return ProcessInventoryMessage(&peer, strCommand, ss);
+    return ProcessMessage(&peer, strCommand, ss);
 }
 
 CChainLocator Locator(const std::vector<uint256>& vHave)
@@ -639,6 +641,71 @@ TEST_F(InventoryMessagesTest, RefusedTransactionCostsItsPenalty)
     ASSERT_TRUE(Receive(PeerB(), "tx", tx));
     ASSERT_TRUE(Receive(PeerB(), "tx", tx));
     EXPECT_EQ(PeerB().nBanScore, 0);
+}
+
+// Every way a message costs its sender points, each pinned: whether the
+// message counts as refused, the points, and the refusal's error line,
+// which follows the peer's "Misbehaving" line.
+TEST_F(InventoryMessagesTest, EachPenaltyReachesTheSenderOnce)
+{
+    LOCK(cs_main);
+    const CTransaction txNoInputs = TestTx({}, {COIN});
+    const CBlock blockWithBadTx = builder->Make(hashBestChain, {txNoInputs});
+    const std::vector<CInv> vTooMany(MAX_INV_ITEMS + 1, CInv(MSG_TX, uint256(1)));
+    const std::vector<CPeerAddress> vAddrTooMany(MAX_ADDR_MESSAGE_ENTRIES + 1,
+                                                 CPeerAddress(CService("198.51.100.9", 3530)));
+    CDataStream ssVersion(STREAM_NETWORK, PEER_PROTOCOL_NUMBER);
+    ssVersion << CVersionPayload();
+
+    struct Case {
+        const char* pszCase;
+        int nPeerVersion;  // 0: before the peer's "version"
+        std::string strCommand;
+        CDataStream payload;
+        bool fAccepted;
+        int nPoints;
+        const char* pszError;  // the refusal's error line, or null for none
+    };
+    auto payload = [](const auto& value) {
+        CDataStream ss(STREAM_NETWORK, PEER_PROTOCOL_NUMBER);
+        ss << value;
+        return ss;
+    };
+    const Case cases[] = {
+        {"a message before the version", 0, "verack", CDataStream(STREAM_NETWORK, PEER_PROTOCOL_NUMBER), false, 1,
+         nullptr},
+        {"a second version", PEER_PROTOCOL_NUMBER, "version", ssVersion, false, 1, nullptr},
+        {"addr of too many", PEER_PROTOCOL_NUMBER, "addr", payload(vAddrTooMany), false, 20,
+         "ERROR: message addr size() = 1001\n"},
+        {"inv of too many", PEER_PROTOCOL_NUMBER, "inv", payload(vTooMany), false, 20,
+         "ERROR: message inv size() = 50001\n"},
+        {"getdata of too many", PEER_PROTOCOL_NUMBER, "getdata", payload(vTooMany), false, 20,
+         "ERROR: message getdata size() = 50001\n"},
+        {"tx without inputs", PEER_PROTOCOL_NUMBER, "tx", payload(txNoInputs), true, 10, nullptr},
+        {"block with a tx without inputs", PEER_PROTOCOL_NUMBER, "block", payload(blockWithBadTx), true, 10,
+         nullptr},
+        {"unsigned alert", PEER_PROTOCOL_NUMBER, "alert", payload(CAlert()), true, 10, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszCase);
+        PeerA().nVersion = c.nPeerVersion;
+        PeerA().nBanScore = 0;
+        CDataStream ss = c.payload;
+        CLogTail log;
+        EXPECT_EQ(ProcessMessage(&PeerA(), c.strCommand, ss), c.fAccepted);
+        EXPECT_EQ(PeerA().nBanScore, c.nPoints);
+        const std::string strLog = log.Text();
+        const size_t nMisbehaving =
+            strLog.find("Misbehaving: 198.51.100.1:3530 (0 -> " + std::to_string(c.nPoints) + ")\n");
+        EXPECT_NE(nMisbehaving, std::string::npos) << strLog;
+        EXPECT_EQ(strLog.find("Misbehaving:", nMisbehaving + 1), std::string::npos) << strLog;
+        if (c.pszError)
+            EXPECT_GT(strLog.find(c.pszError), nMisbehaving) << strLog;
+        else
+            EXPECT_EQ(strLog.find("ERROR: message"), std::string::npos) << strLog;
+        EXPECT_FALSE(PeerA().fDisconnectRequested);
+    }
+    PeerA().nVersion = PEER_PROTOCOL_NUMBER;
 }
 
 TEST_F(InventoryMessagesTest, BlockIsHandedToTheChainAndNoLongerAwaited)

@@ -66,9 +66,9 @@ protected:
     void TearDown() override
     {
         QSettings().clear();
-        SetNetworkProxy(NET_IPV4, CService(), 0);
-        SetNetworkProxy(NET_IPV6, CService(), 0);
-        SetHostNameProxy(CService(), 0);
+        EXPECT_TRUE(SetNetworkProxy(NET_IPV4, CService(), 0));
+        EXPECT_TRUE(SetNetworkProxy(NET_IPV6, CService(), 0));
+        EXPECT_TRUE(SetHostNameProxy(CService(), 0));
         mapOptions = mapOptionsSaved;
         nTransactionFee = nFeeSaved;
         nReserveBalance = nReserveSaved;

@@ -71,9 +71,9 @@ protected:
 
     static void ClearProxies()
     {
-        SetNetworkProxy(NET_IPV4, CService(), 0);
-        SetNetworkProxy(NET_IPV6, CService(), 0);
-        SetHostNameProxy(CService(), 0);
+        EXPECT_TRUE(SetNetworkProxy(NET_IPV4, CService(), 0));
+        EXPECT_TRUE(SetNetworkProxy(NET_IPV6, CService(), 0));
+        EXPECT_TRUE(SetHostNameProxy(CService(), 0));
     }
     // The core's proxy of the class as "ip:port/version", "" for none.
     static std::string CoreProxy(NetworkClass net)

@@ -112,7 +112,7 @@ TEST_F(ConnectionTest, TlsMismatches)
     *client << RpcHttpRequest("{}", "user:pass") << std::flush;
     CHttpHeaders mapHeaders;
     std::string strBody;
-    ReadHttpMessage(server->Stream(), mapHeaders, strBody);
+    (void)ReadHttpMessage(server->Stream(), mapHeaders, strBody);  // what was read is checked
     EXPECT_EQ(mapHeaders.count("authorization"), 0u);
     EXPECT_EQ(strBody, "");
     EXPECT_TRUE(server->Stream().fail());
@@ -128,7 +128,7 @@ TEST_F(ConnectionTest, ConnectTriesEveryAddress)
     EXPECT_TRUE(tls.lowest_layer().remote_endpoint().address().is_v4());
     // Nothing listening: false.
     EXPECT_FALSE(device.Connect("127.0.0.1", NumberText(FreeLoopbackPort())));
-    EXPECT_THROW(device.Connect("127.0.0.1", "no-such-service"), boost::system::system_error);
+    EXPECT_THROW((void)device.Connect("127.0.0.1", "no-such-service"), boost::system::system_error);
 }
 
 TEST_F(ConnectionTest, WaitingReadsEnded)

@@ -118,7 +118,7 @@ TEST(JsonRpc, ErrorReplyStatus)
         std::istringstream reply(stream.str());
         CHttpHeaders mapHeaders;
         std::string strBody;
-        ReadHttpMessage(reply, mapHeaders, strBody);
+        (void)ReadHttpMessage(reply, mapHeaders, strBody);  // the status line is checked below
         EXPECT_EQ(stream.str().substr(0, strlen(c.pszFirstLine)), c.pszFirstLine) << c.nCode;
         EXPECT_EQ(mapHeaders["connection"], "close");
         EXPECT_EQ(strBody, "{\"result\":null,\"error\":{\"code\":" + std::to_string(c.nCode) +
