@@ -164,7 +164,8 @@ private:
         for (;;) {
             CHttpHeaders mapHeaders;
             std::string strBody;
-            ReadHttpMessage(conn->Stream(), mapHeaders, strBody);
+            // A failed read ends the stream, which is checked next.
+            (void)ReadHttpMessage(conn->Stream(), mapHeaders, strBody);
             if (!conn->Stream())
                 return;
             std::string strReply;
