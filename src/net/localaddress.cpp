@@ -1,5 +1,6 @@
 #include "net/localaddress.h"
 
+#include "common/chainlock.h"
 #include "common/netparams.h"
 #include "common/options.h"
 #include "net/netresolve.h"
@@ -141,7 +142,8 @@ bool MarkLocalAddressSeen(const CService& addr)
 
 void AdvertiseLocalAddresses()
 {
-    LOCK(cs_vNodes);
+    // The handshake writes the two fields read here under cs_main.
+    LOCK2(cs_main, cs_vNodes);
     for (CPeer* ppeer : vNodes) {
         if (!ppeer->fHandshakeDone)
             continue;

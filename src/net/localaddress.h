@@ -78,6 +78,8 @@ bool IsLocalAddress(const CNetAddr& addr);
 [[nodiscard]] bool MarkLocalAddressSeen(const CService& addr);
 // Queues for every peer whose handshake is done the best address for it,
 // when that is publicly routable and not the one it has from us already.
+// Takes cs_main, then cs_vNodes: the discovery threads call it as well as
+// the handshake.
 void AdvertiseLocalAddresses();
 
 // With discoveryEnabled: records the host name's addresses (SCORE_INTERFACE,

@@ -1,5 +1,5 @@
 // The message loop: pass after pass, for every connected peer, the received
-// messages (NetworkHooks().ProcessMessages, under the peer's cs_vRecv) and
+// messages (NetworkHooks()->ProcessMessages, under the peer's cs_vRecv) and
 // then what is due to be sent (SendMessages, under cs_vSend), one randomly
 // drawn peer of each pass being the trickle peer. Between passes it waits
 // at most 100 ms, less when messageLoopWake (net/loopwake.h) says there is
@@ -29,14 +29,24 @@ namespace {
 // The longest wait between two passes.
 constexpr std::chrono::milliseconds PASS_PAUSE(100);
 
-// Runs one hook on one peer. What it throws is reported (as the thread's
+// Run one hook on one peer. What it throws is reported (as the thread's
 // end would have been) and the loop goes on: a thread ended by one peer's
 // message would leave the node handling no peer's messages at all.
-template <typename Hook, typename... Args>
-void RunHookGuarded(const Hook& hook, Args... args)
+void ProcessGuarded(CNetworkHooks& hooks, CPeer* ppeer) REQUIRES(ppeer->cs_vRecv)
 {
     try {
-        hook(args...);
+        (void)hooks.ProcessMessages(ppeer);
+    } catch (const std::exception& e) {
+        ReportException(&e, "ThreadMessageHandler()");
+    } catch (...) {
+        ReportException(nullptr, "ThreadMessageHandler()");
+    }
+}
+
+void SendGuarded(CNetworkHooks& hooks, CPeer* ppeer, bool fSendTrickle) REQUIRES(ppeer->cs_vSend)
+{
+    try {
+        (void)hooks.SendMessages(ppeer, fSendTrickle);
     } catch (const std::exception& e) {
         ReportException(&e, "ThreadMessageHandler()");
     } catch (...) {
@@ -56,7 +66,7 @@ void ThreadMessageHandlerBody()
 {
     WriteLog("ThreadMessageHandler started\n");
     SetThreadPriority(THREAD_PRIORITY_BELOW_NORMAL);
-    const CNetworkHooks& hooks = NetworkHooks();
+    CNetworkHooks* phooks = NetworkHooks();
     while (!fShuttingDown) {
         std::vector<CPeer*> vNodesCopy;
         {
@@ -72,17 +82,17 @@ void ThreadMessageHandlerBody()
         for (CPeer* ppeer : vNodesCopy) {
             {
                 TRY_LOCK(ppeer->cs_vRecv, lockRecv);
-                if (lockRecv && hooks.ProcessMessages)
-                    RunHookGuarded(hooks.ProcessMessages, ppeer);
+                if (lockRecv && phooks)
+                    ProcessGuarded(*phooks, ppeer);
             }
             if (fShuttingDown)
                 return;
             bool fWritten = false;
             {
                 TRY_LOCK(ppeer->cs_vSend, lockSend);
-                if (lockSend && hooks.SendMessages) {
+                if (lockSend && phooks) {
                     const size_t nUnsent = SendStreamSizeHeld(ppeer);
-                    RunHookGuarded(hooks.SendMessages, ppeer, ppeer == ppeerTrickle);
+                    SendGuarded(*phooks, ppeer, ppeer == ppeerTrickle);
                     fWritten = SendStreamSizeHeld(ppeer) != nUnsent;
                 }
             }

@@ -1,17 +1,17 @@
 #include "net/nethooks.h"
 
-#include <utility>
+#include <atomic>
 
 namespace {
-CNetworkHooks networkHooks;
+std::atomic<CNetworkHooks*> pNetworkHooks(nullptr);
 }
 
-void SetNetworkHooks(CNetworkHooks hooks)
+CNetworkHooks* NetworkHooks()
 {
-    networkHooks = std::move(hooks);
+    return pNetworkHooks.load();
 }
 
-const CNetworkHooks& NetworkHooks()
+void SetNetworkHooks(CNetworkHooks* phooks)
 {
-    return networkHooks;
+    pNetworkHooks = phooks;
 }

@@ -1,35 +1,33 @@
-// What the peer network needs of the layers above it (the chain, the wallet,
-// the message processing), which it may not include. node/ fills the hooks
-// (InstallNetworkHooks in node/networkhooks.h) before the network threads
-// start; nothing changes them afterwards, so any thread may read them then.
-// An empty hook is skipped: the network runs without what it provides.
+// What the peer network needs of the layers above it (the chain, the
+// message processing), which it may not include. node/ implements
+// CNetworkHooks and installs it (InstallNetworkHooks in node/networkhooks.h)
+// before the network threads start; nothing changes it afterwards, so any
+// thread may read it then. With none installed the network handles no
+// message, which is why the start-up refuses to run without them.
 #ifndef QUORVELLA_NET_NETHOOKS_H
 #define QUORVELLA_NET_NETHOOKS_H
 
-#include <functional>
+#include "net/peer.h"
+#include "support/threadsafety.h"
 
-class CPeer;
-
-struct CNetworkHooks {
+class CNetworkHooks
+{
+public:
+    virtual ~CNetworkHooks() {}
     // The best chain's height, for our "version" (-1 before the chain is
     // loaded; 0 when empty).
-    std::function<int()> BestHeight;
-    // Counts a change for those who watch the memory pool (the miners'
-    // templates): the stop calls it so that they start no new round.
-    std::function<void()> NoteTxUpdate;
-    // Starts the stake minter's thread with the node's wallet; false when no
-    // thread was created.
-    std::function<bool()> StartStakeMinter;
+    virtual int BestHeight() = 0;
     // The message loop's work on one peer: the received messages of its
-    // receive stream (the caller holds its cs_vRecv), and what is due to be
-    // sent to it (the caller holds its cs_vSend; fSendTrickle: this round's
-    // peer for the trickled addresses and inventory). False when the peer
-    // is to be left for this round.
-    std::function<bool(CPeer*)> ProcessMessages;
-    std::function<bool(CPeer*, bool fSendTrickle)> SendMessages;
+    // receive stream, and what is due to be sent to it (fSendTrickle: this
+    // round's peer for the trickled addresses and inventory). False when
+    // the peer is to be left for this round.
+    virtual bool ProcessMessages(CPeer* pfrom) REQUIRES(pfrom->cs_vRecv) = 0;
+    virtual bool SendMessages(CPeer* pto, bool fSendTrickle) REQUIRES(pto->cs_vSend) = 0;
 };
 
-void SetNetworkHooks(CNetworkHooks hooks);
-const CNetworkHooks& NetworkHooks();
+// The installed hooks; null when none. The hooks are not owned: they live
+// until the process ends.
+CNetworkHooks* NetworkHooks();
+void SetNetworkHooks(CNetworkHooks* phooks);
 
 #endif  // QUORVELLA_NET_NETHOOKS_H

@@ -3,12 +3,9 @@
 #include "common/options.h"
 #include "common/shutdown.h"
 #include "net/localaddress.h"
-#include "net/nethooks.h"
 #include "net/peerlist.h"
-#include "net/peersfile.h"
 #include "net/threadbodies.h"
 #include "net/threadcounts.h"
-#include "support/clock.h"
 #include "support/log.h"
 #include "support/threads.h"
 
@@ -21,32 +18,6 @@ std::vector<SOCKET> listenSockets;
 std::atomic<bool> upnpEnabled(false);
 
 namespace {
-
-int RunningThreadSum()
-{
-    int nSum = 0;
-    for (const auto& nCount : runningThreadCounts)
-        nSum += nCount;
-    return nSum;
-}
-
-// The still-running lines of StopNode, in the order it logs them.
-struct CRoleText {
-    NetThreadRole role;
-    const char* pszText;
-};
-const CRoleText roleTexts[] = {
-    {ROLE_SOCKET, "ThreadSocketHandler still running\n"},
-    {ROLE_OPEN_CONNECTIONS, "ThreadOpenConnections still running\n"},
-    {ROLE_MESSAGES, "ThreadMessageHandler still running\n"},
-    {ROLE_RPC_LISTENER, "ThreadRPCListener still running\n"},
-    {ROLE_RPC_HANDLERS, "ThreadsRPCServer still running\n"},
-    {ROLE_PORT_MAPPING, "ThreadMapPort still running\n"},
-    {ROLE_DNS_SEED, "ThreadDNSAddressSeed still running\n"},
-    {ROLE_ADDED_CONNECTIONS, "ThreadOpenAddedConnections still running\n"},
-    {ROLE_ADDRESS_DUMP, "ThreadDumpAddresses still running\n"},
-    {ROLE_STAKE_MINER, "ThreadStakeMiner still running\n"},
-};
 
 void StartThread(void (*pfn)(void*), const char* pszFailure)
 {
@@ -130,9 +101,8 @@ void ThreadDNSAddressSeed(void*)
                      ThreadDNSAddressSeedBody);
 }
 
-void StartNetworkThreads(void*)
+void StartNetworkThreads()
 {
-    NameThread("Quorvella-start");
     if (outboundSemaphore.load() == nullptr) {
         outboundSemaphore = new CCountingSemaphore(OutboundSlotCount());
         // Registered once every global of the network exists, so that it
@@ -154,33 +124,14 @@ void StartNetworkThreads(void*)
     StartThread(ThreadOpenConnections, "Error: NewThread(ThreadOpenConnections) failed\n");
     StartThread(ThreadMessageHandler, "Error: NewThread(ThreadMessageHandler) failed\n");
     StartThread(ThreadDumpAddress, "Error; NewThread(ThreadDumpAddress) failed\n");
-
-    if (!OptionBool("-staking", true))
-        WriteLog("Staking disabled\n");
-    else if (!NetworkHooks().StartStakeMinter || !NetworkHooks().StartStakeMinter())
-        WriteLog("Error: NewThread(ThreadStakeMiner) failed\n");
 }
 
-void StopNode()
+void StopNetworkThreads()
 {
-    WriteLog("StopNode()\n");
-    if (NetworkHooks().NoteTxUpdate)
-        NetworkHooks().NoteTxUpdate();
     fShuttingDown = true;
-    const int64_t nStart = CurrentTime();
     if (CCountingSemaphore* psem = outboundSemaphore.load())
         for (int i = 0; i < 16; i++)
             psem->Signal();
-
-    while (RunningThreadSum() != 0 && CurrentTime() - nStart <= 20)
-        SleepMs(20);
-    for (const CRoleText& role : roleTexts)
-        if (runningThreadCounts[role.role] > 0)
-            WriteLog("%s", role.pszText);
-    while (runningThreadCounts[ROLE_MESSAGES] > 0 || runningThreadCounts[ROLE_RPC_HANDLERS] > 0)
-        SleepMs(20);
-    SleepMs(50);
-    SavePeersFile();
 }
 
 void NetCleanupAtExit() NO_THREAD_SAFETY_ANALYSIS

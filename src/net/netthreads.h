@@ -1,6 +1,8 @@
 // The frame the peer network runs in: the start of its threads in one fixed
-// order, the orderly stop, the clean-up at exit and the outbound-connection
-// semaphore.
+// order, the signal to stop them, the clean-up at exit and the
+// outbound-connection semaphore. The node's thread that runs the start, the
+// wait for the threads to end and what the node does around both are in
+// node/nodethreads.h.
 //
 // Every network thread is started detached and ends on its own when it sees
 // fShuttingDown; nothing is joined or killed. An entry names its thread,
@@ -8,7 +10,7 @@
 // (net/threadbodies.h) and logs "<entry> exited" when the body returns. An
 // exception out of a body ends that thread only: it is reported (log,
 // standard error, status warning) and the role's counter is lowered, so the
-// stop does not wait for it.
+// node's stop does not wait for it.
 #ifndef QUORVELLA_NET_NETTHREADS_H
 #define QUORVELLA_NET_NETTHREADS_H
 
@@ -49,20 +51,17 @@ void ThreadDumpAddress(void* parg);
 void ThreadMapPort(void* parg);
 void ThreadDNSAddressSeed(void* parg);
 
-// The thread "Quorvella-start": makes the semaphore (once), discovers the
-// local addresses, then starts, in this order, the DNS seed thread (unless
-// "-dnsseed" is off), the port mapping (with upnpEnabled), IRC discovery,
-// the socket loop, the "-addnode" connections, the outbound connections, the
-// message loop, the address dump and, unless "-staking" is off, the stake
-// minter (NetworkHooks().StartStakeMinter). A thread that cannot be started
-// is logged and the rest still start. parg is unused.
-void StartNetworkThreads(void* parg);
+// Makes the semaphore (once), discovers the local addresses, then starts,
+// in this order, the DNS seed thread (unless "-dnsseed" is off), the port
+// mapping (with upnpEnabled), IRC discovery, the socket loop, the "-addnode"
+// connections, the outbound connections, the message loop and the address
+// dump. A thread that cannot be started is logged and the rest still start.
+// Runs on the node's thread "Quorvella-start".
+void StartNetworkThreads();
 
-// Sets fShuttingDown, wakes every thread waiting for an outbound slot, and
-// waits (polling every 20 ms) until no counted thread is busy, at most 20 s
-// of CurrentTime; then logs each role still busy, waits without limit for
-// the message loop and the RPC handlers, and writes the peers file.
-void StopNode();
+// Sets fShuttingDown and wakes every thread waiting for an outbound slot;
+// the threads then leave their loops on their own. Waits for nothing.
+void StopNetworkThreads();
 
 // At process exit (registered by the first StartNetworkThreads): closes
 // every peer's socket and the listening sockets. Takes no lock.

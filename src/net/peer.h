@@ -153,14 +153,16 @@ public:
 
     CPeerAddress addr;
     std::string addrName;  // the peer's name in logs and statistics
-    CService addrLocal;    // our address as an inbound peer reported it
+    // Our address as an inbound peer reported it, or as we last advertised
+    // it to the peer; under cs_main, as the handshake writes it.
+    CService addrLocal GUARDED_BY(cs_main);
     int nVersion GUARDED_BY(cs_main);  // the peer's protocol version; 0 until its "version"
     std::string strSubVer GUARDED_BY(cs_main);
     bool fOneShot;              // opened only to fetch addresses
     bool fClientPeer GUARDED_BY(cs_main);  // lacks service bit 1: never asked for blocks
     bool fInbound;              // it connected to us
     bool fDialedOut;            // opened by the outbound connections
-    bool fHandshakeDone;        // our side of the handshake completed
+    bool fHandshakeDone GUARDED_BY(cs_main);  // our side of the handshake completed
     std::atomic<bool> fDisconnectRequested;  // the socket loop is to close it; set by any thread
     CSemaphoreHold outboundHold;  // the outbound slot it occupies; given back when the record ends
     int nBanScore GUARDED_BY(cs_main);  // misbehaviour points
@@ -237,7 +239,7 @@ public:
     // Our "version": our time (NetworkTime for an inbound peer), its address
     // as we see it (0.0.0.0 when not publicly routable or a proxy's), our
     // best address for it, a fresh localVersionNonce, our sub-version and
-    // the best height (NetworkHooks().BestHeight).
+    // the best height (NetworkHooks()->BestHeight).
     void SendVersion();
     // Reads the peer without its own locks (the caller holds cs_vNodes,
     // after cs_main).

@@ -26,7 +26,8 @@ void CPeer::SendVersion()
     GetRandomBytes(reinterpret_cast<unsigned char*>(&version.nNonce), sizeof(version.nNonce));
     localVersionNonce = version.nNonce;
     version.strSubVer = SubVersionText(strClientName, CLIENT_NUMBER, {});
-    version.nStartingHeight = NetworkHooks().BestHeight ? NetworkHooks().BestHeight() : 0;
+    CNetworkHooks* phooks = NetworkHooks();
+    version.nStartingHeight = phooks ? phooks->BestHeight() : 0;
     WriteLog("send version message: version %d, blocks=%d, us=%s, them=%s, peer=%s\n", version.nVersion,
              version.nStartingHeight, version.addrMe.ToString().c_str(), version.addrYou.ToString().c_str(),
              addr.ToString().c_str());

@@ -13,7 +13,7 @@ void ThreadSocketHandlerBody();
 void ThreadOpenConnectionsBody();
 // The "-addnode" connections.
 void ThreadOpenAddedConnectionsBody();
-// The message loop: NetworkHooks().ProcessMessages and SendMessages on
+// The message loop: NetworkHooks()->ProcessMessages and SendMessages on
 // every peer.
 void ThreadMessageHandlerBody();
 

@@ -4,25 +4,31 @@
 #include "net/nethooks.h"
 #include "net/peer.h"
 #include "node/messageframing.h"
-#include "node/nodestate.h"
 #include "node/peersending.h"
 #include "support/sync.h"
-#include "support/threads.h"
-#include "wallet/stakeminer.h"
+
+namespace {
+
+class CNodeNetworkHooks : public CNetworkHooks
+{
+public:
+    int BestHeight() override
+    {
+        LOCK(cs_main);
+        return static_cast<int>(nBestHeight);
+    }
+    bool ProcessMessages(CPeer* pfrom) override REQUIRES(pfrom->cs_vRecv) { return ::ProcessMessages(pfrom); }
+    bool SendMessages(CPeer* pto, bool fSendTrickle) override REQUIRES(pto->cs_vSend)
+    {
+        return SendPeerMessages(pto, fSendTrickle);
+    }
+};
+
+}  // namespace
 
 void InstallNetworkHooks()
 {
-    CNetworkHooks hooks;
-    hooks.BestHeight = [] {
-        LOCK(cs_main);
-        return static_cast<int>(nBestHeight);
-    };
-    hooks.NoteTxUpdate = [] {
-        LOCK(cs_main);
-        nTxUpdateCounter++;
-    };
-    hooks.StartStakeMinter = [] { return NewThread(ThreadStakeMiner, mainWallet); };
-    hooks.ProcessMessages = [](CPeer* pfrom) { return ProcessMessages(pfrom); };
-    hooks.SendMessages = [](CPeer* pto, bool fSendTrickle) { return SendPeerMessages(pto, fSendTrickle); };
-    SetNetworkHooks(std::move(hooks));
+    // Never destroyed: the message loop may outlive the shutdown's wait.
+    static CNodeNetworkHooks& hooks = *new CNodeNetworkHooks;
+    SetNetworkHooks(&hooks);
 }

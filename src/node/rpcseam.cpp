@@ -10,7 +10,7 @@ namespace {
 CRpcServerHooks rpcServerHooks;
 std::atomic<bool> fRpcServerFailed(false);
 CPlainMutex csWalletThreadsStop;
-std::function<void()> fnWalletThreadsStop GUARDED_BY(csWalletThreadsStop);
+std::function<bool()> fnWalletThreadsStop GUARDED_BY(csWalletThreadsStop);
 
 }  // namespace
 
@@ -19,21 +19,20 @@ void SetRpcServerHooks(CRpcServerHooks hooks)
     rpcServerHooks = std::move(hooks);
 }
 
-void SetRpcWalletThreadsStop(std::function<void()> fnStop)
+void SetRpcWalletThreadsStop(std::function<bool()> fnStop)
 {
     CPlainLock lock(csWalletThreadsStop);
     fnWalletThreadsStop = std::move(fnStop);
 }
 
-void StopRpcWalletThreads()
+bool StopRpcWalletThreads()
 {
-    std::function<void()> fnStop;
+    std::function<bool()> fnStop;
     {
         CPlainLock lock(csWalletThreadsStop);
         fnStop = fnWalletThreadsStop;
     }
-    if (fnStop)
-        fnStop();
+    return !fnStop || fnStop();
 }
 
 void StartRpcServer()

@@ -33,11 +33,12 @@ void NoteRpcServerFailed();
 bool RpcServerFailed();
 
 // How the threads that RPC commands start on the main wallet (the key-pool
-// top-ups, the timed relock) are ended and waited for; rpc/ sets it when it
-// first starts one. The shutdown calls StopRpcWalletThreads before it
-// deletes the wallet.
-void SetRpcWalletThreadsStop(std::function<void()> fnStop);
-void StopRpcWalletThreads();
+// top-ups, the timed relock) are ended and waited for, a bounded time; rpc/
+// sets it when it first starts one, and it tells whether they all ended.
+// The shutdown calls StopRpcWalletThreads before it deletes the wallet, and
+// keeps the wallet when it is false (true also when none was ever started).
+void SetRpcWalletThreadsStop(std::function<bool()> fnStop);
+[[nodiscard]] bool StopRpcWalletThreads();
 
 // The node's calls; each does nothing while its hook is empty.
 void StartRpcServer();

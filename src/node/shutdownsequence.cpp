@@ -4,10 +4,10 @@
 #include "chain/main.h"
 #include "common/config.h"
 #include "common/shutdown.h"
-#include "net/netthreads.h"
 #include "node/pidfile.h"
 #include "node/rpcseam.h"
 #include "node/nodestate.h"
+#include "node/nodethreads.h"
 #include "support/clock.h"
 #include "support/log.h"
 #include "support/sync.h"
@@ -34,6 +34,15 @@ CReentrantMutex& ShutdownEntryLock()
 }
 bool fShutdownTaken = false;
 
+void RemovePidFileLogged()
+{
+    try {
+        RemovePidFile();
+    } catch (const boost::filesystem::filesystem_error& e) {
+        WriteLog("Cannot remove the pid file: %s\n", e.what());
+    }
+}
+
 }  // namespace
 
 void StopNodeInOrder()
@@ -45,7 +54,16 @@ void StopNodeInOrder()
         nTxUpdateCounter++;
     }
     dbEnv.Flush(false);
-    StopNode();
+    if (!StopNode()) {
+        // A thread that uses the chain or the wallet is still running (it
+        // may hold cs_main): what follows would close or free what it uses.
+        // The wallet's files stay as the flush above left them; the next
+        // start recovers the rest from the database logs.
+        WriteLog("Threads still use the chain and the wallet: the wallet and its database stay open\n");
+        AwaitRpcServerEnd();
+        RemovePidFileLogged();
+        return;
+    }
     // No block arrives any more: the wallet has seen the chain to its tip,
     // and the next start need not rescan what the initial sync, which stores
     // the locator only now and then, left behind it.
@@ -56,14 +74,13 @@ void StopNodeInOrder()
     }
     AwaitRpcServerEnd();
     dbEnv.Flush(true);
-    try {
-        RemovePidFile();
-    } catch (const boost::filesystem::filesystem_error& e) {
-        WriteLog("Cannot remove the pid file: %s\n", e.what());
-    }
+    RemovePidFileLogged();
     // The key-pool top-ups end at their next key, the timed relock at once:
     // neither may outlive the wallet.
-    StopRpcWalletThreads();
+    if (!StopRpcWalletThreads()) {
+        WriteLog("The wallet's key-pool top-up still runs: the wallet stays open\n");
+        return;
+    }
     if (mainWallet) {
         DetachWallet(mainWallet);
         delete mainWallet;

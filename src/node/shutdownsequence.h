@@ -20,9 +20,14 @@ void RunShutdownSequence();
 // The work of the shutdown, also done by a start-up that fails once the
 // stored state is open: fShuttingDown set, the RPC connections closed, the
 // database environment flushed, the network, RPC and minter threads stopped
-// (StopNode), the final flush that closes the environment, the pid file
-// removed (a failure is logged, and the rest still done), mainWallet
-// detached from the chain, deleted and set to null.
+// (StopNode, node/nodethreads.h), the final flush that closes the
+// environment, the pid file removed (a failure is logged, and the rest
+// still done), the RPC wallet threads ended, mainWallet detached from the
+// chain, deleted and set to null. When StopNode leaves a thread that uses
+// the chain or the wallet running, or an RPC wallet thread does not end,
+// the steps that would take cs_main, close the environment or free the
+// wallet under it are left out (logged); the wallet's files then stand as
+// the first flush left them, and the next start recovers from the logs.
 void StopNodeInOrder();
 
 // The exit timer's thread body: after 5 s ends the process at once with

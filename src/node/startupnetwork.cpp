@@ -24,6 +24,7 @@
 #include "node/rpcseam.h"
 #include "node/shutdownsequence.h"
 #include "node/nodestate.h"
+#include "node/nodethreads.h"
 #include "node/startupsequence.h"
 #include "primitives/amount.h"
 #include "support/clock.h"
@@ -259,7 +260,7 @@ bool CheckDiskSpaceAndSummarise()
 
 void StartNodeThreads()
 {
-    if (!NewThread(StartNetworkThreads, nullptr))
+    if (!NewThread(ThreadStartNode, nullptr))
         ReportStartupError(LocalizeText("Error: could not start node"));
     if (fServerEnabled)
         StartRpcServer();

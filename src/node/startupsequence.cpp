@@ -68,8 +68,7 @@ void ReportStartupProgress(const char* pszText)
 
 bool CheckNetworkHooksInstalled()
 {
-    const CNetworkHooks& hooks = NetworkHooks();
-    if (!hooks.ProcessMessages || !hooks.SendMessages)
+    if (!NetworkHooks())
         return ReportStartupError(
             "Error: this program does not install the network hooks, so its node would handle no peer "
             "message (WireFrontEnd, node/frontendwiring.h).");

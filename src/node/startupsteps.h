@@ -59,8 +59,8 @@ void ReportStartupWarning(const std::string& strMessage);
 // The progress text, translated, to StartupMessage, and as it is to the log.
 void ReportStartupProgress(const char* pszText);
 
-// Before step 1: false, with an error box, when the network hooks
-// (net/nethooks.h) have no message handling: a program whose main() did not
+// Before step 1: false, with an error box, when no network hooks
+// (net/nethooks.h) are installed: a program whose main() did not
 // wire its front end (node/frontendwiring.h) would run a node that answers
 // no peer.
 [[nodiscard]] bool CheckNetworkHooksInstalled();
@@ -179,7 +179,7 @@ void LoadPeersFile();
 // of the block index, the wallet's key pool, transactions and address book.
 [[nodiscard]] bool CheckDiskSpaceAndSummarise();
 
-// Step 18: the thread "Quorvella-start" (StartNetworkThreads), and with
+// Step 18: the thread "Quorvella-start" (ThreadStartNode), and with
 // fServerEnabled the RPC server.
 void StartNodeThreads();
 

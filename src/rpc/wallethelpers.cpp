@@ -176,8 +176,9 @@ void ThreadRelockWallet(void*)
 
 // The shutdown's end of the wallet threads: the top-ups stop at their next
 // key (TopUpKeyPool sees the shutdown), a pending relock is dropped and its
-// thread woken; both are waited for.
-void StopWalletThreads()
+// thread woken; both are waited for, WALLET_THREADS_WAIT_MS at most. False
+// when one is still running then.
+bool StopWalletThreads()
 {
     {
         CPlainLock lock(csRelock);
@@ -185,8 +186,12 @@ void StopWalletThreads()
         nWalletRelockTime = 0;
         cvRelock.notify_all();
     }
-    while (nRelockThreadsRunning > 0 || nKeyPoolTopUpsRunning > 0)
+    for (int64_t nWaited = 0; nRelockThreadsRunning > 0 || nKeyPoolTopUpsRunning > 0; nWaited += 10) {
+        if (nWaited >= WALLET_THREADS_WAIT_MS)
+            return false;
         SleepMs(10);
+    }
+    return true;
 }
 
 void InstallWalletThreadsStop()

@@ -65,8 +65,9 @@ constexpr int64_t MAX_UNLOCK_SECONDS = 100 * 365 * 86400LL;
 // Starts a thread that tops up the main wallet's key pool (the "-keypool"
 // default); a failure (the wallet locked again meanwhile) is only logged.
 // nKeyPoolTopUpsRunning counts the threads not yet ended (the shutdown
-// waits for them through StopRpcWalletThreads; a wallet must
-// outlive them).
+// waits for them through StopRpcWalletThreads, WALLET_THREADS_WAIT_MS at
+// most; a wallet must outlive them).
+constexpr int64_t WALLET_THREADS_WAIT_MS = 30000;
 void StartKeyPoolTopUp();
 extern std::atomic<int> nKeyPoolTopUpsRunning;
 

@@ -1,6 +1,6 @@
 #include "common/uisignals.h"
 #include "net/loopwake.h"
-#include "net/nethooks.h"
+#include "test/net/stubhooks.h"
 #include "net/threadbodies.h"
 #include "test/net/peerloopfixture.h"
 
@@ -44,27 +44,27 @@ protected:
     void TearDown() override
     {
         PeerLoopTest::TearDown();
-        SetNetworkHooks({});
+        SetNetworkHooks(nullptr);
     }
 
     // Hooks that record their calls and end the loop during the send side
     // of the nPasses-th pass's last peer.
     void InstallRecordingHooks(size_t nPeers, int nPasses)
     {
-        CNetworkHooks hooks;
-        hooks.ProcessMessages = [this](CPeer* ppeer) {
+        CTestNetworkHooks hooks;
+        hooks.processMessages = [this](CPeer* ppeer) {
             AssertLockHeld(ppeer->cs_vRecv);
             record.Note("r" + ppeer->addrName, ppeer);
             return true;
         };
-        hooks.SendMessages = [this, nPeers, nPasses](CPeer* ppeer, bool fTrickle) {
+        hooks.sendMessages = [this, nPeers, nPasses](CPeer* ppeer, bool fTrickle) {
             AssertLockHeld(ppeer->cs_vSend);
             record.Note((fTrickle ? "S" : "s") + ppeer->addrName, ppeer);
             if (++nSendCalls == nPeers * nPasses)
                 fShuttingDown = true;
             return true;
         };
-        SetNetworkHooks(hooks);
+        SetTestNetworkHooks(hooks);
     }
 
     // Peers without sockets named a, b, c, ... in vNodes.
@@ -140,16 +140,16 @@ TEST_F(MessageLoopTest, EveryPassReceivesThenSendsForEachPeerWithOneTricklePeer)
 TEST_F(MessageLoopTest, WakeStartsTheNextPassWithoutThePause)
 {
     AddPeers(1);
-    CNetworkHooks hooks;
-    hooks.ProcessMessages = [](CPeer*) { return true; };
-    hooks.SendMessages = [this](CPeer*, bool) {
+    CTestNetworkHooks hooks;
+    hooks.processMessages = [](CPeer*) { return true; };
+    hooks.sendMessages = [this](CPeer*, bool) {
         if (++nSendCalls == 30)
             fShuttingDown = true;
         else
             messageLoopWake.Set();
         return true;
     };
-    SetNetworkHooks(hooks);
+    SetTestNetworkHooks(hooks);
     const auto tStart = std::chrono::steady_clock::now();
     StartLoop(ThreadMessageHandlerBody, "ThreadMessageHandler started\n");
     thread.join();
@@ -229,14 +229,14 @@ TEST_F(MessageLoopTest, AskedShutdownIsPassedOnAfterEachSleepAndAnEmptyListOnlyS
 TEST_F(MessageLoopTest, HookThatThrowsIsReportedAndTheLoopGoesOn)
 {
     AddPeers(2);
-    CNetworkHooks hooks;
-    hooks.ProcessMessages = [this](CPeer* ppeer) {
+    CTestNetworkHooks hooks;
+    hooks.processMessages = [this](CPeer* ppeer) {
         record.Note("r" + ppeer->addrName, ppeer);
         if (ppeer->addrName == "a")
             throw std::runtime_error("backlog item unreadable");
         return true;
     };
-    hooks.SendMessages = [this](CPeer* ppeer, bool) {
+    hooks.sendMessages = [this](CPeer* ppeer, bool) {
         record.Note("s" + ppeer->addrName, ppeer);
         if (ppeer->addrName == "b" && ++nSendCalls == 3)
             fShuttingDown = true;
@@ -244,7 +244,7 @@ TEST_F(MessageLoopTest, HookThatThrowsIsReportedAndTheLoopGoesOn)
             throw 7;
         return true;
     };
-    SetNetworkHooks(hooks);
+    SetTestNetworkHooks(hooks);
     CLogTail log;
     // Through the thread's entry, which would end the thread on an exception.
     StartLoop([] { ThreadMessageHandler(nullptr); }, "ThreadMessageHandler started\n");

@@ -5,13 +5,13 @@
 #include "common/options.h"
 #include "common/shutdown.h"
 #include "net/localaddress.h"
-#include "net/nethooks.h"
 #include "net/peerlist.h"
 #include "net/sockethandler.h"
 #include "net/threadcounts.h"
 #include "support/clock.h"
 #include "support/log.h"
 #include "test/net/loopback.h"
+#include "test/net/stubhooks.h"
 #include "test/testlog.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -40,45 +40,6 @@ std::string WaitForLogLine(const CLogTail& log, const std::string& strLine, size
     return strLog;
 }
 
-// Runs StopNode on a thread of its own while the fixed clock moves 21 s
-// every few milliseconds, so that its 20-second wait runs out whenever it
-// noted its start.
-class CStopNodeRun
-{
-public:
-    CStopNodeRun()
-    {
-        SetFixedTime(nTime);
-        thread = std::thread([this] {
-            StopNode();
-            fReturned = true;
-        });
-        clock = std::thread([this] {
-            while (!fReturned && !fStopClock) {
-                SetFixedTime(nTime += 21);
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        });
-    }
-    ~CStopNodeRun()
-    {
-        thread.join();
-        fStopClock = true;
-        clock.join();
-        SetFixedTime(0);
-    }
-    CStopNodeRun(const CStopNodeRun&) = delete;
-    CStopNodeRun& operator=(const CStopNodeRun&) = delete;
-
-    std::atomic<bool> fReturned{false};
-
-private:
-    std::atomic<bool> fStopClock{false};
-    int64_t nTime = 1700000000;
-    std::thread thread;
-    std::thread clock;
-};
-
 class NetThreadsTest : public ::testing::Test
 {
 protected:
@@ -98,7 +59,7 @@ protected:
         fShuttingDown = false;
         for (auto& nCount : runningThreadCounts)
             nCount = 0;
-        SetNetworkHooks({});
+        SetNetworkHooks(nullptr);
         SetFixedTime(0);
         fs::remove(DataDirectory(true) / "peers.dat");
     }
@@ -187,18 +148,14 @@ TEST_F(NetThreadsTest, OutboundSlotsAndListenPortFromOptions)
 
 TEST_F(NetThreadsTest, StartRunsEveryThreadAndStopEndsThemAll)
 {
-    int nMinterStarts = 0;
-    std::atomic<int> nProcessed{0};
-    CNetworkHooks hooks;
-    hooks.StartStakeMinter = [&] {
-        nMinterStarts++;
-        return true;
-    };
-    hooks.ProcessMessages = [&](CPeer*) {
+    static std::atomic<int> nProcessed;
+    nProcessed = 0;
+    CTestNetworkHooks hooks;
+    hooks.processMessages = [](CPeer*) {
         nProcessed++;
         return true;
     };
-    SetNetworkHooks(hooks);
+    SetTestNetworkHooks(hooks);
     mapOptions["-maxconnections"] = "5";
     // The outbound thread dials only this listener, and takes no slot for it.
     CLoopbackListener target;
@@ -211,8 +168,7 @@ TEST_F(NetThreadsTest, StartRunsEveryThreadAndStopEndsThemAll)
                                "ThreadMessageHandler exited\n",       "ThreadDumpAddress exited\n"};
     {
         CLogTail log;
-        StartNetworkThreads(nullptr);
-        EXPECT_EQ(nMinterStarts, 1);
+        StartNetworkThreads();
         // The loops run: the outbound connection is made and its peer handled.
         SOCKET hDialed = target.Accept();
         EXPECT_NE(hDialed, INVALID_SOCKET) << log.Text();
@@ -232,7 +188,8 @@ TEST_F(NetThreadsTest, StartRunsEveryThreadAndStopEndsThemAll)
             psem->Signal();
         EXPECT_EQ(nSlots, 5);
 
-        StopNode();
+        StopNetworkThreads();
+        EXPECT_TRUE(fShuttingDown);
         for (const char* pszLine : exitLines)
             EXPECT_EQ(CountOf(WaitForLogLine(log, pszLine), pszLine), 1u) << pszLine;
         for (const auto& nCount : runningThreadCounts)
@@ -244,14 +201,13 @@ TEST_F(NetThreadsTest, StartRunsEveryThreadAndStopEndsThemAll)
         CloseSocket(hDialed);
     }
 
-    // A second start keeps the semaphore; the switches turn the DNS seed
-    // and the minter off. Shutting down already, its loops end at once.
+    // A second start keeps the semaphore; the switch turns the DNS seed
+    // off. Shutting down already, its loops end at once.
     CCountingSemaphore* psem = outboundSemaphore;
     mapOptions["-dnsseed"] = "0";
-    mapOptions["-staking"] = "0";
     mapOptions["-maxconnections"] = "9";
     CLogTail log;
-    StartNetworkThreads(nullptr);
+    StartNetworkThreads();
     for (const char* pszLine : exitLines)
         if (std::string(pszLine) != "ThreadDNSAddressSeed exited\n")
             WaitForLogLine(log, pszLine);
@@ -261,74 +217,35 @@ TEST_F(NetThreadsTest, StartRunsEveryThreadAndStopEndsThemAll)
         EXPECT_EQ(nCount, 0);
     const std::string strLog = log.Text();
     EXPECT_NE(strLog.find("DNS seeding disabled\n"), std::string::npos);
-    EXPECT_NE(strLog.find("Staking disabled\n"), std::string::npos);
     EXPECT_EQ(strLog.find("ThreadDNSAddressSeed"), std::string::npos);
-    EXPECT_EQ(nMinterStarts, 1);
+    // The minter is the node's to start.
+    EXPECT_EQ(strLog.find("Staking"), std::string::npos);
     EXPECT_EQ(outboundSemaphore.load(), psem);
 }
 
-TEST_F(NetThreadsTest, StopWithIdleCountersWakesSlotWaitersAndWritesPeersFile)
+TEST_F(NetThreadsTest, StopSetsTheFlagAndWakesSlotWaitersWithoutWaiting)
 {
-    int nTxUpdates = 0;
-    CNetworkHooks hooks;
-    hooks.NoteTxUpdate = [&] { nTxUpdates++; };
-    SetNetworkHooks(hooks);
-    // A thread waiting for an outbound slot that none will free.
+    // A thread waiting for an outbound slot that none will free, and a
+    // counted thread that never ends: the stop wakes the one and does not
+    // wait for the other.
     CCountingSemaphore semNoSlots(0);
     CCountingSemaphore* psemBefore = outboundSemaphore.exchange(&semNoSlots);
     std::thread waiter([&] { semNoSlots.Wait(); });
+    runningThreadCounts[ROLE_SOCKET] = 1;
 
     CLogTail log;
-    StopNode();
+    StopNetworkThreads();
     waiter.join();
     outboundSemaphore = psemBefore;
     EXPECT_TRUE(fShuttingDown);
-    EXPECT_EQ(nTxUpdates, 1);
-    const std::string strLog = log.Text();
-    EXPECT_EQ(strLog.rfind("StopNode()\n", 0), 0u) << strLog;
-    EXPECT_EQ(strLog.find("still running"), std::string::npos);
-    EXPECT_TRUE(fs::exists(DataDirectory(true) / "peers.dat"));
-}
+    EXPECT_EQ(log.Text(), "");
 
-TEST_F(NetThreadsTest, StopGivesUpOnBusyRolesAfterTwentySecondsAndNamesThem)
-{
-    runningThreadCounts[ROLE_SOCKET] = 1;
-    runningThreadCounts[ROLE_DNS_SEED] = 2;
-    runningThreadCounts[ROLE_OPEN_CONNECTIONS] = -1;  // a dip below 0 is not running
-    runningThreadCounts[ROLE_STAKE_MINER] = 1;
-    CLogTail log;
-    {
-        CStopNodeRun run;
-    }
-    const std::string strLog = log.Text();
-    const std::string strRunning = "ThreadSocketHandler still running\n"
-                                   "ThreadDNSAddressSeed still running\n"
-                                   "ThreadStakeMiner still running\n";
-    EXPECT_EQ(CountOf(strLog, "still running"), 3u) << strLog;
-    EXPECT_NE(strLog.find(strRunning), std::string::npos) << strLog;
-    EXPECT_TRUE(fs::exists(DataDirectory(true) / "peers.dat"));
-}
-
-TEST_F(NetThreadsTest, StopWaitsWithoutLimitForMessageLoopAndRpcHandlers)
-{
-    const struct {
-        NetThreadRole role;
-        const char* pszLine;
-    } cases[] = {
-        {ROLE_MESSAGES, "ThreadMessageHandler still running\n"},
-        {ROLE_RPC_HANDLERS, "ThreadsRPCServer still running\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.pszLine);
-        runningThreadCounts[c.role] = 1;
-        CLogTail log;
-        CStopNodeRun run;
-        WaitForLogLine(log, c.pszLine);
-        // Long past the 20 s on its clock, the stop still waits for the role.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        EXPECT_FALSE(run.fReturned);
-        runningThreadCounts[c.role] = 0;
-    }
+    // Before any start there is no semaphore to signal.
+    outboundSemaphore = nullptr;
+    fShuttingDown = false;
+    StopNetworkThreads();
+    EXPECT_TRUE(fShuttingDown);
+    outboundSemaphore = psemBefore;
 }
 
 TEST_F(NetThreadsTest, CleanupAtExitClosesPeerAndListeningSockets)

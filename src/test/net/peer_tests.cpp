@@ -4,7 +4,7 @@
 #include "common/version.h"
 #include "crypto/hash.h"
 #include "net/localaddress.h"
-#include "net/nethooks.h"
+#include "test/net/stubhooks.h"
 #include "net/proxy.h"
 #include "support/clock.h"
 #include "support/util.h"
@@ -416,9 +416,9 @@ TEST_F(PeerTest, VersionCarriesOurAddressTheirsNonceAndHeight)
     SetFixedTime(nNow);
     discoveryEnabled = true;
     ASSERT_TRUE(AddLocal(CService("198.51.100.10", 3530), SCORE_MANUAL));
-    CNetworkHooks hooks;
-    hooks.BestHeight = [] { return 1234; };
-    SetNetworkHooks(hooks);
+    CTestNetworkHooks hooks;
+    hooks.bestHeight = [] { return 1234; };
+    SetTestNetworkHooks(hooks);
 
     // The payload hex of our "version" to the peer, after the checks of its
     // header; the nonce as sent.
@@ -470,7 +470,7 @@ TEST_F(PeerTest, VersionCarriesOurAddressTheirsNonceAndHeight)
     CPeer peerPrivate(INVALID_SOCKET, CPeerAddress(CService("10.0.0.5", 3530)));
     EXPECT_EQ(versionPayload(peerPrivate, nNonce).substr(40, 52), strNullThem);
 
-    SetNetworkHooks({});
+    SetNetworkHooks(nullptr);
     discoveryEnabled = false;
     LOCK(cs_mapLocalHost);
     mapLocalHost.clear();

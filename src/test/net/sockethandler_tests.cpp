@@ -4,7 +4,7 @@
 #include "net/banlist.h"
 #include "net/localaddress.h"
 #include "net/loopwake.h"
-#include "net/nethooks.h"
+#include "test/net/stubhooks.h"
 #include "net/threadbodies.h"
 #include "test/net/loopback.h"
 #include "test/net/peerloopfixture.h"
@@ -612,14 +612,14 @@ TEST_F(SocketLoopTest, MisbehavingHostIsDisconnectedAndRefusedAnotherServed)
         std::string strError;
         CHILD_CHECK(BindListeningSocket(CService(hosts[0], 0), strError));
         const CService addrNode(hosts[0], ListenPort());
-        CNetworkHooks hooks;
-        hooks.ProcessMessages = [](CPeer* ppeer) {
+        CTestNetworkHooks hooks;
+        hooks.processMessages = [](CPeer* ppeer) {
             AssertLockHeld(ppeer->cs_vRecv);
             if (!ppeer->vRecv.empty() && ppeer->vRecv[0] == '!')
                 ppeer->Misbehaving(100);
             return true;
         };
-        SetNetworkHooks(hooks);
+        SetTestNetworkHooks(hooks);
         std::thread socketLoop(ThreadSocketHandlerBody);
         std::thread messageLoop(ThreadMessageHandlerBody);
 

@@ -24,7 +24,7 @@ void RecordHubHandlers()
 void RecordRpcServer()
 {
     // The network hooks come last.
-    strOrder += NetworkHooks().ProcessMessages ? "rpc-after-hooks " : "rpc ";
+    strOrder += NetworkHooks() ? "rpc-after-hooks " : "rpc ";
 }
 
 }  // namespace
@@ -34,8 +34,7 @@ TEST(FrontEndWiring, HandlersThenRpcServerThenNetworkHooks)
     EXPECT_IN_FRESH_PROCESS([] {
         WireFrontEnd(RecordHubHandlers, RecordRpcServer);
         CHILD_CHECK(strOrder == "hub rpc ");
-        CHILD_CHECK(NetworkHooks().ProcessMessages && NetworkHooks().SendMessages);
-        CHILD_CHECK(NetworkHooks().BestHeight && NetworkHooks().StartStakeMinter);
+        CHILD_CHECK(NetworkHooks() != nullptr);
         // The console's answers: fees paid without a question.
         strOrder.clear();
         WireFrontEnd(ConnectConsoleFrontEnd, nullptr);

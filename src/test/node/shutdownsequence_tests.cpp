@@ -8,6 +8,7 @@
 #include "node/pidfile.h"
 #include "node/rpcseam.h"
 #include "node/nodestate.h"
+#include "support/clock.h"
 #include "support/log.h"
 #include "support/threads.h"
 #include "test/testlog.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -162,6 +164,43 @@ TEST(ShutdownSequence, ALaterCallerWaitsForTheWorkAndNeverReturns)
         CHILD_CHECK(!fSecondReturned);
         CHILD_CHECK(CountOf(log.Text(), "Quorvella exited") == 1);
         CHILD_CHECK(CountOf(log.Text(), "StopNode()") == 1);
+        return true;
+    });
+}
+
+// A message loop stuck in a handler (it may hold cs_main, and it may reach
+// the wallet) does not hold the process forever, and nothing it may still
+// use is closed or freed under it.
+TEST(ShutdownSequence, AStuckMessageLoopLeavesTheWalletOpenAndTheShutdownEnds)
+{
+    EXPECT_IN_FRESH_PROCESS([] {
+        CHILD_CHECK(WritePidFile(PidFilePath()));
+        CWallet* pwallet = new CWallet();
+        mainWallet = pwallet;
+        AttachWallet(mainWallet);
+        runningThreadCounts[ROLE_MESSAGES] = 1;
+        // The clock runs 21 s every few milliseconds, from before the stop
+        // notes its start.
+        SetFixedTime(1700000000);
+        static std::atomic<bool> fStopClock(false);
+        std::thread clock([] {
+            for (int64_t nTime = 1700000000; !fStopClock; nTime += 21) {
+                SetFixedTime(nTime);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        CLogTail log;
+        RunShutdownSequence();
+        fStopClock = true;
+        clock.join();
+        SetFixedTime(0);
+        const std::string strLog = log.Text();
+        CHILD_CHECK(strLog.find("ThreadMessageHandler still running after 80 s\n") != std::string::npos);
+        CHILD_CHECK(strLog.find("the wallet and its database stay open\n") != std::string::npos);
+        CHILD_CHECK(strLog.find("Flush(true)") == std::string::npos);
+        CHILD_CHECK(mainWallet == pwallet && setAttachedWallets.count(pwallet) == 1);
+        CHILD_CHECK(!boost::filesystem::exists(PidFilePath()));
+        CHILD_CHECK(strLog.size() >= 18 && strLog.substr(strLog.size() - 18) == "Quorvella exited\n\n");
         return true;
     });
 }

@@ -211,7 +211,7 @@ TEST_F(WalletLockRpcTest, ShutdownEndsTheWalletThreads)
     ASSERT_TRUE(WaitFor([&] { return CountThreads() == nThreadsBefore + 2; }));
     ASSERT_EQ(nKeyPoolTopUpsRunning, 1);
     fShuttingDown = true;
-    StopRpcWalletThreads();
+    EXPECT_TRUE(StopRpcWalletThreads());
     EXPECT_EQ(nKeyPoolTopUpsRunning, 0);
     EXPECT_TRUE(WaitFor([&] { return CountThreads() <= nThreadsBefore; }));
     EXPECT_EQ(UnlockedUntil(), 0);
