@@ -123,6 +123,10 @@ class Display:
         """The tools' environment: the display without the nodes' preloads."""
         env = dict(self.env)
         env.pop("LD_PRELOAD", None)
+        # Tesseract's worker threads spin while they wait for each other:
+        # on a loaded machine one reading took over two minutes with them,
+        # a few seconds with one thread.
+        env["OMP_THREAD_LIMIT"] = "1"
         return env
 
     def tool(self, *args, check_rc=True, timeout=30):

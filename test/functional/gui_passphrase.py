@@ -11,16 +11,47 @@ import os
 import re
 import time
 
-from framework import RpcError, TestFailure, check, check_equal, wait_until
+from framework import FIXTURE_TIP_HASH, RpcError, TestFailure, check, check_equal, start_nodes, wait_until
 from gui import MAIN_WINDOW, GuiScenario
 
 PASSPHRASE = "seven quiet harbours 42"
 WRONG_PASSPHRASE = "seven quiet harbours 43"
 
 
+def focus(display, wid, timeout=30):
+    """Brings the window to the front and waits until it holds the
+    keyboard focus, as a person waits for a window before typing into it:
+    a slow build maps and activates its windows late."""
+    deadline = time.monotonic() + timeout
+    while True:
+        display.tool("xdotool", "windowactivate", wid, check_rc=False)
+        time.sleep(0.2)
+        active = (display.tool("xdotool", "getactivewindow", check_rc=False) or "").strip()
+        if active == wid:
+            return
+        if time.monotonic() > deadline:
+            raise TestFailure("the window %s did not take the focus (the active one is %r)" % (wid, active))
+
+
+def press(display, wid, *keys):
+    """The keys, typed into the window once it has the focus."""
+    focus(display, wid)
+    display.tool("xdotool", "key", "--clearmodifiers", *keys)
+
+
 def type_text(display, wid, text):
-    display.tool("xdotool", "windowactivate", "--sync", wid, check_rc=False)
+    focus(display, wid)
     display.tool("xdotool", "type", "--delay", "40", text)
+
+
+def choose(scenario, node, wid, menu_key, item_key):
+    """A menu's item by its mnemonics: the item's key once the menu shows
+    (typed before, it would go to the window instead)."""
+    display = scenario.display
+    before = [found for found, _ in display.windows(node)]
+    press(display, wid, menu_key)
+    display.wait_for_new_window(node, before, timeout=30)
+    display.tool("xdotool", "key", item_key)
 
 
 def read_enlarged_until(display, path, wid, wanted, timeout=30):
@@ -47,35 +78,36 @@ def encrypt(scenario, node, wid):
     """Settings > Encrypt Wallet: the passphrase twice, Yes to the warning,
     Return on the notice; the program's exit code."""
     display = scenario.display
-    display.key(wid, "alt+s")
-    display.tool("xdotool", "key", "e")
+    choose(scenario, node, wid, "alt+s", "e")
     dialog = display.wait_for_window(node, "Encrypt wallet", timeout=30)
     # The old passphrase's field is hidden: the new one has the focus.
     type_text(display, dialog, PASSPHRASE)
-    display.tool("xdotool", "key", "Tab")
+    press(display, dialog, "Tab")
     type_text(display, dialog, PASSPHRASE)
-    display.tool("xdotool", "key", "Return")
+    press(display, dialog, "Return")
     question = display.wait_for_window(node, "Confirm wallet encryption", timeout=30)
     text = display.read_window_until(scenario.path("confirm.png"), question, ["LOSE ALL"])
     check("LOSE ALL OF YOUR" in text, "the warning before encryption: %r" % text)
-    display.key(question, "alt+y")
+    press(display, question, "alt+y")
     notice = display.wait_for_window(node, "Wallet encrypted", timeout=60)
     text = display.read_window_until(scenario.path("notice.png"), notice, ["close now"])
     check("will close now" in text, "the notice after encryption: %r" % text)
-    display.key(notice, "Return")
+    press(display, notice, "Return")
     return node.wait_for_exit(120)
 
 
 def console_replies(scenario, node, wid):
     """Help > Debug window, the console tab, "getblockcount" then "help"."""
     display = scenario.display
-    display.key(wid, "alt+h")
-    display.tool("xdotool", "key", "d")
+    choose(scenario, node, wid, "alt+h", "d")
     console = display.wait_for_window(node, "Quorvella - Debug window", timeout=30)
-    display.key(console, "alt+c")
+    press(display, console, "alt+c")
+    # The person waits for the console's prompt before typing.
+    text = read_enlarged_until(display, scenario.path("console.png"), console, ["Welcome"])
+    check("Welcome" in text, "the console's welcome text: %r" % text)
     height = node.rpc("getblockcount")
     type_text(display, console, "getblockcount")
-    display.tool("xdotool", "key", "Return")
+    press(display, console, "Return")
     shot = scenario.path("console-getblockcount.png")
     text = read_enlarged_until(display, shot, console, ["getblockcount", str(height)])
     reply = text.split("getblockcount", 1)[-1]
@@ -83,11 +115,11 @@ def console_replies(scenario, node, wid):
           "the console's reply to getblockcount is the node's height %d: %r" % (height, text))
 
     type_text(display, console, "help")
-    display.tool("xdotool", "key", "Return")
+    press(display, console, "Return")
     # The list of commands ends with the wallet's, in order of their names.
     text = read_enlarged_until(display, scenario.path("console-help.png"), console, ["walletpassphrase"])
     check("walletpassphrase" in text and "walletlock" in text, "the console's reply to help: %r" % text)
-    display.key(console, "Escape")
+    press(display, console, "Escape")
     wait_until(lambda: not display.is_mapped(console), 30, "the debug window closed")
 
 
@@ -105,30 +137,36 @@ def unlock_for_staking(scenario, node, wid):
     """Settings > Unlock Wallet: a wrong passphrase is refused, the right one
     unlocks for staking only."""
     display = scenario.display
-    display.key(wid, "alt+s")
-    display.tool("xdotool", "key", "u")
+    choose(scenario, node, wid, "alt+s", "u")
     dialog = display.wait_for_window(node, "Unlock wallet", timeout=30)
     text = display.read_window_until(scenario.path("unlock.png"), dialog, ["staking only"])
     check("For staking only" in text, "the unlock dialog offers staking only: %r" % text)
     type_text(display, dialog, WRONG_PASSPHRASE)
-    display.tool("xdotool", "key", "Return")
+    press(display, dialog, "Return")
     refusal = display.wait_for_window(node, "Wallet unlock failed", timeout=60)
     text = display.read_window_until(scenario.path("refusal.png"), refusal, ["incorrect"])
     check("incorrect" in text, "the refusal of a wrong passphrase: %r" % text)
-    display.key(refusal, "Return")
+    press(display, refusal, "Return")
     check(display.is_mapped(dialog), "the unlock dialog stays open after a wrong passphrase")
     check("wallet passphrase" in key_refusal(node), "a wrong passphrase leaves the wallet locked")
-    display.key(dialog, "ctrl+a", "BackSpace")
+    press(display, dialog, "ctrl+a", "BackSpace")
     type_text(display, dialog, PASSPHRASE)
-    display.tool("xdotool", "key", "Return")
+    press(display, dialog, "Return")
     wait_until(lambda: not display.is_mapped(dialog), 60, "the unlock dialog closed")
 
 
 def run(scenario):
     display = scenario.display
     # The peer keeps the GUI's node online and in sync but does not stake.
-    peer = scenario.add_fixture_node(["-listen", "-staking=0"])
-    node = scenario.make_gui(scenario.add_fixture_node(connect=["127.0.0.1:%d" % peer.port], start=False))
+    peer = scenario.add_fixture_node(["-listen", "-staking=0"], start=False)
+    node = scenario.add_fixture_node(connect=["127.0.0.1:%d" % peer.port], start=False)
+    # Both import the fixture chain as plain nodes (the GUI's not staking
+    # yet); the GUI program then starts on the imported chain.
+    start_nodes([peer, node], ["-staking=0"])
+    for imported in (peer, node):
+        check_equal(imported.rpc("getbestblockhash"), FIXTURE_TIP_HASH, "the fixture chain in " + imported.name)
+    check_equal(node.stop(), 0, "exit code after the import")
+    scenario.make_gui(node)
     wallet_file = os.path.join(node.network_dir, "wallet.dat")
 
     wid = start_gui(scenario, node)
@@ -151,12 +189,18 @@ def run(scenario):
 
     console_replies(scenario, node, wid)
 
+    height = node.rpc("getblockcount")
     unlock_for_staking(scenario, node, wid)
     refusal = key_refusal(node)
     check("unlocked for staking only" in refusal, "dumpprivkey's refusal: %r" % refusal)
-    wait_until(lambda: node.rpc("getstakinginfo")["staking"], 120, "the node staking after the unlock")
-    height = node.rpc("getblockcount")
-    wait_until(lambda: node.rpc("getblockcount") > height, 300, "a block staked by the unlocked wallet")
+    # The minter first waits a minute for more peers; the node then reports
+    # staking once a search found no kernel, so a search that finds one at
+    # once shows the block first. The peer does not stake: a new block is
+    # the wallet's.
+    def staked():
+        return node.rpc("getblockcount") > height
+    wait_until(lambda: staked() or node.rpc("getstakinginfo")["staking"], 300, "the node staking after the unlock")
+    wait_until(staked, 300, "a block staked by the unlocked wallet")
 
     display.key(wid, "alt+F4")
     check_equal(node.wait_for_exit(60), 0, "exit code after closing the window")
