@@ -6,10 +6,11 @@
 # over the fixture wallet's history (overview, history, transaction
 # details, receiving addresses, address editor, QR code, address book), the
 # send page with two recipients and its confirmation box, the coin control
-# dialog in both modes, the tray menu, a new node's window while it syncs,
-# the usage box and the missing data directory's box
-# (test/functional/gui_screenshots.py); the build folder is build/ unless
-# BUILD_DIR names another.
+# dialog in both modes, the tray menu, the sign and verify tabs, every
+# options tab, the debug window with a console reply, the passphrase dialog
+# in each mode, a new node's window while it syncs, the usage box and the
+# missing data directory's box (test/functional/gui_screenshots.py); the
+# build folder is build/ unless BUILD_DIR names another.
 #   contrib/screenshots.sh <folder>
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: $0 <folder>" >&2; exit 2; }

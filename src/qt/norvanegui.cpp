@@ -80,7 +80,13 @@ NorvaneGUI::NorvaneGUI(QWidget* parent) : QMainWindow(parent)
 
     rpcConsole = new RPCConsole(this);
     rpcConsole->setObjectName("rpcConsole");
-    connect(openRPCConsoleAction, &QAction::triggered, rpcConsole, &QWidget::show);
+    // Opened again while it is already shown, the console may lie behind
+    // other windows: it comes to the front with the keyboard focus.
+    connect(openRPCConsoleAction, &QAction::triggered, rpcConsole, [this] {
+        rpcConsole->show();
+        rpcConsole->raise();
+        rpcConsole->activateWindow();
+    });
 
     connect(addressBookPage, &AddressBookPage::verifyMessage, this,
             qOverload<const QString&>(&NorvaneGUI::gotoVerifyMessageTab));

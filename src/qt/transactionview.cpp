@@ -17,6 +17,7 @@
 #include <QCursor>
 #include <QDateTimeEdit>
 #include <QDoubleValidator>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,8 +27,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +39,21 @@ namespace {
 const int STATUS_COLUMN_WIDTH = 23;
 
 QDateTime StartOfDay(const QDate& date) { return QDateTime(date, QTime(0, 0)); }
+
+// The date column is 120 wide, or wider where the longest date text of the
+// locale needs more in the table's font: a cut date hides its time.
+int DateColumnWidth(const QTableView* table)
+{
+    const QFontMetrics metrics(table->font());
+    // The item delegate's margin on either side of a cell's text.
+    const int nMargins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+    int nWidth = 120;
+    for (int nMonth = 1; nMonth <= 12; nMonth++) {
+        const QString text = GUIUtil::formatDateTime(QDateTime(QDate(2000, nMonth, 28), QTime(23, 58)));
+        nWidth = std::max(nWidth, metrics.horizontalAdvance(text) + nMargins);
+    }
+    return nWidth;
+}
 
 }  // namespace
 
@@ -189,7 +208,7 @@ void TransactionView::attachModel(WalletModel* modelIn)
 
     QHeaderView* header = transactionView->horizontalHeader();
     header->resizeSection(TransactionTableModel::StatusColumn, STATUS_COLUMN_WIDTH);
-    header->resizeSection(TransactionTableModel::DateColumn, 120);
+    header->resizeSection(TransactionTableModel::DateColumn, DateColumnWidth(transactionView));
     header->resizeSection(TransactionTableModel::TypeColumn, 120);
     header->setSectionResizeMode(TransactionTableModel::AddressColumn, QHeaderView::Stretch);
     header->resizeSection(TransactionTableModel::AmountColumn, 100);

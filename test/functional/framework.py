@@ -206,6 +206,9 @@ class TestNode:
         # The command the program runs under, if any (["ip", "netns", "exec",
         # name] runs it in a network namespace).
         self.launcher = []
+        # Seconds a start may take until "Done loading" (a GUI node of a
+        # sanitizer build takes longer).
+        self.start_timeout = 120
         self.process = None
         self.stdout_path = os.path.join(datadir, "stdout.txt")
         self.stderr_path = os.path.join(datadir, "stderr.txt")
@@ -241,7 +244,7 @@ class TestNode:
     def wait_for_start(self, extra_args=()):
         """Returns once the start-up is done and the RPC server answers
         (unless "-server=0" is among the arguments)."""
-        self.wait_for_log("Done loading\n", timeout=120)
+        self.wait_for_log("Done loading\n", timeout=self.start_timeout)
         if "-server=0" not in self.args(extra_args):
             self.wait_for_rpc()
 

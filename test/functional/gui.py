@@ -30,6 +30,12 @@ import time
 from framework import NODE_ENV, Scenario, TestFailure, TestNode, check, wait_until
 
 PROGRAM = "Quorvella-qt"
+# Seconds a GUI node of a sanitizer build may take to start. Its malloc
+# unwinds every stack fully (see Display), which makes the start-up's
+# allocations many times slower: importing the fixture chain took 132 s
+# there against 15 s with the sanitizers' default unwinding, on a loaded
+# machine.
+SANITIZED_START_TIMEOUT = 600
 # The main window on the test network, once the node runs.
 MAIN_WINDOW = "Quorvella - Wallet [testnet]"
 
@@ -117,6 +123,10 @@ class Display:
         """The tools' environment: the display without the nodes' preloads."""
         env = dict(self.env)
         env.pop("LD_PRELOAD", None)
+        # Tesseract's worker threads spin while they wait for each other:
+        # on a loaded machine one reading took over two minutes with them,
+        # a few seconds with one thread.
+        env["OMP_THREAD_LIMIT"] = "1"
         return env
 
     def tool(self, *args, check_rc=True, timeout=30):
@@ -218,6 +228,7 @@ class GuiScenario(Scenario):
     def __init__(self, build_dir, name):
         super().__init__(build_dir, name)
         self.gui_program = os.path.join(self.build_dir, PROGRAM)
+        self.sanitized = self.is_sanitizer_build()
         check(os.path.exists(self.gui_program), "the GUI program is not built: " + self.gui_program)
         for tool in ("Xvfb", "openbox", "xdotool", "import", "tesseract", "xwininfo", "xprop", "trayer"):
             check(shutil.which(tool) is not None, "%s is missing (contrib/install-deps.sh --test)" % tool)
@@ -236,7 +247,16 @@ class GuiScenario(Scenario):
     def make_gui(self, node):
         node.program = self.gui_program
         node.env = self.display.env
+        if self.sanitized:
+            node.start_timeout = SANITIZED_START_TIMEOUT
         return node
+
+    def is_sanitizer_build(self):
+        try:
+            with open(os.path.join(self.build_dir, "CMakeCache.txt")) as cache:
+                return any(line.strip() == "QUORVELLA_SANITIZE:BOOL=ON" for line in cache)
+        except OSError:
+            return False
 
     def finish(self, failed):
         try:

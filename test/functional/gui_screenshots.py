@@ -6,6 +6,9 @@ pages over the fixture wallet's history (overview, history, a transaction's
 details, the receiving addresses, the address editor, a QR code, the
 address book), the send page with two recipients, its confirmation box,
 the coin control dialog in tree and in list mode, the tray icon's menu,
+the sign and verify tabs, every options tab, the debug window with a reply
+in its console, the passphrase dialog in each mode the menus reach
+(encrypt with its warning and notice, then unlock for staking and change),
 the window of a new node while it syncs, the usage box and
 the missing data directory's box, as PNG files in the given folder.
 
@@ -67,6 +70,8 @@ def photograph_pages(display, node, wid, shoot):
     display.key(wid, "alt+5")
     time.sleep(1)
     shoot("address-book", wid)
+
+PASSPHRASE = "seven quiet harbours 42"
 
 
 def photograph(scenario, out):
@@ -151,6 +156,70 @@ def photograph(scenario, out):
     time.sleep(2)
     shoot("tray-menu", None)
     display.tool("xdotool", "key", "Escape")
+
+    # File > Sign message, then the verify tab by its mnemonic.
+    display.key(wid, "alt+f")
+    display.tool("xdotool", "key", "m")
+    signatures = display.wait_for_window(node, "Signatures - Sign / Verify a Message", timeout=30)
+    # A new window is painted a moment after it is mapped.
+    display.read_window_until(os.path.join(out, "sign-message.png"), signatures, ["sign messages"])
+    saved.append(os.path.join(out, "sign-message.png"))
+    display.key(signatures, "alt+v")
+    time.sleep(1)
+    shoot("verify-message", signatures)
+    display.key(signatures, "Escape")
+
+    display.key(wid, "alt+s")
+    display.tool("xdotool", "key", "o")
+    options = display.wait_for_window(node, "Options", timeout=30)
+    for tab in ("main", "network", "window", "display"):
+        display.key(options, "alt+" + tab[0])
+        time.sleep(1)
+        shoot("options-" + tab, options)
+    display.key(options, "Escape")
+
+    display.key(wid, "alt+h")
+    display.tool("xdotool", "key", "d")
+    console = display.wait_for_window(node, "Quorvella - Debug window", timeout=30)
+    shoot("debug-window-information", console)
+    display.key(console, "alt+c")
+    display.tool("xdotool", "type", "getinfo")
+    display.tool("xdotool", "key", "Return")
+    display.read_window_until(os.path.join(out, "debug-window-console.png"), console, ["blocks"])
+    saved.append(os.path.join(out, "debug-window-console.png"))
+    display.key(console, "Escape")
+
+    # The passphrase dialog in each mode the menus reach: encrypting ends
+    # the program, the next start offers unlocking and a new passphrase.
+    display.key(wid, "alt+s")
+    display.tool("xdotool", "key", "e")
+    dialog = display.wait_for_window(node, "Encrypt wallet", timeout=30)
+    shoot("passphrase-encrypt", dialog)
+    display.tool("xdotool", "type", PASSPHRASE)
+    display.tool("xdotool", "key", "Tab")
+    display.tool("xdotool", "type", PASSPHRASE)
+    display.tool("xdotool", "key", "Return")
+    question = display.wait_for_window(node, "Confirm wallet encryption", timeout=30)
+    shoot("passphrase-encrypt-confirm", question)
+    display.key(question, "alt+y")
+    notice = display.wait_for_window(node, "Wallet encrypted", timeout=60)
+    shoot("passphrase-encrypted", notice)
+    display.key(notice, "Return")
+    check_equal(node.wait_for_exit(120), 0, "exit code after the encryption")
+
+    node.start(["-server"], wait=False)
+    node.wait_for_start(["-server"])
+    wid = display.wait_for_window(node, MAIN_WINDOW)
+    display.key(wid, "alt+s")
+    display.tool("xdotool", "key", "u")
+    dialog = display.wait_for_window(node, "Unlock wallet", timeout=30)
+    shoot("passphrase-unlock-staking", dialog)
+    display.key(dialog, "Escape")
+    display.key(wid, "alt+s")
+    display.tool("xdotool", "key", "c")
+    dialog = display.wait_for_window(node, "Change passphrase", timeout=30)
+    shoot("passphrase-change", dialog)
+    display.key(dialog, "Escape")
     display.key(wid, "alt+F4")
     check_equal(node.wait_for_exit(60), 0, "exit code after closing")
 

@@ -13,6 +13,7 @@
 #include "qt/clientmodel.h"
 #include "qt/notificator.h"
 #include "qt/optionsmodel.h"
+#include "qt/rpcconsole.h"
 #include "qt/stakingestimate.h"
 #include "qt/transactiontablemodel.h"
 #include "qt/transactionview.h"
@@ -25,6 +26,7 @@
 #include "wallet/stakeminer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateTime>
 #include <QDropEvent>
 #include <QLabel>
@@ -36,6 +38,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -349,6 +352,29 @@ TEST_F(NorvaneGUITest, TabsSwitchPagesAndRebindTheExportAction)
             EXPECT_EQ(fWasBound, fBound) << c.pszAction << " " << pszPage;
         }
     }
+}
+
+TEST_F(NorvaneGUITest, DebugWindowActionBringsTheConsoleToTheFront)
+{
+    auto* console = Child<RPCConsole>("rpcConsole");
+    ASSERT_NE(console, nullptr);
+    // The toolkit counts a dialog active while its parent is: the test asks
+    // which window has the focus.
+    const auto focused = [](QWidget* widget) {
+        return QTest::qWaitFor([widget] { return QApplication::activeWindow() == widget; });
+    };
+    window->show();
+    ASSERT_TRUE(focused(window.get()));
+    Action("openRPCConsoleAction")->trigger();
+    EXPECT_TRUE(focused(console));
+    // The user goes back to the main window and opens the console again:
+    // it is shown already, and yet it takes the focus.
+    window->activateWindow();
+    ASSERT_TRUE(focused(window.get()));
+    Action("openRPCConsoleAction")->trigger();
+    EXPECT_TRUE(focused(console));
+    console->hide();
+    window->hide();
 }
 
 TEST_F(NorvaneGUITest, ErrorsAndTheFeeQuestionAskWithTheirTexts)

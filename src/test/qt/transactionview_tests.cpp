@@ -18,6 +18,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -358,6 +359,20 @@ TEST_F(TransactionViewTest, DetailsDialogOnEachRowKind)
 }
 
 // The export writes the filtered rows in the table's order.
+TEST_F(TransactionViewTest, DateColumnHoldsTheDatesUncut)
+{
+    view->resize(900, 400);
+    view->show();
+    QHeaderView* header = Table()->horizontalHeader();
+    // At least 120, and as wide as the widest of the rows' dates needs.
+    const int nDateWidth = header->sectionSize(TransactionTableModel::DateColumn);
+    EXPECT_GE(nDateWidth, 120);
+    ASSERT_GT(Table()->model()->rowCount(), 0);
+    const QAbstractItemView* table = Table();
+    EXPECT_GE(nDateWidth, table->sizeHintForColumn(TransactionTableModel::DateColumn));
+    view->hide();
+}
+
 TEST_F(TransactionViewTest, ExportWritesTheFilteredRows)
 {
     Choose(Combo(1), "Sent to");
