@@ -5,8 +5,9 @@
 // transaction, input or output is its own, and sums its balances over every
 // wallet transaction.
 //
-// cs_wallet guards every map, the order counter and the default key; it is
-// taken after cs_main. The balances and the staking lists take it
+// cs_wallet guards every map, the order counter, the default key, the
+// highest master key id and the first key time (GUARDED_BY); it is taken
+// after cs_main. The balances and the staking lists take it
 // themselves; the other operations expect their caller to hold it. The
 // single-record writes take no lock.
 //
