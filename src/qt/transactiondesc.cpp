@@ -42,7 +42,7 @@ std::string ValueOf(const std::map<std::string, std::string>& mapValues, const c
 }
 
 // The escaped label of the destination and a blank, or nothing.
-QString LabelPrefix(const CWallet& wallet, const CDestination& dest)
+QString LabelPrefix(const CWallet& wallet, const CDestination& dest) REQUIRES(wallet.cs_wallet)
 {
     auto mi = wallet.mapAddressBook.find(dest);
     if (mi == wallet.mapAddressBook.end() || mi->second.empty())

@@ -55,6 +55,7 @@ void AppendDescription(CJsonObject& obj, const CDestination& dest)
 // empty label.
 void AppendAccount(CJsonObject& obj, const CDestination& dest)
 {
+    AssertLockHeld(mainWallet->cs_wallet);
     auto it = mainWallet->mapAddressBook.find(dest);
     if (it != mainWallet->mapAddressBook.end())
         obj.emplace_back("account", it->second);

@@ -200,6 +200,7 @@ CJsonValue RpcListUnspent(const CJsonArray& params, bool fHelp)
 
     CJsonArray vResults;
     std::vector<CSpendableOutput> vCoins;
+    AssertLockHeld(mainWallet->cs_wallet);
     mainWallet->ListSpendableOutputs(vCoins, false, nullptr);
     for (const CSpendableOutput& coin : vCoins) {
         if (coin.nDepth < nMinDepth || coin.nDepth > nMaxDepth)

@@ -22,6 +22,7 @@ namespace {
 
 // Every address-book destination labelled exactly with the account.
 std::set<CDestination> AddressesOfAccount(const CWallet& wallet, const std::string& strAccount)
+    REQUIRES(wallet.cs_wallet)
 {
     std::set<CDestination> setAddresses;
     for (const auto& entry : wallet.mapAddressBook) {
@@ -40,6 +41,7 @@ CJsonValue ListAccounts(const CJsonArray& params, bool fHelp)
     RequireAccountsApi();
     const int nMinDepth = !params.empty() ? params[0].GetInt() : 1;
     CWallet& wallet = MainWallet();
+    AssertLockHeld(wallet.cs_wallet);
 
     std::map<std::string, int64_t> mapBalances;
     for (const auto& entry : wallet.mapAddressBook) {
@@ -86,6 +88,7 @@ CJsonValue GetReceivedByAccount(const CJsonArray& params, bool fHelp)
     const int nMinDepth = params.size() > 1 ? params[1].GetInt() : 1;
     const std::string strAccount = AccountFromJson(params[0]);
     const CWallet& wallet = MainWallet();
+    AssertLockHeld(wallet.cs_wallet);
     const std::set<CDestination> setAddresses = AddressesOfAccount(wallet, strAccount);
 
     const int64_t nAmount = SumReceived(nMinDepth, [&](const CTxOut& txout) {
@@ -105,6 +108,7 @@ CJsonValue GetAccount(const CJsonArray& params, bool fHelp)
     if (!address.IsValid())
         throw MakeRpcError(RPC_INVALID_ITEM, "Invalid Quorvella address");
     const CWallet& wallet = MainWallet();
+    AssertLockHeld(wallet.cs_wallet);
     auto mi = wallet.mapAddressBook.find(address.Destination());
     return mi != wallet.mapAddressBook.end() ? mi->second : std::string();
 }
@@ -123,11 +127,13 @@ CJsonValue Move(const CJsonArray& params, bool fHelp)
     const std::string strComment = params.size() > 4 ? params[4].GetStr() : std::string();
 
     CWallet& wallet = MainWallet();
+    AssertLockHeld(wallet.cs_wallet);
     CWalletDB walletdb(wallet.strFileName);
     if (!walletdb.TxnBegin())
         throw MakeRpcError(RPC_DATABASE_FAILURE, "database error");
     const int64_t nNow = NetworkTime();
-    const auto write = [&](const std::string& strAccount, int64_t nEntryAmount, const std::string& strOther) {
+    const auto write = [&](const std::string& strAccount, int64_t nEntryAmount, const std::string& strOther)
+                           REQUIRES(wallet.cs_wallet) {
         CAccountLedgerEntry entry;
         entry.strAccountName = strAccount;
         entry.nAmount = nEntryAmount;

@@ -82,6 +82,7 @@ CJsonValue SetAccount(const CJsonArray& params, bool fHelp)
     const CBase58Address address = AddressParam(params[0]);
     const std::string strAccount = OptionalAccount(params, 1);
     CWallet& wallet = MainWallet();
+    AssertLockHeld(wallet.cs_wallet);
     auto mi = wallet.mapAddressBook.find(address.Destination());
     if (mi != wallet.mapAddressBook.end()) {
         // The old account gets a fresh current address when this was it.
@@ -100,8 +101,10 @@ CJsonValue GetAddressesByAccount(const CJsonArray& params, bool fHelp)
         throw std::runtime_error("getaddressesbyaccount <account>\n"
                                  "Returns the list of addresses for the given account.");
     const std::string strAccount = AccountFromJson(params[0]);
+    const CWallet& wallet = MainWallet();
+    AssertLockHeld(wallet.cs_wallet);
     CJsonArray vAddresses;
-    for (const auto& item : MainWallet().mapAddressBook) {
+    for (const auto& item : wallet.mapAddressBook) {
         if (item.second == strAccount)
             vAddresses.emplace_back(CBase58Address(item.first).ToText());
     }

@@ -366,6 +366,7 @@ CJsonValue RpcImportWallet(const CJsonArray& params, bool fHelp)
     AssertLockHeld(cs_main);
     EnsureWalletUnlocked();
     CWallet& wallet = MainWallet();
+    AssertLockHeld(wallet.cs_wallet);
     const std::string strPath = params[0].GetStr();
     std::ifstream file(strPath.c_str());
     if (!file.is_open())

@@ -67,6 +67,7 @@ std::string AccountFromJson(const CJsonValue& value)
 int64_t GetAccountBalance(CWalletDB& walletdb, const std::string& strAccount, int nMinDepth)
 {
     CWallet& wallet = MainWallet();
+    AssertLockHeld(wallet.cs_wallet);
     int64_t nBalance = 0;
     for (const auto& item : wallet.mapWallet) {
         const CWalletTx& wtx = item.second;
@@ -90,8 +91,10 @@ int64_t GetAccountBalance(const std::string& strAccount, int nMinDepth)
 
 int64_t SumReceived(int nMinDepth, const std::function<bool(const CTxOut&)>& fIncludes)
 {
+    const CWallet& wallet = MainWallet();
+    AssertLockHeld(wallet.cs_wallet);
     int64_t nAmount = 0;
-    for (const auto& item : MainWallet().mapWallet) {
+    for (const auto& item : wallet.mapWallet) {
         const CWalletTx& wtx = item.second;
         if (wtx.IsCoinBase() || wtx.IsCoinStake() || !wtx.IsFinal() || wtx.ChainDepth() < nMinDepth)
             continue;
@@ -106,6 +109,7 @@ int64_t SumReceived(int nMinDepth, const std::function<bool(const CTxOut&)>& fIn
 CBase58Address GetAccountReceiveAddress(const std::string& strAccount, bool fForceNew)
 {
     CWallet& wallet = MainWallet();
+    AssertLockHeld(wallet.cs_wallet);
     CWalletDB walletdb(wallet.strFileName);
     CAccountRecord account;
     walletdb.ReadAccount(strAccount, account);

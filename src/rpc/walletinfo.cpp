@@ -33,6 +33,7 @@ CJsonValue GetInfo(const CJsonArray& params, bool fHelp)
                                  "Returns an object containing various state info.");
     AssertLockHeld(cs_main);
     CWallet& wallet = MainWallet();
+    AssertLockHeld(wallet.cs_wallet);
     size_t nConnections;
     {
         LOCK(cs_vNodes);
@@ -75,6 +76,7 @@ CJsonValue GetBalance(const CJsonArray& params, bool fHelp)
                                  "If [account] is specified, returns the balance in the account.");
     AssertLockHeld(cs_main);
     CWallet& wallet = MainWallet();
+    AssertLockHeld(wallet.cs_wallet);
     if (params.empty())
         return AmountToJson(wallet.SumTrustedBalance());
     const int nMinDepth = params.size() > 1 ? params[1].GetInt() : 1;

@@ -65,10 +65,10 @@ void ListTransactionsToJson(const CWalletTx& wtx, const std::string& strAccount,
                               : nDepth <= 0               ? "orphan"
                               : wtx.BlocksToMaturity() <= 0 ? "generate"
                                                           : "immature";
-    const auto& mapAddressBook = wtx.pwallet->mapAddressBook;
+    AssertLockHeld(wtx.pwallet->cs_wallet);
     for (const auto& received : listReceived) {
-        auto mi = mapAddressBook.find(received.first);
-        const std::string strLabel = mi != mapAddressBook.end() ? mi->second : std::string();
+        auto mi = wtx.pwallet->mapAddressBook.find(received.first);
+        const std::string strLabel = mi != wtx.pwallet->mapAddressBook.end() ? mi->second : std::string();
         if (!fAllAccounts && strAccount != strLabel)
             continue;
         CJsonObject entry{{"account", strLabel}};

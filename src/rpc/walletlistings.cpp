@@ -44,6 +44,7 @@ CJsonValue ListReceived(const CJsonArray& params, bool fByAccounts)
     const int nMinDepth = !params.empty() ? params[0].GetInt() : 1;
     const bool fIncludeEmpty = params.size() > 1 ? params[1].GetBool() : false;
     const CWallet& wallet = MainWallet();
+    AssertLockHeld(wallet.cs_wallet);
 
     std::map<CDestination, CReceivedTally> mapTally;
     for (const auto& item : wallet.mapWallet) {
@@ -140,7 +141,9 @@ CJsonValue ListTransactions(const CJsonArray& params, bool fHelp)
     const size_t nWanted = size_t(nCount) + size_t(nFrom);
 
     std::vector<CAccountLedgerEntry> entries;
-    const CWallet::OrderedHistory history = MainWallet().BuildOrderedHistory(entries, strAccount);
+    CWallet& wallet = MainWallet();
+    AssertLockHeld(wallet.cs_wallet);
+    const CWallet::OrderedHistory history = wallet.BuildOrderedHistory(entries, strAccount);
     CJsonArray newestFirst;
     for (auto it = history.rbegin(); it != history.rend() && newestFirst.size() < nWanted; ++it) {
         if (const CWalletTx* pwtx = it->second.first)
@@ -184,8 +187,10 @@ CJsonValue ListSinceBlock(const CJsonArray& params, bool fHelp)
             nDepthLimit = nBestHeight - pindexReference->nHeight + 1;
     }
 
+    const CWallet& wallet = MainWallet();
+    AssertLockHeld(wallet.cs_wallet);
     CJsonArray transactions;
-    for (const auto& item : MainWallet().mapWallet) {
+    for (const auto& item : wallet.mapWallet) {
         const CWalletTx& wtx = item.second;
         if (nDepthLimit == -1 || wtx.ChainDepth() < nDepthLimit)
             ListTransactionsToJson(wtx, "*", 0, true, transactions);
@@ -214,6 +219,7 @@ CJsonValue GetTransaction(const CJsonArray& params, bool fHelp)
     AssertLockHeld(cs_main);
     const uint256 hash(params[0].GetStr());
     const CWallet& wallet = MainWallet();
+    AssertLockHeld(wallet.cs_wallet);
     CJsonObject result;
 
     auto mi = wallet.mapWallet.find(hash);

@@ -156,6 +156,7 @@ CJsonValue KeyPoolRefill(const CJsonArray& params, bool fHelp)
     }
     EnsureWalletUnlocked();
     CWallet& wallet = MainWallet();
+    AssertLockHeld(wallet.cs_wallet);
     wallet.TopUpKeyPool(nTargetSize);
     if (wallet.setKeyPool.size() < nTargetSize)
         throw MakeRpcError(RPC_WALLET_FAILURE, "Error refreshing keypool.");

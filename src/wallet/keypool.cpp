@@ -200,6 +200,7 @@ CPublicKey CReserveKey::GetReservedKey()
         if (nIndex == -1) {
             WriteLog("CReserveKey::GetReservedKey(): Warning: Using default key instead of a new key, top up your "
                      "keypool!\n");
+            LOCK(pwallet->cs_wallet);
             vchPubKey = pwallet->vchDefaultPubKey;
         } else {
             vchPubKey = keypool.vchPubKey;

@@ -28,9 +28,6 @@ void CWallet::InitMembers()
     pScopeDb = nullptr;
     nFormatLevel = WALLET_FORMAT_BASE;
     nFormatCeiling = WALLET_FORMAT_BASE;
-    nHighestMasterKeyId = 0;
-    nNextOrderPos = 0;
-    nFirstKeyTime = 0;
 }
 
 CWallet::CWallet() : fHasFile(false) { InitMembers(); }
@@ -278,7 +275,8 @@ int64_t CWallet::SumUnconfirmedBalance() const
 }
 
 // The uncached credit of the immature generations of one kind in the best chain.
-static int64_t SumImmature(const CWallet& wallet, bool fCoinStake, const char* pszError) REQUIRES(cs_main)
+static int64_t SumImmature(const CWallet& wallet, bool fCoinStake, const char* pszError)
+    REQUIRES(cs_main, wallet.cs_wallet)
 {
     int64_t nTotal = 0;
     for (const auto& item : wallet.mapWallet) {

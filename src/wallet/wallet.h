@@ -5,8 +5,9 @@
 // transaction, input or output is its own, and sums its balances over every
 // wallet transaction.
 //
-// cs_wallet guards every map, the order counter and the default key; it is
-// taken after cs_main. The balances and the staking lists take it
+// cs_wallet guards every map, the order counter, the default key, the
+// highest master key id and the first key time (GUARDED_BY); it is taken
+// after cs_main. The balances and the staking lists take it
 // themselves; the other operations expect their caller to hold it. The
 // single-record writes take no lock.
 //
@@ -21,6 +22,7 @@
 #include "crypto/keyid.h"
 #include "primitives/transaction.h"
 #include "support/sync.h"
+#include "support/threadsafety.h"
 #include "support/uint256.h"
 #include "wallet/keystore.h"
 #include "wallet/walletdb.h"
@@ -123,21 +125,22 @@ public:
     mutable CReentrantMutex cs_wallet;
     bool fHasFile;
     std::string strFileName;
-    std::set<int64_t> setKeyPool;
-    std::map<CKeyID, CKeyMetaRecord> mapKeyMeta;
-    std::map<uint32_t, CMasterKey> mapMasterKeyRecords;
-    uint32_t nHighestMasterKeyId;
-    std::map<uint256, CWalletTx> mapWallet;
-    int64_t nNextOrderPos;
+    std::set<int64_t> setKeyPool GUARDED_BY(cs_wallet);
+    std::map<CKeyID, CKeyMetaRecord> mapKeyMeta GUARDED_BY(cs_wallet);
+    std::map<uint32_t, CMasterKey> mapMasterKeyRecords GUARDED_BY(cs_wallet);
+    uint32_t nHighestMasterKeyId GUARDED_BY(cs_wallet) = 0;
+    std::map<uint256, CWalletTx> mapWallet GUARDED_BY(cs_wallet);
+    int64_t nNextOrderPos GUARDED_BY(cs_wallet) = 0;
     // The entries of mapWallet by (order position, id): the order of
     // BuildOrderedHistory's transactions. AddToWallet keeps it and builds
     // it afresh when its size is not mapWallet's; whatever renumbers or
     // erases entries clears it or takes the entry out.
-    std::map<std::pair<int64_t, uint256>, CWalletTx*> mapTxsByOrder;
-    std::map<uint256, int> mapPeerRequestCounts;
-    std::map<CDestination, std::string> mapAddressBook;
-    CPublicKey vchDefaultPubKey;
-    int64_t nFirstKeyTime;  // 0: none known; 1: some key has no creation time
+    std::map<std::pair<int64_t, uint256>, CWalletTx*> mapTxsByOrder GUARDED_BY(cs_wallet);
+    std::map<uint256, int> mapPeerRequestCounts GUARDED_BY(cs_wallet);
+    std::map<CDestination, std::string> mapAddressBook GUARDED_BY(cs_wallet);
+    CPublicKey vchDefaultPubKey GUARDED_BY(cs_wallet);
+    // 0: none known; 1: some key has no creation time
+    int64_t nFirstKeyTime GUARDED_BY(cs_wallet) = 0;
 
     // (wallet, destination, label, is mine, status)
     boost::signals2::signal<void(CWallet*, const CDestination&, const std::string&, bool, ChangeType)>
@@ -160,19 +163,20 @@ public:
     bool RaiseFileVersion(int nLevel, CWalletDB* pdb, bool fExplicit);
     // The next history position; stores the one after it as "orderposnext"
     // through pdb or a handle of its own.
-    int64_t NextOrderPosition(CWalletDB* pdb = nullptr);
+    int64_t NextOrderPosition(CWalletDB* pdb = nullptr) REQUIRES(cs_wallet);
     // The wallet transactions and the account's accounting entries ("*": all
     // accounts; entries fills with them and must outlive the result) by
     // history position, transactions first among equal positions.
-    OrderedHistory BuildOrderedHistory(std::vector<CAccountLedgerEntry>& entries, const std::string& strAccount);
+    OrderedHistory BuildOrderedHistory(std::vector<CAccountLedgerEntry>& entries, const std::string& strAccount)
+        REQUIRES(cs_wallet);
     // Walks the history that BuildOrderedHistory gives for the account ""
     // from the highest position down, skipping pwtxSkip, to the first item
     // whose time (a transaction's effective time, an entry's time) is at
     // most nTolerated; its time in nTimeRet. False when there is none.
     // Throws std::runtime_error when the entries do not read.
-    bool LatestHistoryTimeUpTo(int64_t nTolerated, const CWalletTx* pwtxSkip, int64_t& nTimeRet);
+    bool LatestHistoryTimeUpTo(int64_t nTolerated, const CWalletTx* pwtxSkip, int64_t& nTimeRet) REQUIRES(cs_wallet);
     // Takes the transaction out of mapWallet and mapTxsByOrder.
-    void ForgetTransaction(const uint256& hash);
+    void ForgetTransaction(const uint256& hash) REQUIRES(cs_wallet);
     // The handle of the write scope (wallet/writescope.h) that the calling
     // thread holds on this wallet, or null.
     CWalletDB* ScopedWalletDB() const

@@ -117,7 +117,7 @@ bool CWallet::EncryptWithPassphrase(const LockedString& strPassphrase)
             // Nothing is sealed yet: giving up leaves no record behind and
             // no handle open. Sealed keys committed without their master
             // key record could never be opened again.
-            auto abandon = [&](const std::string& strWhat) {
+            auto abandon = [&](const std::string& strWhat) REQUIRES(cs_wallet) {
                 delete pEncryptionDb;  // aborts an open transaction
                 pEncryptionDb = nullptr;
                 mapMasterKeyRecords.erase(nMasterKeyId);

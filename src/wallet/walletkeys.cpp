@@ -46,6 +46,7 @@ bool CWallet::AddKey(const CKey& key)
     // A sealed key was written by StoreEncryptedKey.
     if (!fHasFile || IsEncrypted())
         return true;
+    LOCK(cs_wallet);
     return CWalletDB(strFileName).WriteKey(pubKey, key.GetPrivKey(), mapKeyMeta[pubKey.ComputeKeyId()]);
 }
 

@@ -53,7 +53,7 @@ bool LoadPlainKey(CWallet* pwallet, const CPublicKey& vchPubKey, const CPrivKey&
 // The "tx" record: the transaction checked against its id, then the repair
 // of records written in an old layout.
 bool LoadTransaction(CWallet* pwallet, CDataStream& ssKey, CDataStream& ssValue, WalletScanTally& tally,
-                     std::string& strErr)
+                     std::string& strErr) REQUIRES(pwallet->cs_wallet)
 {
     uint256 hash;
     ssKey >> hash;
@@ -392,7 +392,10 @@ WalletLoadResult CWallet::LoadFromFile(bool& fFirstRunRet)
     if (result != WALLET_LOAD_OK)
         return result;
 
-    fFirstRunRet = !vchDefaultPubKey.IsValid();
+    {
+        LOCK(cs_wallet);
+        fFirstRunRet = !vchDefaultPubKey.IsValid();
+    }
     // Read here, not in the thread: the options are written on this thread.
     if (OptionBool("-flushwallet", true)) {
         std::string* pstrFile = new std::string(strFileName);

@@ -135,20 +135,19 @@ int CWalletTx::CountPeerRequests() const
 {
     ALWAYS_ASSERT(pwallet != nullptr);
     LOCK(pwallet->cs_wallet);
-    const std::map<uint256, int>& mapCounts = pwallet->mapPeerRequestCounts;
     if (IsCoinBase() || IsCoinStake()) {
         if (hashBlock == 0)
             return -1;
-        auto mi = mapCounts.find(hashBlock);
-        return mi != mapCounts.end() ? mi->second : -1;
+        auto mi = pwallet->mapPeerRequestCounts.find(hashBlock);
+        return mi != pwallet->mapPeerRequestCounts.end() ? mi->second : -1;
     }
-    auto mi = mapCounts.find(GetHash());
-    if (mi == mapCounts.end())
+    auto mi = pwallet->mapPeerRequestCounts.find(GetHash());
+    if (mi == pwallet->mapPeerRequestCounts.end())
         return -1;
     int nRequests = mi->second;
     if (nRequests == 0 && hashBlock != 0) {
-        auto mb = mapCounts.find(hashBlock);
-        nRequests = mb != mapCounts.end() ? mb->second : 1;
+        auto mb = pwallet->mapPeerRequestCounts.find(hashBlock);
+        nRequests = mb != pwallet->mapPeerRequestCounts.end() ? mb->second : 1;
     }
     return nRequests;
 }

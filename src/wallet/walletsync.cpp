@@ -185,7 +185,7 @@ bool CWallet::HasLiveSpender(const COutPoint& prevout, CTxDB& txdb) const
     // A wallet transaction at depth 0 or more that spends the out-point is
     // either pooled, and the pool names it, or in the best chain, and the
     // index names its position.
-    auto isLive = [this](const uint256& hashSpender) REQUIRES(cs_main) {
+    auto isLive = [this](const uint256& hashSpender) REQUIRES(cs_main, cs_wallet) {
         auto mi = mapWallet.find(hashSpender);
         return mi != mapWallet.end() && mi->second.ChainDepth() >= 0;
     };
