@@ -166,9 +166,8 @@ TEST_F(MessageLoopTest, SendHookThatWroteWakesTheSocketLoopAfterItsLock)
     for (const bool fWrite : {true, false}) {
         SCOPED_TRACE(fWrite);
         AddPeers(1);
-        CNetworkHooks hooks;
-        hooks.ProcessMessages = [](CPeer*) { return true; };
-        hooks.SendMessages = [fWrite](CPeer* ppeer, bool) {
+        CTestNetworkHooks hooks;
+        hooks.sendMessages = [fWrite](CPeer* ppeer, bool) {
             AssertLockHeld(ppeer->cs_vSend);
             if (fWrite)
                 ppeer->SendMessage("ping");
@@ -176,7 +175,7 @@ TEST_F(MessageLoopTest, SendHookThatWroteWakesTheSocketLoopAfterItsLock)
             fShuttingDown = true;
             return true;
         };
-        SetNetworkHooks(hooks);
+        SetTestNetworkHooks(hooks);
         StartLoop(ThreadMessageHandlerBody, "ThreadMessageHandler started\n");
         thread.join();
         fShuttingDown = false;
