@@ -2,11 +2,10 @@
 // key's wallet (2,999 coin generations) under load: "getinfo", whose balance
 // walk reads every wallet transaction under cs_main, and "getblock" of the
 // tip, from 1 and 128 clients on kept-alive connections (128 is as many as
-// the server keeps open) and from 256 clients that each open a connection per
-// request (a client the server refuses for want of room tries again; only
-// answered requests count). Each benchmark is one round of requests, timed by
-// hand; counters: replies per second, and the latency of one reply at the
-// median and the 99th percentile in microseconds.
+// the server keeps open: more clients would only measure its refusals).
+// Each benchmark is one round of requests, timed by hand; counters: replies
+// per second, and the latency of one reply at the median and the 99th
+// percentile in microseconds.
 #include "rpc/connection.h"
 #include "rpc/http.h"
 #include "rpc/json.h"
@@ -22,7 +21,6 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -38,8 +36,6 @@ const std::string strPassword = "bench-password-long-enough";
 // Requests of one round, shared by the clients.
 const int REQUESTS_GETINFO = 2000;
 const int REQUESTS_GETBLOCK = 20000;
-// The clients from which on each request has a connection of its own.
-const int CONNECTION_PER_REQUEST_FROM = 129;
 
 unsigned short FreePort()
 {
@@ -48,14 +44,14 @@ unsigned short FreePort()
     return acceptor.local_endpoint().port();
 }
 
-std::string Request(const std::string& strBody, bool fKeepAlive)
+std::string Request(const std::string& strBody)
 {
     return "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic " +
            Base64Encode(strUser + ":" + strPassword) + "\r\nContent-Type: application/json\r\nContent-Length: " +
-           NumberText(strBody.size()) + (fKeepAlive ? "" : "\r\nConnection: close") + "\r\n\r\n" + strBody;
+           NumberText(strBody.size()) + "\r\n\r\n" + strBody;
 }
 
-// One client connection.
+// One kept-alive client connection.
 class CClient
 {
 public:
@@ -104,7 +100,7 @@ unsigned short NodePort()
         });
         for (int i = 0; i < 1200; i++) {
             try {
-                if (!CClient(n).Ask(Request("{\"method\":\"getblockcount\",\"params\":[],\"id\":1}", true)).empty())
+                if (!CClient(n).Ask(Request("{\"method\":\"getblockcount\",\"params\":[],\"id\":1}")).empty())
                     return n;
             } catch (const std::exception&) {
             }
@@ -120,7 +116,7 @@ std::string GetBlockBody()
     static const std::string strBody = [] {
         CClient client(NodePort());
         CJsonValue reply;
-        if (!ReadJson(client.Ask(Request("{\"method\":\"getbestblockhash\",\"params\":[],\"id\":1}", true)), reply))
+        if (!ReadJson(client.Ask(Request("{\"method\":\"getbestblockhash\",\"params\":[],\"id\":1}")), reply))
             return std::string();
         return "{\"method\":\"getblock\",\"params\":[\"" + FindJsonMember(reply.GetObj(), "result").GetStr() +
                "\"],\"id\":1}";
@@ -129,8 +125,7 @@ std::string GetBlockBody()
 }
 
 // The clients share the round's requests, each sending its own one after
-// another; a failed request (a refused connection) is sent again after a
-// moment.
+// another on its own connection.
 void RunClients(benchmark::State& state, const std::string& strBody, int nRequests)
 {
     if (NodePort() == 0) {
@@ -138,9 +133,8 @@ void RunClients(benchmark::State& state, const std::string& strBody, int nReques
         return;
     }
     const int nClients = int(state.range(0));
-    const bool fKeepAlive = nClients < CONNECTION_PER_REQUEST_FROM;
-    const std::string strRequest = Request(strBody, fKeepAlive);
-    const size_t nReplyBytes = CClient(NodePort()).Ask(Request(strBody, true)).size();
+    const std::string strRequest = Request(strBody);
+    const size_t nReplyBytes = CClient(NodePort()).Ask(strRequest).size();
     if (nReplyBytes == 0) {
         state.SkipWithError("no reply");
         return;
@@ -152,31 +146,16 @@ void RunClients(benchmark::State& state, const std::string& strBody, int nReques
         std::vector<std::thread> vThreads;
         for (int i = 0; i < nClients; i++) {
             vThreads.emplace_back([&, i] {
-                std::unique_ptr<CClient> client;
-                if (fKeepAlive)
-                    client = std::make_unique<CClient>(NodePort());
+                CClient client(NodePort());
                 const int nMine = nRequests / nClients + (i < nRequests % nClients ? 1 : 0);
                 std::vector<int64_t>& v = vLatencies[size_t(i)];
                 v.reserve(size_t(nMine));
                 nReady++;
                 while (!fGo)
                     std::this_thread::yield();
-                while (int(v.size()) < nMine) {
+                for (int n = 0; n < nMine; n++) {
                     const auto start = std::chrono::steady_clock::now();
-                    std::string strReply;
-                    try {
-                        if (!fKeepAlive)
-                            client = std::make_unique<CClient>(NodePort());
-                        strReply = client->Ask(strRequest);
-                    } catch (const std::exception&) {
-                    }
-                    if (strReply.empty() && !fKeepAlive) {
-                        // Refused: the server is full; a moment's wait keeps
-                        // the retries from taking its processor.
-                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                        continue;
-                    }
-                    if (strReply.size() != nReplyBytes)
+                    if (client.Ask(strRequest).size() != nReplyBytes)
                         nOtherReplies++;
                     v.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                     std::chrono::steady_clock::now() - start)
@@ -221,9 +200,9 @@ void BM_RpcGetBlockLoad(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_RpcGetInfoLoad)->Arg(1)->Arg(128)->Arg(256)->UseManualTime()->Iterations(1)->Repetitions(3)
+BENCHMARK(BM_RpcGetInfoLoad)->Arg(1)->Arg(128)->UseManualTime()->Iterations(1)->Repetitions(3)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RpcGetBlockLoad)->Arg(1)->Arg(128)->Arg(256)->UseManualTime()->Iterations(1)->Repetitions(3)
+BENCHMARK(BM_RpcGetBlockLoad)->Arg(1)->Arg(128)->UseManualTime()->Iterations(1)->Repetitions(3)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
