@@ -181,11 +181,15 @@ CJsonObject DifficultyToJson()
 
 CJsonObject BlockToJson(const CBlock& block, const CBlockIndexEntry* pentry, bool fTxDetail)
 {
+    const uint256 hash = block.GetHash();
+    // The tree's first row is the transactions' ids: each is hashed once, for
+    // the coin generation's branch and for the list.
+    block.BuildMerkleTree();
     CAnchoredTx txFirst(block.vtx.at(0));
     txFirst.SetMerkleBranch(&block);
 
     CJsonObject result{
-        {"hash", block.GetHash().ToHex()},
+        {"hash", hash.ToHex()},
         {"confirmations", txFirst.ChainDepth()},
         {"size", uint64_t(SerializedSize(block, STREAM_NETWORK, PEER_PROTOCOL_NUMBER))},
         {"height", pentry->nHeight},
@@ -206,19 +210,21 @@ CJsonObject BlockToJson(const CBlock& block, const CBlockIndexEntry* pentry, boo
     result.emplace_back("flags", std::string(pentry->IsProofOfStake() ? "proof-of-stake" : "proof-of-work") +
                                      (pentry->GeneratedStakeModifier() ? " stake-modifier" : ""));
     result.emplace_back("proofhash",
-                        pentry->IsProofOfStake() ? pentry->hashProof.ToHex() : block.GetHash().ToHex());
+                        pentry->IsProofOfStake() ? pentry->hashProof.ToHex() : hash.ToHex());
     result.emplace_back("entropybit", int((pentry->nFlags >> 1) & 1));
     result.emplace_back("modifier", FormatText("%016llx", (unsigned long long)pentry->nStakeModifier));
     result.emplace_back("modifierchecksum", FormatText("%08x", (unsigned int)pentry->nStakeModifierChecksum));
 
     CJsonArray vtx;
-    for (const CTransaction& tx : block.vtx) {
+    vtx.reserve(block.vtx.size());
+    for (size_t i = 0; i < block.vtx.size(); i++) {
+        const std::string strTxId = block.vMerkleTree[i].ToHex();
         if (fTxDetail) {
-            CJsonObject entry{{"txid", tx.GetHash().ToHex()}};
-            TxToJson(tx, uint256(), entry);
+            CJsonObject entry{{"txid", strTxId}};
+            TxToJson(block.vtx[i], uint256(), entry);
             vtx.emplace_back(std::move(entry));
         } else {
-            vtx.emplace_back(tx.GetHash().ToHex());
+            vtx.emplace_back(strTxId);
         }
     }
     result.emplace_back("tx", std::move(vtx));

@@ -39,15 +39,16 @@ CJsonValue GetInfo(const CJsonArray& params, bool fHelp)
         LOCK(cs_vNodes);
         nConnections = vNodes.size();
     }
+    const CWallet::CBalanceSums sums = wallet.SumTrustedNewMintAndStake();
     ProxySetting proxy;
     const bool fProxy = GetNetworkProxy(NET_IPV4, proxy) && proxy.address.IsValid();
     CJsonObject result{
         {"version", FullVersionText()},
         {"protocolversion", PEER_PROTOCOL_NUMBER},
         {"walletversion", wallet.nFormatLevel},
-        {"balance", AmountToJson(wallet.SumTrustedBalance())},
-        {"newmint", AmountToJson(wallet.SumNewMint())},
-        {"stake", AmountToJson(wallet.SumImmatureStake())},
+        {"balance", AmountToJson(sums.nTrusted)},
+        {"newmint", AmountToJson(sums.nNewMint)},
+        {"stake", AmountToJson(sums.nStake)},
         {"blocks", nBestHeight},
         {"timeoffset", PeerTimeOffset()},
         {"moneysupply", AmountToJson(pBestEntry ? pBestEntry->nMoneySupply : 0)},

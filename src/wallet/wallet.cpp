@@ -8,6 +8,7 @@
 #include "wallet/ismine.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <stdexcept>
 
@@ -304,6 +305,39 @@ int64_t CWallet::SumImmatureStake() const
 {
     LOCK(cs_wallet);
     return SumImmature(*this, true, "CWallet::SumImmatureStake() : value out of range");
+}
+
+CWallet::CBalanceSums CWallet::SumTrustedNewMintAndStake() const
+{
+    LOCK(cs_wallet);
+    CBalanceSums sums;
+    // A failure of the trusted sum comes first; one of a generation sum is
+    // kept until the walk is done, and that sum takes no more credit.
+    std::exception_ptr pNewMintFailure, pStakeFailure;
+    for (const auto& item : mapWallet) {
+        const CWalletTx& wtx = item.second;
+        if (wtx.CountsAsConfirmed())
+            AddInRange(sums.nTrusted, wtx.GetAvailableCredit(), "CWallet::SumTrustedBalance() : value out of range");
+        const bool fCoinBase = wtx.IsCoinBase();
+        if (!fCoinBase && !wtx.IsCoinStake())
+            continue;
+        std::exception_ptr& pFailure = fCoinBase ? pNewMintFailure : pStakeFailure;
+        if (pFailure || wtx.ChainDepth() <= 0 || wtx.BlocksToMaturity() <= 0)
+            continue;
+        try {
+            if (fCoinBase)
+                AddInRange(sums.nNewMint, GetCredit(wtx), "CWallet::SumNewMint() : value out of range");
+            else
+                AddInRange(sums.nStake, GetCredit(wtx), "CWallet::SumImmatureStake() : value out of range");
+        } catch (const std::runtime_error&) {
+            pFailure = std::current_exception();
+        }
+    }
+    if (pNewMintFailure)
+        std::rethrow_exception(pNewMintFailure);
+    if (pStakeFailure)
+        std::rethrow_exception(pStakeFailure);
+    return sums;
 }
 
 void CWallet::ListOutputsWithDepth(std::vector<CSpendableOutput>& vCoins, int nMinDepth) const

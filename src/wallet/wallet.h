@@ -335,6 +335,15 @@ public:
     int64_t SumNewMint() const REQUIRES(cs_main);
     // The credit of immature coinstakes in the best chain.
     int64_t SumImmatureStake() const REQUIRES(cs_main);
+    // SumTrustedBalance, SumNewMint and SumImmatureStake from one walk of
+    // the transactions: the same figures, and the failure the three would
+    // meet first when called in that order.
+    struct CBalanceSums {
+        int64_t nTrusted = 0;
+        int64_t nNewMint = 0;
+        int64_t nStake = 0;
+    };
+    CBalanceSums SumTrustedNewMintAndStake() const REQUIRES(cs_main);
 
     // The unspent own outputs worth at least nIgnoreInputsBelow of final
     // wallet transactions at least nMinDepth deep, in transaction id and

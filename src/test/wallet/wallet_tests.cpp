@@ -323,6 +323,83 @@ TEST_F(WalletTest, TheFiveBalances)
     EXPECT_EQ(wallet.SumUnconfirmedBalance(), 7 + 60);
 }
 
+TEST_F(WalletTest, OneWalkGivesTheThreeSums)
+{
+    CWalletTx& wtxIn = Add(Tx({}, {CTxOut(100, Mine())}), 5);
+    Add(CoinBase(50), 3);
+    Add(CoinBase(20), 40);
+    Add(CoinStake(COutPoint(FilledHash(1), 0), 70), 3);
+    Add(CoinStake(COutPoint(FilledHash(2), 0), 80), 30);
+    CWalletTx& wtxPay = Add(Tx({COutPoint(wtxIn.GetHash(), 0)}, {CTxOut(60, Mine()), CTxOut(39, Other())}), 0);
+    wtxPay.vSupportingTxs.push_back(wtxIn);
+    wtxIn.MarkSpent(0);
+    std::vector<CBlockIndexEntry*> vFork = MakeChain(2, false, vChain[38], 5000);
+    Anchor(Add(CoinStake(COutPoint(FilledHash(3), 0), 1000), -1), vFork[1]);
+
+    const CWallet::CBalanceSums sums = wallet.SumTrustedNewMintAndStake();
+    EXPECT_EQ(sums.nTrusted, wallet.SumTrustedBalance());
+    EXPECT_EQ(sums.nTrusted, 20 + 80 + 60);
+    EXPECT_EQ(sums.nNewMint, wallet.SumNewMint());
+    EXPECT_EQ(sums.nNewMint, 50);
+    EXPECT_EQ(sums.nStake, wallet.SumImmatureStake());
+    EXPECT_EQ(sums.nStake, 70);
+}
+
+// The failure reported is the one of the first of SumTrustedBalance,
+// SumNewMint and SumImmatureStake that fails, wherever the walk meets it.
+TEST_F(WalletTest, OneWalkFailsAsTheFirstFailingSum)
+{
+    const std::string strCredit = "CWallet::GetCredit() : value out of range";
+    const std::string strTrusted = "CWallet::SumTrustedBalance() : value out of range";
+    const std::string strNewMint = "CWallet::SumNewMint() : value out of range";
+    const std::string strStake = "CWallet::SumImmatureStake() : value out of range";
+    // Immature stakes of MAX_MONEY / 4 + 1 (the fourth leaves the range),
+    // one stake above MAX_MONEY, immature generations of the same value, and
+    // confirmed payments of MAX_MONEY.
+    const struct {
+        int nStakes;
+        bool fStakeOutOfRange;
+        int nCoinBases, nPayments;
+        std::string strFailure;
+    } cases[] = {
+        {3, false, 3, 1, ""},
+        {4, false, 0, 0, strStake},
+        {0, true, 0, 0, strCredit},
+        {4, true, 4, 0, strNewMint},
+        {4, true, 4, 2, strTrusted},
+    };
+    const int64_t nQuarter = MAX_MONEY / 4 + 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("expected: " + c.strFailure);
+        wallet.mapWallet.clear();
+        for (int i = 0; i < c.nStakes; i++)
+            Add(CoinStake(COutPoint(FilledHash(uint8_t(10 + i)), 0), nQuarter), 3);
+        if (c.fStakeOutOfRange)
+            Add(CoinStake(COutPoint(FilledHash(9), 0), MAX_MONEY + 1), 3);
+        for (int i = 0; i < c.nCoinBases; i++)
+            Add(CoinBase(nQuarter), 3);
+        for (int i = 0; i < c.nPayments; i++)
+            Add(Tx({}, {CTxOut(MAX_MONEY, Mine())}), 5);
+
+        std::string strSeparate;
+        try {
+            (void)wallet.SumTrustedBalance();
+            (void)wallet.SumNewMint();
+            (void)wallet.SumImmatureStake();
+        } catch (const std::runtime_error& e) {
+            strSeparate = e.what();
+        }
+        std::string strOneWalk;
+        try {
+            (void)wallet.SumTrustedNewMintAndStake();
+        } catch (const std::runtime_error& e) {
+            strOneWalk = e.what();
+        }
+        EXPECT_EQ(strSeparate, c.strFailure);
+        EXPECT_EQ(strOneWalk, c.strFailure);
+    }
+}
+
 TEST_F(WalletTest, StakeCandidatesNeedTheMinimumDepth)
 {
     Add(Tx({}, {CTxOut(10, Mine())}), 19);
