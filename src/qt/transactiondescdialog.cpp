@@ -4,13 +4,23 @@
 
 #include "qt/forms/ui_transactiondescdialog.h"
 
-#include <QModelIndex>
+#include <QTimer>
 
 TransactionDescDialog::TransactionDescDialog(const QModelIndex& index, QWidget* parent)
-    : QDialog(parent), ui(new Ui::TransactionDescDialogForm)
+    : QDialog(parent), ui(new Ui::TransactionDescDialogForm), index(index)
 {
     ui->setupUi(this);
-    ui->detailText->setHtml(index.data(TransactionTableModel::DetailsHtmlRole).toString());
+    fillDetails();
+}
+
+void TransactionDescDialog::fillDetails()
+{
+    const QVariant details = index.data(TransactionTableModel::DetailsHtmlRole);
+    if (index.isValid() && !details.isValid()) {
+        QTimer::singleShot(100, this, &TransactionDescDialog::fillDetails);
+        return;
+    }
+    ui->detailText->setHtml(details.toString());
 }
 
 TransactionDescDialog::~TransactionDescDialog() { delete ui; }

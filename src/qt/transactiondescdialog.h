@@ -1,12 +1,13 @@
 // TransactionDescDialog: the details document of one transaction (the
 // transaction table's DetailsHtmlRole) in a read-only pane, with a Close
-// button. Run modally by the transaction view and discarded.
+// button. Run modally by the transaction view and discarded. While another
+// thread holds the chain the model has no details yet, and the dialog asks
+// again every 100 ms until it has them.
 #ifndef QUORVELLA_QT_TRANSACTIONDESCDIALOG_H
 #define QUORVELLA_QT_TRANSACTIONDESCDIALOG_H
 
 #include <QDialog>
-
-class QModelIndex;
+#include <QPersistentModelIndex>
 
 namespace Ui {
 class TransactionDescDialogForm;
@@ -23,7 +24,10 @@ public:
     ~TransactionDescDialog() override;
 
 private:
+    void fillDetails();
+
     Ui::TransactionDescDialogForm* ui;
+    QPersistentModelIndex index;
 };
 
 #endif  // QUORVELLA_QT_TRANSACTIONDESCDIALOG_H

@@ -150,11 +150,13 @@ public:
         return row;
     }
 
-    QString detailsHtml(const TransactionRow& row) const
+    // None (an invalid value) while another thread holds the chain; an
+    // empty text for a transaction no longer in the wallet.
+    QVariant detailsHtml(const TransactionRow& row) const
     {
         TRY_LOCK(cs_main, lockMain);
         if (!lockMain)
-            return QString();
+            return QVariant();
         LOCK(wallet->cs_wallet);
         auto mi = wallet->mapWallet.find(row.hash);
         if (mi == wallet->mapWallet.end())

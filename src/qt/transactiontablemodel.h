@@ -55,7 +55,7 @@ public:
     enum RoleIndex {
         KindRole = Qt::UserRole,  // TransactionRow::Kind as int
         DateTimeRole,             // QDateTime of the row's time
-        DetailsHtmlRole,          // the wallet transaction's details document
+        DetailsHtmlRole,          // the wallet transaction's details document; none while the chain is busy
         AddressTextRole,          // the row's address, unchanged
         AddressLabelRole,         // its label in the address book, or empty
         NetAmountRole,            // credit + debit as qint64

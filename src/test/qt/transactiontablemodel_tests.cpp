@@ -2,6 +2,7 @@
 
 #include "qt/guiutil.h"
 #include "qt/optionsmodel.h"
+#include "qt/transactiondescdialog.h"
 #include "qt/transactionrecord.h"
 #include "test/qt/historyfixture.h"
 #include "test/testlog.h"
@@ -17,6 +18,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -510,7 +512,8 @@ TEST_F(TransactionTableModelTest, ConfirmationPollAndLazyRefresh)
 }
 
 // While another thread holds cs_main the GUI thread never waits for it:
-// statuses stay as they were, details are empty, and a notification is
+// statuses stay as they were, details are none (a details dialog opened
+// then fills its pane once the chain is free), and a notification is
 // applied once the chain is free again.
 TEST_F(TransactionTableModelTest, BusyChainNeverBlocksTheGuiThread)
 {
@@ -533,7 +536,10 @@ TEST_F(TransactionTableModelTest, BusyChainNeverBlocksTheGuiThread)
 
     QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
     EXPECT_EQ(model->index(0, 0).data(M::StateRole).toInt(), int(TransactionRowStatus::Settling));
-    EXPECT_EQ(model->index(0, 0).data(M::DetailsHtmlRole).toString(), QString());
+    EXPECT_FALSE(model->index(0, 0).data(M::DetailsHtmlRole).isValid());
+    TransactionDescDialog dialog(model->index(0, 0));
+    QTextEdit* pane = dialog.findChild<QTextEdit*>("detailText");
+    EXPECT_EQ(pane->toPlainText(), "");
     Notify(hashNew, CT_NEW);
     QTest::qWait(50);
     EXPECT_EQ(model->rowCount(), 1);
@@ -545,6 +551,7 @@ TEST_F(TransactionTableModelTest, BusyChainNeverBlocksTheGuiThread)
     EXPECT_EQ(model->rowCount(), 2);
     EXPECT_EQ(Data(hash, 0, M::StateRole).toInt(), int(TransactionRowStatus::Settled));
     EXPECT_NE(Data(hash, 0, M::DetailsHtmlRole).toString().indexOf("<html>"), -1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pane->toPlainText().isEmpty(); }, 5000));
 }
 
 // The options' display unit and show-addresses flag.

@@ -358,7 +358,7 @@ TEST_F(TransactionViewTest, DetailsDialogOnEachRowKind)
     EXPECT_EQ(empty.findChild<QTextEdit*>("detailText")->toPlainText(), "");
 }
 
-// The export writes the filtered rows in the table's order.
+// The date column holds the dates uncut in the table's font.
 TEST_F(TransactionViewTest, DateColumnHoldsTheDatesUncut)
 {
     view->resize(900, 400);
@@ -373,6 +373,7 @@ TEST_F(TransactionViewTest, DateColumnHoldsTheDatesUncut)
     view->hide();
 }
 
+// The export writes the filtered rows in the table's order.
 TEST_F(TransactionViewTest, ExportWritesTheFilteredRows)
 {
     Choose(Combo(1), "Sent to");
