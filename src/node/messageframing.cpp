@@ -21,10 +21,12 @@
 
 namespace {
 
-// The size is read without cs_vSend: a stale value only moves the stop by
-// one message.
-size_t UnlockedSendSize(const CPeer* pfrom) NO_THREAD_SAFETY_ANALYSIS
+// The size of the peer's send stream. cs_vSend is held only while a message
+// is written or the socket loop sends, so the wait is short; a read without
+// it would race with the socket loop's erasing of the sent bytes.
+size_t SendSize(CPeer* pfrom)
 {
+    LOCK(pfrom->cs_vSend);
     return pfrom->vSend.size();
 }
 
@@ -82,7 +84,7 @@ bool ProcessMessages(CPeer* pfrom)
         if (pfrom->fDisconnectRequested)
             break;
         // Back-pressure: the replies wait until the socket loop sends them.
-        if (UnlockedSendSize(pfrom) >= SendBufferLimit())
+        if (SendSize(pfrom) >= SendBufferLimit())
             break;
         // What an earlier "getdata" asked for goes out before anything new is read.
         {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -156,6 +158,30 @@ TEST_F(MessageFramingTest, FullSendBufferHoldsBackTheRest)
     EXPECT_EQ(vFirst.size(), 102u);
     EXPECT_EQ(vFirst[2], 0u);
     EXPECT_EQ(vFirst.back(), 99u);
+}
+
+// The socket loop erases what it has sent from the send stream under
+// cs_vSend while the message loop reads: the read of the stream's size
+// before each message takes that lock too (ThreadSanitizer, which runs
+// these tests, reports the race otherwise).
+TEST_F(MessageFramingTest, SendStreamSizeIsReadUnderTheSendLock)
+{
+    CFakePeer fake("203.0.113.7", true);
+    fake.CompleteHandshake();
+    std::atomic<bool> fStop{false};
+    std::thread sender([&] {
+        while (!fStop) {
+            LOCK(fake.peer.cs_vSend);
+            fake.peer.vSend.erase(fake.peer.vSend.begin(), fake.peer.vSend.end());
+        }
+    });
+    for (uint64_t n = 0; n < 200; n++) {
+        fake.ReceiveBytes(Ping(n));
+        fake.Process();
+    }
+    fStop = true;
+    sender.join();
+    EXPECT_EQ(fake.RecvSize(), 0u);
 }
 
 // One message of nested headers, each claiming the rest of the buffer with a
