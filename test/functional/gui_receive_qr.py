@@ -12,6 +12,7 @@ import subprocess
 
 from framework import check, check_equal, wait_until
 from gui import MAIN_WINDOW, GuiScenario
+from gui_passphrase import focus
 from gui_start_stop import close_and_wait
 
 LABEL = "bakery"
@@ -47,7 +48,9 @@ def run(scenario):
     before = {w for w, _ in display.windows(node)}
     display.key(wid, "alt+q")
     dialog, title = display.wait_for_new_window(node, before)
-    # The URI field has the focus: select it all and copy it.
+    # Once the dialog holds the keyboard (a slow build activates it late),
+    # its URI field has the focus: select it all and copy it.
+    focus(display, dialog)
     display.key(dialog, "ctrl+a", "ctrl+c")
     shown = clipboard(display)
     check(shown.endswith("?label=" + LABEL), "the dialog shows a URI with the label: %r" % shown)
