@@ -6,6 +6,7 @@
 #include <ui_askpassphrasedialog.h>
 
 #include <QCoreApplication>
+#include <QFormLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -82,6 +83,10 @@ AskPassphraseDialog::AskPassphraseDialog(PassphraseMode modeIn, QWidget* parent)
         ui->warningLabel->setText(tr("Enter the old and new passphrase to the wallet."));
         break;
     }
+    takeHiddenRows();
+    // The form's one initial height fits no mode exactly: fit it to the rows
+    // this one shows, at the form's width.
+    resize(width(), heightForWidth(width()));
     textChanged();
     connect(ui->passEdit1, &QLineEdit::textChanged, this, &AskPassphraseDialog::textChanged);
     connect(ui->passEdit2, &QLineEdit::textChanged, this, &AskPassphraseDialog::textChanged);
@@ -203,6 +208,21 @@ void AskPassphraseDialog::textChanged()
         break;
     }
     ui->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(fAcceptable);
+}
+
+void AskPassphraseDialog::takeHiddenRows()
+{
+    // A form layout still spaces a row whose widgets are all hidden.
+    const auto isHidden = [](QLayoutItem* item) { return !item || (item->widget() && item->widget()->isHidden()); };
+    for (int nRow = ui->formLayout->rowCount() - 1; nRow >= 0; nRow--) {
+        if (!isHidden(ui->formLayout->itemAt(nRow, QFormLayout::LabelRole)) ||
+            !isHidden(ui->formLayout->itemAt(nRow, QFormLayout::FieldRole)))
+            continue;
+        // The widgets stay, hidden: the fields are still read and wiped.
+        const QFormLayout::TakeRowResult row = ui->formLayout->takeRow(nRow);
+        delete row.labelItem;
+        delete row.fieldItem;
+    }
 }
 
 void AskPassphraseDialog::showCapsLockState()

@@ -59,6 +59,9 @@ private:
     WalletModel* model;
     bool fCapsLockOn;
 
+    // Takes the rows whose widgets the mode hid out of the form's layout,
+    // so that they take no space.
+    void takeHiddenRows();
     void showCapsLockState();
 };
 

@@ -1,7 +1,8 @@
 // The passphrase dialog on a wallet model of a real wallet: when OK is
-// enabled in each mode, the boxes of every outcome with their exact texts,
-// the staking-only unlock, the end of the program after an encryption, the
-// Caps Lock inference and the wiping of the fields.
+// enabled in each mode, the rows shown in each mode, the boxes of every
+// outcome with their exact texts, the staking-only unlock, the end of the
+// program after an encryption, the Caps Lock inference and the wiping of
+// the fields.
 #include "qt/askpassphrasedialog.h"
 
 #include "qt/walletmodel.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -134,6 +136,43 @@ TEST(AskPassphraseDialog, OkIsEnabledExactlyWhileTheNeededFieldsHoldText)
         }
         EXPECT_EQ(dialog.findChild<QCheckBox*>("stakingCheckBox")->isVisible(), c.mode == UnlockForStaking);
         EXPECT_EQ(dialog.findChild<QCheckBox*>("stakingCheckBox")->isChecked(), c.mode == UnlockForStaking);
+    }
+}
+
+// The rows a mode hides take no space: the rows shown stand one spacing
+// apart (a hidden row of a form layout would still leave its spacing), the
+// buttons follow the last one, and the dialog is as tall as its content at
+// its width (neither stretched by the height of the longest mode nor
+// squeezed below it).
+TEST(AskPassphraseDialog, ShownRowsFollowEachOtherAtTheLayoutSpacing)
+{
+    const struct {
+        PassphraseMode mode;
+        std::vector<const char*> vRows;  // the widget shown in each row, top to bottom
+    } cases[] = {
+        {Encrypt, {"passEdit2", "passEdit3", "capsLabel"}},
+        {UnlockForStaking, {"passEdit1", "capsLabel", "stakingCheckBox"}},
+        {Unlock, {"passEdit1", "capsLabel"}},
+        {ChangePassphrase, {"passEdit1", "passEdit2", "passEdit3", "capsLabel"}},
+        {Decrypt, {"passEdit1", "capsLabel"}},
+    };
+    for (const auto& c : cases) {
+        AskPassphraseDialog dialog(c.mode);
+        SCOPED_TRACE(dialog.windowTitle().toStdString());
+        dialog.show();
+        const int nFormSpacing = dialog.findChild<QFormLayout*>("formLayout")->verticalSpacing();
+        const QWidget* previous = nullptr;
+        for (const char* pszName : c.vRows) {
+            const QWidget* row = dialog.findChild<QWidget*>(pszName);
+            ASSERT_TRUE(row->isVisible()) << pszName;
+            if (previous)
+                EXPECT_EQ(row->y() - (previous->y() + previous->height()), nFormSpacing) << pszName;
+            previous = row;
+        }
+        EXPECT_EQ(dialog.findChild<QDialogButtonBox*>("buttonBox")->y() - (previous->y() + previous->height()),
+                  dialog.layout()->spacing());
+        EXPECT_EQ(dialog.width(), 598);
+        EXPECT_EQ(dialog.height(), dialog.heightForWidth(dialog.width()));
     }
 }
 
@@ -332,3 +371,4 @@ TEST(AskPassphraseDialog, FieldsHoldOnlyBlanksWithNoUndoBeforeTheyGo)
         EXPECT_FALSE(vUndoAfterWipe[n - 1]) << n;
     }
 }
+
