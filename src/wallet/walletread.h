@@ -56,11 +56,14 @@ struct CWalletTxRow {
     int64_t nFee;
 };
 
-// The lines of one wallet transaction for the account ("*": every account):
-// its sends, one per output that is not own change (none for a coinstake
-// and none unless the account sent it), then, when the transaction is at
-// least nMinDepth deep, one receipt per own output whose label is the
-// account. A coinstake gives only its first such receipt.
+// The lines of one of the wallet's transactions for the account ("*": every
+// account): its sends, one per output that is not change (none for a
+// coinstake and none unless the account sent it), then, when the
+// transaction is at least nMinDepth deep (one in conflict is -1 deep), one
+// receipt per own output whose label is the account, change left out.
+// Change is an own output without a label in a transaction the wallet paid
+// into. A coinstake gives only its first such receipt: none when it pays
+// only unlabelled own keys.
 std::vector<CWalletTxRow> WalletTxRows(const CWallet& wallet, const CWalletTx& wtx, const std::string& strAccount,
                                        int nMinDepth) REQUIRES(cs_main, wallet.cs_wallet);
 
