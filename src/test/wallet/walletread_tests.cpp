@@ -33,11 +33,11 @@ std::vector<RowTuple> Tuples(const std::vector<CWalletTxRow>& rows)
 
 }  // namespace
 
-// A wallet on mined blocks with one of each kind of transaction: a receipt
-// on a labelled key, a payment to the builder, a payment to its own
-// labelled key with change to an unlabelled one, a coin generation of its
-// own, a pooled receipt, a coinstake outside the chain and a receipt whose
-// lock time is ahead.
+// A wallet on mined blocks with one of each kind of transaction: receipts
+// on its unlabelled first key, a payment to the builder (labelled), a
+// payment to its own labelled key with change to an unlabelled one, a coin
+// generation of its own, a pooled receipt, a coinstake outside the chain
+// and a pooled receipt whose lock time is ahead.
 class WalletReadTest : public WalletChainTest
 {
 protected:
