@@ -6,8 +6,8 @@
 #include "qt/guiutil.h"
 #include "qt/walletmodel.h"
 #include "support/log.h"
-#include "wallet/ismine.h"
 #include "wallet/wallet.h"
+#include "wallet/walletread.h"
 
 #include <QFont>
 
@@ -57,10 +57,10 @@ public:
         rows.clear();
         {
             LOCK(wallet->cs_wallet);
-            for (const auto& [dest, label] : wallet->mapAddressBook) {
-                const AddressBookRow::Kind kind =
-                    IsMineDestination(*wallet, dest) ? AddressBookRow::Receiving : AddressBookRow::Sending;
-                rows.append({kind, FromUtf8(label), QString::fromStdString(CBase58Address(dest).ToText())});
+            for (const CAddressBookEntry& entry : ReadAddressBook(*wallet)) {
+                const AddressBookRow::Kind kind = entry.fMine ? AddressBookRow::Receiving : AddressBookRow::Sending;
+                rows.append({kind, FromUtf8(entry.strLabel),
+                             QString::fromStdString(CBase58Address(entry.dest).ToText())});
             }
         }
         std::sort(rows.begin(), rows.end(),
@@ -212,7 +212,8 @@ bool AddressTableModel::setData(const QModelIndex& index, const QVariant& value,
         // The duplicate test and the move in one hold of cs_wallet, so that
         // no other thread adds the new address in between.
         LOCK(wallet->cs_wallet);
-        if (wallet->mapAddressBook.count(newDest)) {
+        std::string existing;
+        if (FindAddressLabel(*wallet, newDest, existing)) {
             editStatus = EditDuplicateAddress;
             return false;
         }
@@ -220,8 +221,9 @@ bool AddressTableModel::setData(const QModelIndex& index, const QVariant& value,
             // The label moves as the book holds it: a label edit just made
             // in the same submit has not reached the row yet.
             const CDestination oldDest = DestinationOf(rec->address);
-            const auto it = wallet->mapAddressBook.find(oldDest);
-            const std::string label = it != wallet->mapAddressBook.end() ? it->second : Utf8(rec->label);
+            std::string label;
+            if (!FindAddressLabel(*wallet, oldDest, label))
+                label = Utf8(rec->label);
             (void)wallet->RemoveAddressLabel(oldDest);
             (void)wallet->SetAddressLabel(newDest, label);
         }
@@ -271,7 +273,8 @@ QString AddressTableModel::insertAddress(const QString& type, const QString& lab
             return QString();
         }
         LOCK(wallet->cs_wallet);
-        if (wallet->mapAddressBook.count(CBase58Address(strAddress).Destination())) {
+        std::string existing;
+        if (FindAddressLabel(*wallet, CBase58Address(strAddress).Destination(), existing)) {
             editStatus = EditDuplicateAddress;
             return QString();
         }
@@ -310,10 +313,10 @@ QString AddressTableModel::labelOf(const QString& address) const
 {
     LOCK(wallet->cs_wallet);
     const CBase58Address parsed(Utf8(address));
-    const auto it = wallet->mapAddressBook.find(parsed.Destination());
-    if (!parsed.IsValid() || it == wallet->mapAddressBook.end())
+    std::string label;
+    if (!parsed.IsValid() || !FindAddressLabel(*wallet, parsed.Destination(), label))
         return QString();
-    return FromUtf8(it->second);
+    return FromUtf8(label);
 }
 
 int AddressTableModel::rowOfAddress(const QString& address) const

@@ -13,6 +13,7 @@
 #include "support/log.h"
 #include "wallet/ismine.h"
 #include "wallet/wallet.h"
+#include "wallet/walletread.h"
 #include "wallet/wallettx.h"
 
 #include <map>
@@ -44,10 +45,10 @@ std::string ValueOf(const std::map<std::string, std::string>& mapValues, const c
 // The escaped label of the destination and a blank, or nothing.
 QString LabelPrefix(const CWallet& wallet, const CDestination& dest) REQUIRES(wallet.cs_wallet)
 {
-    auto mi = wallet.mapAddressBook.find(dest);
-    if (mi == wallet.mapAddressBook.end() || mi->second.empty())
+    const std::string label = AddressLabel(wallet, dest);
+    if (label.empty())
         return QString();
-    return GUIUtil::htmlSafeUtf8(mi->second) + " ";
+    return GUIUtil::htmlSafeUtf8(label) + " ";
 }
 
 // A "Debit" line for each input that spends a coin of the wallet, then a
@@ -123,13 +124,13 @@ QString TransactionDesc::renderHtml(const CWallet& wallet, const CWalletTx& wtx)
                 continue;
             CDestination dest;
             if (ScriptToDestination(txout.scriptPubKey, dest) && IsMineDestination(wallet, dest)) {
-                auto mi = wallet.mapAddressBook.find(dest);
-                if (mi != wallet.mapAddressBook.end()) {
+                std::string label;
+                if (FindAddressLabel(wallet, dest, label)) {
                     html += Line(tr("From"), tr("unknown"));
                     html += "<b>" + tr("To") + ":</b> " + GUIUtil::htmlSafeUtf8(CBase58Address(dest).ToText());
-                    if (!mi->second.empty())
+                    if (!label.empty())
                         html += " (" + tr("own address") + ", " + tr("label") + ": " +
-                                GUIUtil::htmlSafeUtf8(mi->second) + ")";
+                                GUIUtil::htmlSafeUtf8(label) + ")";
                     else
                         html += " (" + tr("own address") + ")";
                     html += "<br>";

@@ -10,6 +10,7 @@
 #include "qt/transactionrecord.h"
 #include "support/log.h"
 #include "wallet/wallet.h"
+#include "wallet/walletread.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -81,12 +82,12 @@ public:
             return false;
         WriteLog("updateWallet %s %i\n", hash.ToHex().c_str(), status);
         LOCK(wallet->cs_wallet);
-        auto mi = wallet->mapWallet.find(hash);
-        const bool fInWallet = mi != wallet->mapWallet.end();
+        const CWalletTx* pwtx = FindWalletTx(*wallet, hash);
+        const bool fInWallet = pwtx != nullptr;
         const std::pair<int, int> range = rangeOf(hash);
         const int nLower = range.first, nUpper = range.second;
         const bool fInModel = nLower != nUpper;
-        const bool fShow = fInWallet && TransactionRow::showTransaction(mi->second);
+        const bool fShow = fInWallet && TransactionRow::showTransaction(*pwtx);
         if (status == CT_UPDATED) {
             if (fShow && !fInModel)
                 status = CT_NEW;
@@ -107,7 +108,7 @@ public:
             }
             if (!fShow)
                 return true;
-            std::vector<TransactionRow> newRows = TransactionRow::fromWalletTx(*wallet, mi->second);
+            std::vector<TransactionRow> newRows = TransactionRow::fromWalletTx(*wallet, *pwtx);
             if (newRows.empty())
                 return true;
             std::vector<std::unique_ptr<TransactionRow>> owned;
@@ -142,9 +143,8 @@ public:
             TRY_LOCK(cs_main, lockMain);
             if (lockMain) {
                 LOCK(wallet->cs_wallet);
-                auto mi = wallet->mapWallet.find(row->hash);
-                if (mi != wallet->mapWallet.end())
-                    row->refreshStatus(mi->second);
+                if (const CWalletTx* pwtx = FindWalletTx(*wallet, row->hash))
+                    row->refreshStatus(*pwtx);
             }
         }
         return row;
@@ -158,10 +158,10 @@ public:
         if (!lockMain)
             return QVariant();
         LOCK(wallet->cs_wallet);
-        auto mi = wallet->mapWallet.find(row.hash);
-        if (mi == wallet->mapWallet.end())
+        const CWalletTx* pwtx = FindWalletTx(*wallet, row.hash);
+        if (!pwtx)
             return QString();
-        return TransactionDesc::renderHtml(*wallet, mi->second);
+        return TransactionDesc::renderHtml(*wallet, *pwtx);
     }
 };
 
@@ -247,8 +247,10 @@ int TransactionTableModel::displayUnit() const
 QString TransactionTableModel::labelOf(const std::string& address) const
 {
     LOCK(wallet->cs_wallet);
-    auto mi = wallet->mapAddressBook.find(CBase58Address(address).Destination());
-    return mi == wallet->mapAddressBook.end() ? QString() : QString::fromStdString(mi->second);
+    std::string label;
+    if (!FindAddressLabel(*wallet, CBase58Address(address).Destination(), label))
+        return QString();
+    return QString::fromStdString(label);
 }
 
 QString TransactionTableModel::formatTxStatus(const TransactionRow& row) const

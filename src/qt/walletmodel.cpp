@@ -7,7 +7,6 @@
 #include "common/base58.h"
 #include "common/uisignals.h"
 #include "primitives/script.h"
-#include "script/destination.h"
 #include "support/log.h"
 #include "wallet/coincontrol.h"
 #include "wallet/keypool.h"
@@ -15,6 +14,7 @@
 #include "wallet/payment.h"
 #include "wallet/wallet.h"
 #include "wallet/walletbackup.h"
+#include "wallet/walletread.h"
 
 #include <boost/bind/bind.hpp>
 
@@ -131,7 +131,7 @@ qint64 WalletModel::maturingBalance() const
 int WalletModel::transactionCount() const
 {
     LOCK(wallet->cs_wallet);
-    return int(wallet->mapWallet.size());
+    return int(WalletTxCount(*wallet));
 }
 
 WalletLockState WalletModel::lockState() const
@@ -143,7 +143,7 @@ WalletLockState WalletModel::lockState() const
 
 void WalletModel::checkBalances()
 {
-    qint64 balance, stake, unconfirmed, immature;
+    CWalletBalances balances;
     {
         // The four sums read chain depths: cs_main, only tried here.
         TRY_LOCK(cs_main, lockMain);
@@ -152,11 +152,11 @@ void WalletModel::checkBalances()
             return;
         }
         balanceCheckPending = false;
-        balance = wallet->SumTrustedBalance();
-        stake = wallet->SumImmatureStake();
-        unconfirmed = wallet->SumUnconfirmedBalance();
-        immature = wallet->SumImmatureBalance();
+        LOCK(wallet->cs_wallet);
+        balances = ReadBalances(*wallet);
     }
+    const qint64 balance = balances.nTrusted, stake = balances.nStake, unconfirmed = balances.nUnconfirmed,
+                 immature = balances.nImmature;
     if (balance == cachedBalance && stake == cachedStake && unconfirmed == cachedUnconfirmedBalance &&
         immature == cachedImmatureBalance)
         return;
@@ -249,35 +249,18 @@ void WalletModel::outputsFor(const std::vector<COutPoint>& outPoints, std::vecto
 {
     LOCK2(cs_main, wallet->cs_wallet);
     for (const COutPoint& outPoint : outPoints) {
-        auto it = wallet->mapWallet.find(outPoint.hash);
-        if (it == wallet->mapWallet.end())
-            continue;
-        const int depth = it->second.ChainDepth();
-        if (depth < 0)
-            continue;
-        outputs.push_back(CSpendableOutput{&it->second, int(outPoint.n), depth});
+        CSpendableOutput output;
+        if (FindWalletOutput(*wallet, outPoint, output))
+            outputs.push_back(output);
     }
 }
 
 void WalletModel::coinsByAddress(QMap<QString, std::vector<CSpendableOutput>>& coins) const
 {
     LOCK2(cs_main, wallet->cs_wallet);
-    std::vector<CSpendableOutput> spendable;
-    wallet->ListSpendableOutputs(spendable, true, nullptr);
-    for (const CSpendableOutput& output : spendable) {
-        // Back through the first inputs while the output is change of an own
-        // coin the wallet holds.
-        const CWalletTx* pwtx = output.pwtx;
-        unsigned int n = unsigned(output.i);
-        while (wallet->IsChangeOutput(pwtx->vout[n]) && !pwtx->vin.empty() && wallet->IsMine(pwtx->vin[0])) {
-            auto it = wallet->mapWallet.find(pwtx->vin[0].prevout.hash);
-            if (it == wallet->mapWallet.end())
-                break;
-            n = pwtx->vin[0].prevout.n;
-            pwtx = &it->second;
-        }
+    for (const CSpendableOutput& output : SpendableOutputs(*wallet, true)) {
         CDestination origin;
-        if (!ScriptToDestination(pwtx->vout[n].scriptPubKey, origin))
+        if (!CoinOrigin(*wallet, output, origin))
             continue;
         coins[QString::fromStdString(CBase58Address(origin).ToText())].push_back(output);
     }
@@ -317,9 +300,7 @@ SendResult WalletModel::sendPayment(const QList<PaymentRecipient>& recipients, c
     qint64 available = 0;
     {
         LOCK2(cs_main, wallet->cs_wallet);
-        std::vector<CSpendableOutput> spendable;
-        wallet->ListSpendableOutputs(spendable, true, selection);
-        for (const CSpendableOutput& output : spendable)
+        for (const CSpendableOutput& output : SpendableOutputs(*wallet, true, selection))
             available += output.pwtx->vout[output.i].nValue;
     }
     if (total > available)
@@ -384,8 +365,8 @@ void WalletModel::writeRecipientLabels(const QList<PaymentRecipient>& recipients
         const CDestination dest = CBase58Address(recipient.address.toUtf8().toStdString()).Destination();
         const std::string label = recipient.label.toStdString();
         LOCK(wallet->cs_wallet);
-        auto it = wallet->mapAddressBook.find(dest);
-        if (it != wallet->mapAddressBook.end() && it->second == label)
+        std::string existing;
+        if (FindAddressLabel(*wallet, dest, existing) && existing == label)
             continue;
         // A failed write leaves the payment as it is: it has been committed.
         (void)wallet->SetAddressLabel(dest, label);

@@ -10,6 +10,7 @@
 #include "support/util.h"
 #include "wallet/ismine.h"
 #include "wallet/wallet.h"
+#include "wallet/walletread.h"
 
 #include <stdexcept>
 #include <string>
@@ -56,9 +57,9 @@ void AppendDescription(CJsonObject& obj, const CDestination& dest)
 void AppendAccount(CJsonObject& obj, const CDestination& dest)
 {
     AssertLockHeld(mainWallet->cs_wallet);
-    auto it = mainWallet->mapAddressBook.find(dest);
-    if (it != mainWallet->mapAddressBook.end())
-        obj.emplace_back("account", it->second);
+    std::string strLabel;
+    if (FindAddressLabel(*mainWallet, dest, strLabel))
+        obj.emplace_back("account", strLabel);
 }
 
 }  // namespace

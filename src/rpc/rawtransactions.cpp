@@ -26,6 +26,7 @@
 #include "wallet/attachedwallets.h"
 #include "wallet/keystore.h"
 #include "wallet/wallet.h"
+#include "wallet/walletread.h"
 
 #include <map>
 #include <set>
@@ -199,10 +200,8 @@ CJsonValue RpcListUnspent(const CJsonArray& params, bool fHelp)
     }
 
     CJsonArray vResults;
-    std::vector<CSpendableOutput> vCoins;
     AssertLockHeld(mainWallet->cs_wallet);
-    mainWallet->ListSpendableOutputs(vCoins, false, nullptr);
-    for (const CSpendableOutput& coin : vCoins) {
+    for (const CSpendableOutput& coin : SpendableOutputs(*mainWallet, false)) {
         if (coin.nDepth < nMinDepth || coin.nDepth > nMaxDepth)
             continue;
         const CTxOut& txout = coin.pwtx->vout[coin.i];
@@ -213,9 +212,9 @@ CJsonValue RpcListUnspent(const CJsonArray& params, bool fHelp)
         CJsonObject obj{{"txid", coin.pwtx->GetHash().ToHex()}, {"vout", coin.i}};
         if (fHasDest) {
             obj.emplace_back("address", CBase58Address(dest).ToText());
-            auto it = mainWallet->mapAddressBook.find(dest);
-            if (it != mainWallet->mapAddressBook.end())
-                obj.emplace_back("account", it->second);
+            std::string strLabel;
+            if (FindAddressLabel(*mainWallet, dest, strLabel))
+                obj.emplace_back("account", strLabel);
         }
         obj.emplace_back("scriptPubKey", BytesToHex(txout.scriptPubKey.begin(), txout.scriptPubKey.end()));
         obj.emplace_back("amount", AmountToJson(txout.nValue));

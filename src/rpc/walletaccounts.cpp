@@ -11,6 +11,7 @@
 #include "wallet/ismine.h"
 #include "wallet/wallet.h"
 #include "wallet/walletdb.h"
+#include "wallet/walletread.h"
 
 #include <map>
 #include <set>
@@ -24,12 +25,8 @@ namespace {
 std::set<CDestination> AddressesOfAccount(const CWallet& wallet, const std::string& strAccount)
     REQUIRES(wallet.cs_wallet)
 {
-    std::set<CDestination> setAddresses;
-    for (const auto& entry : wallet.mapAddressBook) {
-        if (entry.second == strAccount)
-            setAddresses.insert(entry.first);
-    }
-    return setAddresses;
+    const std::vector<CDestination> vAddresses = AddressesWithLabel(wallet, strAccount);
+    return std::set<CDestination>(vAddresses.begin(), vAddresses.end());
 }
 
 CJsonValue ListAccounts(const CJsonArray& params, bool fHelp)
@@ -44,9 +41,9 @@ CJsonValue ListAccounts(const CJsonArray& params, bool fHelp)
     AssertLockHeld(wallet.cs_wallet);
 
     std::map<std::string, int64_t> mapBalances;
-    for (const auto& entry : wallet.mapAddressBook) {
-        if (IsMineDestination(wallet, entry.first))
-            mapBalances[entry.second] = 0;
+    for (const CAddressBookEntry& entry : ReadAddressBook(wallet)) {
+        if (entry.fMine)
+            mapBalances[entry.strLabel] = 0;
     }
     for (const auto& item : wallet.mapWallet) {
         const CWalletTx& wtx = item.second;
@@ -63,10 +60,8 @@ CJsonValue ListAccounts(const CJsonArray& params, bool fHelp)
             nSentBalance -= sent.second;
         if (nDepth < nMinDepth || wtx.BlocksToMaturity() != 0)
             continue;
-        for (const auto& received : listReceived) {
-            auto mi = wallet.mapAddressBook.find(received.first);
-            mapBalances[mi != wallet.mapAddressBook.end() ? mi->second : std::string()] += received.second;
-        }
+        for (const auto& received : listReceived)
+            mapBalances[AddressLabel(wallet, received.first)] += received.second;
     }
     for (const auto& ledger : CWalletDB(wallet.strFileName).SumAccountCreditDebitOfAll())
         mapBalances[ledger.first] += ledger.second;
@@ -109,8 +104,7 @@ CJsonValue GetAccount(const CJsonArray& params, bool fHelp)
         throw MakeRpcError(RPC_INVALID_ITEM, "Invalid Quorvella address");
     const CWallet& wallet = MainWallet();
     AssertLockHeld(wallet.cs_wallet);
-    auto mi = wallet.mapAddressBook.find(address.Destination());
-    return mi != wallet.mapAddressBook.end() ? mi->second : std::string();
+    return AddressLabel(wallet, address.Destination());
 }
 
 CJsonValue Move(const CJsonArray& params, bool fHelp)

@@ -12,6 +12,7 @@
 #include "support/util.h"
 #include "wallet/ismine.h"
 #include "wallet/wallet.h"
+#include "wallet/walletread.h"
 
 #include <stdexcept>
 #include <string>
@@ -83,10 +84,9 @@ CJsonValue SetAccount(const CJsonArray& params, bool fHelp)
     const std::string strAccount = OptionalAccount(params, 1);
     CWallet& wallet = MainWallet();
     AssertLockHeld(wallet.cs_wallet);
-    auto mi = wallet.mapAddressBook.find(address.Destination());
-    if (mi != wallet.mapAddressBook.end()) {
+    std::string strOldAccount;
+    if (FindAddressLabel(wallet, address.Destination(), strOldAccount)) {
         // The old account gets a fresh current address when this was it.
-        const std::string strOldAccount = mi->second;
         if (GetAccountReceiveAddress(strOldAccount, false) == address)
             GetAccountReceiveAddress(strOldAccount, true);
     }
@@ -104,10 +104,8 @@ CJsonValue GetAddressesByAccount(const CJsonArray& params, bool fHelp)
     const CWallet& wallet = MainWallet();
     AssertLockHeld(wallet.cs_wallet);
     CJsonArray vAddresses;
-    for (const auto& item : wallet.mapAddressBook) {
-        if (item.second == strAccount)
-            vAddresses.emplace_back(CBase58Address(item.first).ToText());
-    }
+    for (const CDestination& dest : AddressesWithLabel(wallet, strAccount))
+        vAddresses.emplace_back(CBase58Address(dest).ToText());
     return vAddresses;
 }
 

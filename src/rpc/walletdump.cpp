@@ -14,6 +14,7 @@
 #include "support/util.h"
 #include "wallet/payment.h"
 #include "wallet/wallet.h"
+#include "wallet/walletread.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -306,10 +307,10 @@ CJsonValue RpcDumpWallet(const CJsonArray& params, bool fHelp)
         std::fill(strSecret.begin(), strSecret.end(), '\0');
         strDump += " ";
         strDump += EncodeDumpTime(entry.first).c_str();
-        auto mi = wallet.mapAddressBook.find(keyId);
-        if (mi != wallet.mapAddressBook.end()) {
+        std::string strLabel;
+        if (FindAddressLabel(wallet, keyId, strLabel)) {
             strDump += " label=";
-            strDump += EncodeDumpString(mi->second).c_str();
+            strDump += EncodeDumpString(strLabel).c_str();
         } else if (setKeyPool.count(keyId)) {
             strDump += " reserve=1";
         } else {

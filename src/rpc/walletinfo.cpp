@@ -20,6 +20,7 @@
 #include "wallet/attachedwallets.h"
 #include "wallet/payment.h"
 #include "wallet/wallet.h"
+#include "wallet/walletread.h"
 
 #include <stdexcept>
 #include <string>
@@ -59,7 +60,7 @@ CJsonValue GetInfo(const CJsonArray& params, bool fHelp)
                                    {"proof-of-stake", GetDifficulty(FindLastIndexEntryOfKind(pBestEntry, true))}}},
         {"testnet", fTestNet},
         {"keypoololdest", wallet.OldestPoolKeyTime()},
-        {"keypoolsize", uint64_t(wallet.setKeyPool.size())},
+        {"keypoolsize", uint64_t(KeyPoolSize(wallet))},
         {"paytxfee", AmountToJson(nTransactionFee)},
         {"mininput", AmountToJson(nIgnoreInputsBelow)},
     };

@@ -3,8 +3,10 @@
 #include "chain/blockindex.h"
 #include "common/base58.h"
 #include "rpc/params.h"
+#include "support/assert.h"
 #include "wallet/accountentry.h"
 #include "wallet/wallet.h"
+#include "wallet/walletread.h"
 #include "wallet/wallettx.h"
 
 #include <utility>
@@ -35,52 +37,43 @@ void WalletTxToJson(const CWalletTx& wtx, CJsonObject& out)
         out.emplace_back(attribute.first, attribute.second);
 }
 
+namespace {
+
+const char* CategoryOf(WalletTxRowKind kind)
+{
+    switch (kind) {
+    case WalletTxRowKind::Send:
+        return "send";
+    case WalletTxRowKind::Receive:
+        return "receive";
+    case WalletTxRowKind::Generate:
+        return "generate";
+    case WalletTxRowKind::Immature:
+        return "immature";
+    case WalletTxRowKind::Orphan:
+        return "orphan";
+    }
+    ALWAYS_ASSERT(false);
+    return "";
+}
+
+}  // namespace
+
 void ListTransactionsToJson(const CWalletTx& wtx, const std::string& strAccount, int nMinDepth, bool fLong,
                             CJsonArray& out)
 {
-    DestinationAmounts listReceived, listSent;
-    int64_t nFee;
-    std::string strSentAccount;
-    wtx.GetAmounts(listReceived, listSent, nFee, strSentAccount);
-    const bool fAllAccounts = strAccount == "*";
-
-    if (!wtx.IsCoinStake() && (fAllAccounts || strAccount == strSentAccount)) {
-        for (const auto& sent : listSent) {
-            CJsonObject entry{{"account", strSentAccount}};
-            AddDestinationToJson(entry, sent.first);
-            entry.emplace_back("category", "send");
-            entry.emplace_back("amount", AmountToJson(-sent.second));
-            entry.emplace_back("fee", AmountToJson(-nFee));
-            if (fLong)
-                WalletTxToJson(wtx, entry);
-            out.emplace_back(std::move(entry));
-        }
-    }
-
-    const int nDepth = wtx.ChainDepth();
-    if (listReceived.empty() || nDepth < nMinDepth)
-        return;
-    const bool fGenerated = wtx.IsCoinBase() || wtx.IsCoinStake();
-    const char* pszCategory = !fGenerated                 ? "receive"
-                              : nDepth <= 0               ? "orphan"
-                              : wtx.BlocksToMaturity() <= 0 ? "generate"
-                                                          : "immature";
-    AssertLockHeld(wtx.pwallet->cs_wallet);
-    for (const auto& received : listReceived) {
-        auto mi = wtx.pwallet->mapAddressBook.find(received.first);
-        const std::string strLabel = mi != wtx.pwallet->mapAddressBook.end() ? mi->second : std::string();
-        if (!fAllAccounts && strAccount != strLabel)
-            continue;
-        CJsonObject entry{{"account", strLabel}};
-        AddDestinationToJson(entry, received.first);
-        entry.emplace_back("category", pszCategory);
-        // A coinstake's one entry is the stake's net gain.
-        entry.emplace_back("amount", AmountToJson(wtx.IsCoinStake() ? -nFee : received.second));
+    const CWallet& wallet = *wtx.pwallet;
+    AssertLockHeld(wallet.cs_wallet);
+    for (const CWalletTxRow& row : WalletTxRows(wallet, wtx, strAccount, nMinDepth)) {
+        CJsonObject entry{{"account", row.strAccount}};
+        AddDestinationToJson(entry, row.dest);
+        entry.emplace_back("category", CategoryOf(row.kind));
+        entry.emplace_back("amount", AmountToJson(row.nAmount));
+        if (row.kind == WalletTxRowKind::Send)
+            entry.emplace_back("fee", AmountToJson(-row.nFee));
         if (fLong)
             WalletTxToJson(wtx, entry);
         out.emplace_back(std::move(entry));
-        if (wtx.IsCoinStake())
-            break;
     }
 }
 

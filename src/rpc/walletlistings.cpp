@@ -13,6 +13,7 @@
 #include "wallet/accountentry.h"
 #include "wallet/ismine.h"
 #include "wallet/wallet.h"
+#include "wallet/walletread.h"
 
 #include <algorithm>
 #include <climits>
@@ -63,18 +64,18 @@ CJsonValue ListReceived(const CJsonArray& params, bool fByAccounts)
 
     CJsonArray result;
     std::map<std::string, CReceivedTally> mapAccountTally;
-    for (const auto& entry : wallet.mapAddressBook) {
-        auto it = mapTally.find(entry.first);
+    for (const CAddressBookEntry& entry : ReadAddressBook(wallet)) {
+        auto it = mapTally.find(entry.dest);
         if (it == mapTally.end() && !fIncludeEmpty)
             continue;
         const CReceivedTally tally = it != mapTally.end() ? it->second : CReceivedTally();
         if (fByAccounts) {
-            mapAccountTally[entry.second].Add(tally.nAmount, tally.nConfirmations);
+            mapAccountTally[entry.strLabel].Add(tally.nAmount, tally.nConfirmations);
             continue;
         }
         result.emplace_back(CJsonObject{
-            {"address", CBase58Address(entry.first).ToText()},
-            {"account", entry.second},
+            {"address", CBase58Address(entry.dest).ToText()},
+            {"account", entry.strLabel},
             {"amount", AmountToJson(tally.nAmount)},
             {"confirmations", tally.ShownConfirmations()},
         });
@@ -222,9 +223,8 @@ CJsonValue GetTransaction(const CJsonArray& params, bool fHelp)
     AssertLockHeld(wallet.cs_wallet);
     CJsonObject result;
 
-    auto mi = wallet.mapWallet.find(hash);
-    if (mi != wallet.mapWallet.end()) {
-        const CWalletTx& wtx = mi->second;
+    if (const CWalletTx* pwtx = FindWalletTx(wallet, hash)) {
+        const CWalletTx& wtx = *pwtx;
         TxToJson(wtx, uint256(), result);
         const int64_t nCredit = wtx.GetCredit();
         const int64_t nDebit = wtx.GetDebit();
@@ -276,9 +276,9 @@ CJsonValue ListAddressGroupings(const CJsonArray&, bool fHelp)
         for (const CDestination& dest : grouping) {
             auto bi = mapBalances.find(dest);
             CJsonArray address{CBase58Address(dest).ToText(), AmountToJson(bi != mapBalances.end() ? bi->second : 0)};
-            auto mi = wallet.mapAddressBook.find(dest);
-            if (mi != wallet.mapAddressBook.end())
-                address.emplace_back(mi->second);
+            std::string strLabel;
+            if (FindAddressLabel(wallet, dest, strLabel))
+                address.emplace_back(strLabel);
             group.emplace_back(address);
         }
         groups.emplace_back(group);

@@ -10,6 +10,7 @@
 #include "wallet/payment.h"
 #include "wallet/wallet.h"
 #include "wallet/walletbackup.h"
+#include "wallet/walletread.h"
 
 #include <algorithm>
 #include <cstring>
@@ -158,7 +159,7 @@ CJsonValue KeyPoolRefill(const CJsonArray& params, bool fHelp)
     CWallet& wallet = MainWallet();
     AssertLockHeld(wallet.cs_wallet);
     wallet.TopUpKeyPool(nTargetSize);
-    if (wallet.setKeyPool.size() < nTargetSize)
+    if (KeyPoolSize(wallet) < nTargetSize)
         throw MakeRpcError(RPC_WALLET_FAILURE, "Error refreshing keypool.");
     return CJsonValue();
 }
