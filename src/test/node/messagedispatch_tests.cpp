@@ -134,6 +134,19 @@ TEST_F(MessageDispatchTest, VersionHandlerKeepsTheLockOrder)
             std::exit(fProcessed && fake.peer.fHandshakeDone && LocalScoreOf(addrOurs) == nScoreBefore + 1 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+    // The handler's cs_vNodes under the receive lock is sound only while no
+    // thread waits for that lock holding cs_vNodes; the check reports one.
+    EXPECT_DEATH(
+        {
+            {
+                TRY_LOCK(fake.peer.cs_vRecv, lockRecv);
+                if (lockRecv)
+                    (void)ProcessMessages(&fake.peer);
+            }
+            LOCK(cs_vNodes);
+            LOCK(fake.peer.cs_vRecv);
+        },
+        "Lock order reversed: fake\\.peer\\.cs_vRecv taken while holding cs_vNodes");
 }
 #endif
 
