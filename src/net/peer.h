@@ -189,7 +189,7 @@ public:
     std::vector<CPeerAddress> vAddressQueue GUARDED_BY(cs_main);  // to send in the next "addr"
     // Sent to us or by us, at most MAX_KNOWN_ADDRESSES.
     CRecentAddressSet setKnownAddresses GUARDED_BY(cs_main);
-    // Used by the message handler, under cs_main.
+    // Used under cs_main or cs_vNodes.
     bool fAwaitingAddrReply;  // we sent "getaddr" and the whole answer has not come
     std::set<uint256> setKnownAlerts;  // alerts it sent us or that were offered to it
     uint256 hashKnownCheckpoint;  // the last sync checkpoint sent to or received from it
