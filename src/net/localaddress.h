@@ -74,7 +74,10 @@ bool IsAddressReachable(const CNetAddr& addr);
 bool IsLocalAddress(const CNetAddr& addr);
 
 // A peer saw us at this address: a recorded address gains 1 and the best
-// addresses are announced; false for an unrecorded one.
+// addresses are announced; false for an unrecorded one. The "version"
+// handler calls it holding the peer's cs_vRecv and cs_main, and the
+// announcing takes cs_vNodes under them (net/peerlist.h: no thread waits for
+// a peer's cs_vRecv).
 [[nodiscard]] bool MarkLocalAddressSeen(const CService& addr);
 // Queues for every peer whose handshake is done the best address for it,
 // when that is publicly routable and not the one it has from us already.

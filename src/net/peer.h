@@ -183,9 +183,13 @@ public:
     int64_t nSyncRequestTime GUARDED_BY(cs_main);
     int64_t nLastBlockTime GUARDED_BY(cs_main);
 
+    // The address relay: filled by the handshake, the "addr" and "getaddr"
+    // handlers and the advertising of our own address, sent by the trickle
+    // pass; all of them hold cs_main.
+    std::vector<CPeerAddress> vAddressQueue GUARDED_BY(cs_main);  // to send in the next "addr"
+    // Sent to us or by us, at most MAX_KNOWN_ADDRESSES.
+    CRecentAddressSet setKnownAddresses GUARDED_BY(cs_main);
     // Used under cs_main or cs_vNodes.
-    std::vector<CPeerAddress> vAddressQueue;  // to send in the next "addr"
-    CRecentAddressSet setKnownAddresses;      // sent to us or by us, at most MAX_KNOWN_ADDRESSES
     bool fAwaitingAddrReply;  // we sent "getaddr" and the whole answer has not come
     std::set<uint256> setKnownAlerts;  // alerts it sent us or that were offered to it
     uint256 hashKnownCheckpoint;  // the last sync checkpoint sent to or received from it
@@ -278,7 +282,7 @@ public:
 
     // Queues a valid address for the next "addr" unless the peer knows it or
     // MAX_KNOWN_ADDRESSES are queued already.
-    void QueueAddress(const CPeerAddress& addrIn);
+    void QueueAddress(const CPeerAddress& addrIn) REQUIRES(cs_main);
     // Queues the item for the next "inv" unless the peer knows it, and then
     // wakes the message loop (messageLoopWake, net/loopwake.h).
     void QueueInventory(const CInv& inv);

@@ -1,7 +1,10 @@
 // The peer list: the connected peers, what their handshakes told of the
 // chain's height, and relaying an item to all of them.
 //
-// Lock order: cs_vNodes before any peer's own locks.
+// Lock order: cs_vNodes before a peer's own locks, its receive lock
+// cs_vRecv excepted: the message loop holds that one around the peer's
+// messages, whose handlers take cs_main and cs_vNodes under it, and every
+// other thread only tries it, so no thread waits for it holding a lock.
 #ifndef QUORVELLA_NET_PEERLIST_H
 #define QUORVELLA_NET_PEERLIST_H
 

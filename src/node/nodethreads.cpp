@@ -53,6 +53,24 @@ void WaitForRoles(bool fChainUsersOnly, int64_t nStart, int64_t nSeconds)
 
 }  // namespace
 
+bool CountShutdownTxUpdate(int64_t nStart)
+{
+    for (;;) {
+        {
+            TRY_LOCK(cs_main, lockMain);
+            if (lockMain) {
+                nTxUpdateCounter++;
+                return true;
+            }
+        }
+        if (CurrentTime() - nStart > CHAIN_USER_WAIT_SECONDS)
+            break;
+        SleepMs(20);
+    }
+    WriteLog("cs_main still held after %d s: the stop goes on without it\n", static_cast<int>(CHAIN_USER_WAIT_SECONDS));
+    return false;
+}
+
 void ThreadStartNode(void*)
 {
     NameThread("Quorvella-start");
@@ -66,12 +84,9 @@ void ThreadStartNode(void*)
 bool StopNode()
 {
     WriteLog("StopNode()\n");
-    {
-        LOCK(cs_main);
-        nTxUpdateCounter++;
-    }
     StopNetworkThreads();
     const int64_t nStart = CurrentTime();
+    const bool fCounted = CountShutdownTxUpdate(nStart);
 
     WaitForRoles(false, nStart, ROLE_WAIT_SECONDS);
     for (const CRoleText& role : roleTexts)
@@ -88,5 +103,5 @@ bool StopNode()
     }
     SleepMs(50);
     SavePeersFile();
-    return fChainUsersEnded;
+    return fCounted && fChainUsersEnded;
 }

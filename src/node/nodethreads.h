@@ -32,11 +32,19 @@ constexpr int64_t CHAIN_USER_WAIT_SECONDS = 80;
 // logged. parg is unused.
 void ThreadStartNode(void* parg);
 
-// Logs "StopNode()", counts a change of the memory pool (so that block
-// templates are not built again) under cs_main, stops the network's threads
-// (StopNetworkThreads), waits as above, pauses 50 ms and writes the peers
-// file. True when every thread that uses the chain or the wallet has ended;
-// false when one was left running.
+// Counts a change of the memory pool (so that block templates are built
+// again) under cs_main, trying it every 20 ms: a thread that holds cs_main
+// and never ends must not keep the shutdown from its bounded waits. After
+// CHAIN_USER_WAIT_SECONDS by the clock since nStart it gives up, logs
+// "cs_main still held after 80 s: the stop goes on without it" and returns
+// false, the count unchanged.
+[[nodiscard]] bool CountShutdownTxUpdate(int64_t nStart);
+
+// Logs "StopNode()", stops the network's threads (StopNetworkThreads),
+// counts a change of the memory pool (CountShutdownTxUpdate, within the
+// stop's CHAIN_USER_WAIT_SECONDS), waits as above, pauses 50 ms and writes
+// the peers file. True when every thread that uses the chain or the wallet
+// has ended; false when one was left running or cs_main stayed held.
 [[nodiscard]] bool StopNode();
 
 #endif  // QUORVELLA_NODE_NODETHREADS_H

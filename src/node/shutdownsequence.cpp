@@ -49,10 +49,9 @@ void StopNodeInOrder()
 {
     fShuttingDown = true;
     CloseRpcConnections();
-    {
-        LOCK(cs_main);
-        nTxUpdateCounter++;
-    }
+    // A thread stuck with cs_main would hold the shutdown here, before
+    // StopNode's bounded waits could find it.
+    (void)CountShutdownTxUpdate(CurrentTime());  // StopNode tells whether it is stuck
     dbEnv.Flush(false);
     if (!StopNode()) {
         // A thread that uses the chain or the wallet is still running (it

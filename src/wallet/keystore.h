@@ -40,12 +40,12 @@ public:
 
 protected:
     // Key id -> (32-byte secret, compressed flag).
-    std::map<CKeyID, std::pair<CSecretBytes, bool>> mapKeySecrets;
+    std::map<CKeyID, std::pair<CSecretBytes, bool>> mapKeySecrets GUARDED_BY(cs_KeyStore);
     // The public point of a plain secret, computed at its first lookup, so
     // that later lookups (one per signature) skip the multiplication; AddKey
     // drops the entry of the id it writes.
-    mutable std::map<CKeyID, PublicPointXY> mapSecretPoints;
-    std::map<CScriptID, CScript> mapRedeemScripts;
+    mutable std::map<CKeyID, PublicPointXY> mapSecretPoints GUARDED_BY(cs_KeyStore);
+    std::map<CScriptID, CScript> mapRedeemScripts GUARDED_BY(cs_KeyStore);
 };
 
 // A key store that can seal its secrets under a master key.
@@ -118,11 +118,11 @@ public:
 
 protected:
     // Key id -> (public key, sealed secret).
-    std::map<CKeyID, std::pair<CPublicKey, std::vector<unsigned char>>> mapSealedKeys;
+    std::map<CKeyID, std::pair<CPublicKey, std::vector<unsigned char>>> mapSealedKeys GUARDED_BY(cs_KeyStore);
     // The master key; empty while locked.
-    CLockedBytes vchActiveMasterKey;
+    CLockedBytes vchActiveMasterKey GUARDED_BY(cs_KeyStore);
     // Set once, never cleared.
-    bool fEncrypted;
+    bool fEncrypted GUARDED_BY(cs_KeyStore);
 
 private:
     std::unique_ptr<CKeyStoreStatusSignal> pKeyStoreStatusSignal;

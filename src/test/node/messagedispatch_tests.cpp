@@ -3,6 +3,8 @@
 #include "chain/main.h"
 #include "chain/nodestatus.h"
 #include "chain/status.h"
+#include "chain/synccheckpoint.h"
+#include "net/alert.h"
 #include "net/peeraddresstable.h"
 #include "test/fixtures.h"
 #include "test/node/fakepeer.h"
@@ -14,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -86,6 +90,65 @@ TEST_F(MessageDispatchTest, InboundHandshake)
     EXPECT_EQ(fake.RecvVersion(), PEER_PROTOCOL_NUMBER);
     EXPECT_TRUE(fake.TakeSentCommands().empty());
 }
+
+#ifdef QUORVELLA_LOCK_ORDER_CHECK
+// An inbound "version" telling a recorded address of ours raises its score
+// and advertises our best address to every handshaken peer: under the
+// peer's receive lock, as the message loop holds it, the handler takes
+// cs_main, the alerts, the sync checkpoint, cs_vNodes, the local addresses
+// and the peers' send locks. Once a thread has taken those in the node's
+// order, the handler's path must take no pair of them the other way: the
+// lock-order check would stop the child.
+TEST_F(MessageDispatchTest, VersionHandlerKeepsTheLockOrder)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const CService addrOurs("198.51.100.1", 3530);
+    ASSERT_TRUE(AddLocal(addrOurs, SCORE_MANUAL));
+    CFakePeer listener("203.0.113.8", true);
+    listener.CompleteHandshake();
+    CFakePeer fake("203.0.113.7", true);
+    fake.Receive("version", VersionFrom(PEER_PROTOCOL_NUMBER, 77, 0, "203.0.113.7", addrOurs.ToString()));
+    EXPECT_EXIT(
+        {
+            std::thread([&] {
+                LOCK(cs_main);
+                LOCK(cs_mapAlerts);
+                LOCK(fake.peer.cs_vSend);
+            }).join();
+            std::thread([&] {
+                LOCK(cs_main);
+                LOCK(Checkpoints::cs_hashSyncCheckpoint);
+                LOCK(cs_vNodes);
+                LOCK(cs_mapLocalHost);
+            }).join();
+            for (CFakePeer* p : {&listener, &fake})
+                std::thread([&] {
+                    LOCK2(cs_vNodes, p->peer.cs_vSend);
+                }).join();
+            const int nScoreBefore = LocalScoreOf(addrOurs);
+            bool fProcessed = false;
+            {
+                TRY_LOCK(fake.peer.cs_vRecv, lockRecv);
+                fProcessed = lockRecv && ProcessMessages(&fake.peer);
+            }
+            std::exit(fProcessed && fake.peer.fHandshakeDone && LocalScoreOf(addrOurs) == nScoreBefore + 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    // The handler's cs_vNodes under the receive lock is sound only while no
+    // thread waits for that lock holding cs_vNodes; the check reports one.
+    EXPECT_DEATH(
+        {
+            {
+                TRY_LOCK(fake.peer.cs_vRecv, lockRecv);
+                if (lockRecv)
+                    (void)ProcessMessages(&fake.peer);
+            }
+            LOCK(cs_vNodes);
+            LOCK(fake.peer.cs_vRecv);
+        },
+        "Lock order reversed: fake\\.peer\\.cs_vRecv taken while holding cs_vNodes");
+}
+#endif
 
 // The height a peer's "version" adds reaches the node status the GUI polls.
 TEST_F(MessageDispatchTest, VersionHeightReachesTheNodeStatus)

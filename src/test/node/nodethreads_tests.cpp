@@ -186,3 +186,48 @@ TEST_F(NodeThreadsTest, StopWaitsLongerForChainUsersAndThenReportsThem)
         fShuttingDown = false;
     }
 }
+
+// A chain user stuck while it holds cs_main: the stop's count of a pool
+// change tries the lock only until the chain users' limit, so the stop
+// still ends and reports the chain as in use.
+TEST_F(NodeThreadsTest, StopGoesOnPastAChainUserThatKeepsTheChainLock)
+{
+    uint32_t nTxUpdatesBefore;
+    {
+        LOCK(cs_main);
+        nTxUpdatesBefore = nTxUpdateCounter;
+    }
+    runningThreadCounts[ROLE_MESSAGES] = 1;
+    std::atomic<bool> fHeld{false};
+    std::atomic<bool> fRelease{false};
+    std::thread holder([&] {
+        LOCK(cs_main);
+        fHeld = true;
+        while (!fRelease)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (!fHeld)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    CLogTail log;
+    bool fReturned = false;
+    bool fResult = true;
+    {
+        CStopNodeRun run;
+        CStopNodeRun::ClockAt(CHAIN_USER_WAIT_SECONDS);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(run.fReturned);
+        CStopNodeRun::ClockAt(CHAIN_USER_WAIT_SECONDS + 1);
+        fReturned = run.WaitReturned();
+        fResult = run.fResult;
+        fRelease = true;
+        holder.join();
+    }
+    EXPECT_TRUE(fReturned);
+    EXPECT_FALSE(fResult);
+    const std::string strLog = log.Text();
+    EXPECT_EQ(CountOf(strLog, "cs_main still held after 80 s: the stop goes on without it\n"), 1u) << strLog;
+    EXPECT_EQ(CountOf(strLog, "ThreadMessageHandler still running after 80 s\n"), 1u) << strLog;
+    EXPECT_TRUE(fs::exists(DataDirectory(true) / "peers.dat"));
+    LOCK(cs_main);
+    EXPECT_EQ(nTxUpdateCounter, nTxUpdatesBefore);
+}
