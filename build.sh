@@ -24,7 +24,13 @@ tsan_layers=(chain wallet net node rpc)
 # ThreadSanitizer, so it cannot see Qt's own locking and its reports would be
 # about Qt.
 tsan_programs=(quorvellad quorvella-cli quorvella-fixturewallet quorvella-solvework quorvella_testclock)
-tsan_skipped_scenarios=()
+# Left out there as well: the SIGKILL loops over one node's import or wallet
+# writes. They test what a killed node's files hold, with no second thread of
+# interest, and are the longest scenarios under ThreadSanitizer (100-150 s
+# each, about half the phase's work); on a loaded machine a restart of theirs
+# overran the 120 s a start may take. restart_crash, whose kills hit two
+# syncing nodes, still runs.
+tsan_skipped_scenarios=(crash_import crash_wallet crash_import_wallet crash_import_wallet_kept)
 export CCACHE_DIR=${CCACHE_DIR:-$PWD/.ccache}
 
 # Configures and builds one build folder: build_in FOLDER [cmake arguments...]

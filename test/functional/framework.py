@@ -79,6 +79,15 @@ def set_clock_start(start):
     NODE_ENV["QUORVELLA_TEST_TIME_OFFSET"] = str(CLOCK_OFFSET)
 
 
+# In a ThreadSanitizer build, every program a scenario starts (the nodes,
+# quorvella-cli, the fixture tools) stops at its first report with exit code
+# 66 and writes the report to its standard error; the suppressions are those
+# of the outside libraries. Options given in TSAN_OPTIONS come after these and
+# win.
+os.environ["TSAN_OPTIONS"] = " ".join(
+    filter(None, ["halt_on_error=1 second_deadlock_stack=1 suppressions="
+                  + os.path.join(SOURCE_DIR, "contrib", "tsan.supp"), os.environ.get("TSAN_OPTIONS")]))
+
 # The environment of node processes: the clock above (the build's
 # libquorvella_testclock.so, preloaded, moves time()); in a sanitizer build,
 # LeakSanitizer leaves out what the node keeps until its end by design.
@@ -88,13 +97,6 @@ NODE_ENV["LSAN_OPTIONS"] = ":".join(
     filter(None, [os.environ.get("LSAN_OPTIONS"),
                   "suppressions=" + os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                                  "lsan-suppressions.txt")]))
-# In a ThreadSanitizer build, a node stops at its first report (exit code
-# 66) and writes the report to its standard error; the suppressions are those
-# of the outside libraries. Options given in TSAN_OPTIONS come after these and
-# win.
-NODE_ENV["TSAN_OPTIONS"] = " ".join(
-    filter(None, ["halt_on_error=1 second_deadlock_stack=1 suppressions="
-                  + os.path.join(SOURCE_DIR, "contrib", "tsan.supp"), os.environ.get("TSAN_OPTIONS")]))
 
 
 def tsan_reports(text):
