@@ -24,8 +24,9 @@ Run a scenario on its own with
     python3 test/functional/<script>.py --build build
 The nodes' data directories live in memory (/dev/shm) while it runs, since
 the wallet syncs its file after every write; a failing scenario moves them
-to build/functional/<script>/ and prints the tail of every node's log. CTest
-runs every scenario (test/functional/CMakeLists.txt).
+to build/functional/<script>/ and prints the tail of every node's log. A
+ThreadSanitizer report in a node's standard error fails the scenario and is
+printed whole. CTest runs every scenario (test/functional/CMakeLists.txt).
 """
 
 import argparse
@@ -353,8 +354,9 @@ class TestNode:
             return ""
 
     def check_no_tsan_report(self, stderr):
-        reports = tsan_reports(stderr)
-        check(not reports, "%s left a ThreadSanitizer report:\n%s" % (self.name, "\n".join(reports)))
+        """Fails on a ThreadSanitizer report in the text; the scenario's end
+        prints the reports whole."""
+        check(not tsan_reports(stderr), "%s left a ThreadSanitizer report (printed at the end)" % self.name)
 
     def log_size(self):
         try:
