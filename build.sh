@@ -8,7 +8,8 @@
 #   ./build.sh test   install what is missing (and the test tools), then every check: the layer
 #                     check; every test in build/ (gcc); every test again in build-sanitize/
 #                     (clang with AddressSanitizer and UndefinedBehaviorSanitizer); the tests of
-#                     the layers that run threads (tsan_layers) again in build-tsan/ (clang with
+#                     the layers that run threads (tsan_layers) and the end-to-end scenarios but
+#                     the GUI ones (and tsan_skipped_scenarios) again in build-tsan/ (clang with
 #                     ThreadSanitizer); every fuzz target for 30 s, one per core at a time.
 #                     Any failure, sanitizer report or fuzz finding fails it.
 set -euo pipefail
@@ -18,6 +19,18 @@ build=${BUILD_DIR:-build}
 jobs=$(nproc)
 # The layers whose tests also run under ThreadSanitizer: those that run threads.
 tsan_layers=(chain wallet net node rpc)
+# The programs the end-to-end scenarios start, built in build-tsan/ as well. The
+# scenarios run there too, but not the GUI ones: Qt is not built with
+# ThreadSanitizer, so it cannot see Qt's own locking and its reports would be
+# about Qt.
+tsan_programs=(quorvellad quorvella-cli quorvella-fixturewallet quorvella-solvework quorvella_testclock)
+# Left out there as well: the SIGKILL loops over one node's import or wallet
+# writes. They test what a killed node's files hold, with no second thread of
+# interest, and are the longest scenarios under ThreadSanitizer (100-150 s
+# each, about half the phase's work); on a loaded machine a restart of theirs
+# overran the 120 s a start may take. restart_crash, whose kills hit two
+# syncing nodes, still runs.
+tsan_skipped_scenarios=(crash_import crash_wallet crash_import_wallet crash_import_wallet_kept)
 export CCACHE_DIR=${CCACHE_DIR:-$PWD/.ccache}
 
 # Configures and builds one build folder: build_in FOLDER [cmake arguments...]
@@ -101,10 +114,13 @@ EOF
     test_in "$sanitize"
     tsan=${TSAN_BUILD_DIR:-build-tsan}
     CC=clang CXX=clang++ cmake -S . -B "$tsan" -G Ninja ${CMAKE_ARGS:-} -DQUORVELLA_TSAN=ON -DQUORVELLA_BENCH=OFF
-    cmake --build "$tsan" -j "$jobs" --target $(printf 'quorvella_%s_tests ' "${tsan_layers[@]}")
+    cmake --build "$tsan" -j "$jobs" --target $(printf 'quorvella_%s_tests ' "${tsan_layers[@]}") "${tsan_programs[@]}"
     supp=$PWD/contrib/tsan.supp
-    (cd "$tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$supp" \
-      ctest --output-on-failure -j "$jobs" --timeout 600 -L "^($(IFS='|'; echo "${tsan_layers[*]}"))\$")
+    tsan_excluded="gui_.*"
+    for name in "${tsan_skipped_scenarios[@]}"; do tsan_excluded+="|$name"; done
+    (cd "$tsan" && export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$supp" &&
+      ctest --output-on-failure -j "$jobs" --timeout 600 -L "^($(IFS='|'; echo "${tsan_layers[*]}"))\$" &&
+      ctest --output-on-failure -j "$jobs" -R '^functional\.' -E "^functional\.($tsan_excluded)\$")
     contrib/run-fuzz.sh "$sanitize" 30
     ;;
   *) echo "usage: $0 run [gui|daemon] | test" >&2; exit 2 ;;

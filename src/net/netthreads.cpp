@@ -21,7 +21,7 @@ namespace {
 
 void StartThread(void (*pfn)(void*), const char* pszFailure)
 {
-    if (!NewThread(pfn, nullptr))
+    if (!StartCountedThread(pfn, nullptr))
         WriteLog("%s", pszFailure);
 }
 
@@ -37,6 +37,7 @@ void RunNetworkThread(const CNetThreadEntry& entry, void (*pfnBody)())
     NameThread(entry.pszName);
     if (entry.nRole >= 0)
         runningThreadCounts[entry.nRole]++;
+    NoteThreadCounted();
     try {
         pfnBody();
     } catch (const std::exception& e) {

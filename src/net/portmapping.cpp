@@ -8,7 +8,6 @@
 #include "net/threadcounts.h"
 #include "support/clock.h"
 #include "support/log.h"
-#include "support/threads.h"
 
 #include <miniupnpc/miniupnpc.h>
 #include <miniupnpc/upnpcommands.h>
@@ -149,6 +148,6 @@ void ThreadMapPortBody()
 
 void StartPortMapping()
 {
-    if (upnpEnabled && runningThreadCounts[ROLE_PORT_MAPPING] <= 0 && !NewThread(ThreadMapPort, nullptr))
+    if (upnpEnabled && runningThreadCounts[ROLE_PORT_MAPPING] <= 0 && !StartCountedThread(ThreadMapPort, nullptr))
         WriteLog("Error: ThreadMapPort(ThreadMapPort) failed\n");
 }

@@ -24,6 +24,7 @@
 #include "wallet/attachedwallets.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -111,20 +112,29 @@ void ServeItem(CPeer* pfrom, const CInv& inv) REQUIRES(cs_main)
             }
         }
     } else if (inv.type == MSG_TX) {
-        bool fSent = false;
+        // Copied out, then sent: neither the cache's nor the pool's lock is
+        // held while the peer's send lock is waited for. A payment takes
+        // both holding cs_wallet, and the message loop takes cs_wallet
+        // holding a peer's send lock.
+        std::optional<CDataStream> cached;
         {
             LOCK(cs_mapRelay);
             auto it = mapRelay.find(inv);
-            if (it != mapRelay.end()) {
-                pfrom->SendMessage(inv.GetCommand(), it->second);
-                fSent = true;
-            }
+            if (it != mapRelay.end())
+                cached = it->second;
         }
-        if (!fSent) {
-            LOCK(mempool.cs);
-            auto it = mempool.mapPoolTx.find(inv.hash);
-            if (it != mempool.mapPoolTx.end())
-                pfrom->SendMessage("tx", it->second);
+        if (cached) {
+            pfrom->SendMessage(inv.GetCommand(), *cached);
+        } else {
+            std::optional<CTransaction> pooled;
+            {
+                LOCK(mempool.cs);
+                auto it = mempool.mapPoolTx.find(inv.hash);
+                if (it != mempool.mapPoolTx.end())
+                    pooled = it->second;
+            }
+            if (pooled)
+                pfrom->SendMessage("tx", *pooled);
         }
     }
     NotifyWalletsOfRequest(inv.hash);

@@ -32,6 +32,9 @@ const CRoleText roleTexts[] = {
     {ROLE_ADDED_CONNECTIONS, "ThreadOpenAddedConnections", false},
     {ROLE_ADDRESS_DUMP, "ThreadDumpAddresses", false},
     {ROLE_STAKE_MINER, "ThreadStakeMiner", true},
+    // Started, not yet counted under their own roles (the minter and the
+    // message loop among them).
+    {ROLE_STARTING, "ThreadsStarting", true},
 };
 
 bool AnyRunning(bool fChainUsersOnly)
@@ -77,7 +80,7 @@ void ThreadStartNode(void*)
     StartNetworkThreads();
     if (!OptionBool("-staking", true))
         WriteLog("Staking disabled\n");
-    else if (!NewThread(ThreadStakeMiner, mainWallet))
+    else if (!StartCountedThread(ThreadStakeMiner, mainWallet))
         WriteLog("Error: NewThread(ThreadStakeMiner) failed\n");
 }
 

@@ -21,6 +21,7 @@
 #include "net/peersfile.h"
 #include "net/proxy.h"
 #include "net/sockethandler.h"
+#include "net/threadcounts.h"
 #include "node/rpcseam.h"
 #include "node/shutdownsequence.h"
 #include "node/nodestate.h"
@@ -29,7 +30,6 @@
 #include "primitives/amount.h"
 #include "support/clock.h"
 #include "support/log.h"
-#include "support/threads.h"
 #include "support/util.h"
 #include "wallet/wallet.h"
 
@@ -260,7 +260,8 @@ bool CheckDiskSpaceAndSummarise()
 
 void StartNodeThreads()
 {
-    if (!NewThread(ThreadStartNode, nullptr))
+    // Counted until it has started the node's threads, each counted itself.
+    if (!StartCountedThread(ThreadStartNode, nullptr))
         ReportStartupError(LocalizeText("Error: could not start node"));
     if (fServerEnabled)
         StartRpcServer();

@@ -232,6 +232,7 @@ void ThreadStakeMiner(void* parg)
     CWallet* pwallet = static_cast<CWallet*>(parg);
     WriteLog("ThreadStakeMiner started\n");
     runningThreadCounts[ROLE_STAKE_MINER]++;
+    NoteThreadCounted();
     try {
         RunStakeMiner(*pwallet);
     } catch (const std::exception& e) {

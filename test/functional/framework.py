@@ -24,8 +24,9 @@ Run a scenario on its own with
     python3 test/functional/<script>.py --build build
 The nodes' data directories live in memory (/dev/shm) while it runs, since
 the wallet syncs its file after every write; a failing scenario moves them
-to build/functional/<script>/ and prints the tail of every node's log. CTest
-runs every scenario (test/functional/CMakeLists.txt).
+to build/functional/<script>/ and prints the tail of every node's log. A
+ThreadSanitizer report in a node's standard error fails the scenario and is
+printed whole. CTest runs every scenario (test/functional/CMakeLists.txt).
 """
 
 import argparse
@@ -79,6 +80,15 @@ def set_clock_start(start):
     NODE_ENV["QUORVELLA_TEST_TIME_OFFSET"] = str(CLOCK_OFFSET)
 
 
+# In a ThreadSanitizer build, every program a scenario starts (the nodes,
+# quorvella-cli, the fixture tools) stops at its first report with exit code
+# 66 and writes the report to its standard error; the suppressions are those
+# of the outside libraries. Options given in TSAN_OPTIONS come after these and
+# win.
+os.environ["TSAN_OPTIONS"] = " ".join(
+    filter(None, ["halt_on_error=1 second_deadlock_stack=1 suppressions="
+                  + os.path.join(SOURCE_DIR, "contrib", "tsan.supp"), os.environ.get("TSAN_OPTIONS")]))
+
 # The environment of node processes: the clock above (the build's
 # libquorvella_testclock.so, preloaded, moves time()); in a sanitizer build,
 # LeakSanitizer leaves out what the node keeps until its end by design.
@@ -88,6 +98,18 @@ NODE_ENV["LSAN_OPTIONS"] = ":".join(
     filter(None, [os.environ.get("LSAN_OPTIONS"),
                   "suppressions=" + os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                                  "lsan-suppressions.txt")]))
+
+
+def tsan_reports(text):
+    """The ThreadSanitizer reports in a program's standard error, each from
+    its WARNING line to its SUMMARY line."""
+    reports = []
+    lines = text.splitlines()
+    for i, line in enumerate(lines):
+        if "WARNING: ThreadSanitizer:" in line:
+            end = next((j for j in range(i, len(lines)) if "SUMMARY: ThreadSanitizer:" in lines[j]), len(lines) - 1)
+            reports.append("\n".join(lines[i:end + 1]))
+    return reports
 
 
 class TestFailure(Exception):
@@ -235,6 +257,7 @@ class TestNode:
         and its RPC server answers (unless "-server=0" was given)."""
         check(self.process is None, "%s is already running" % self.name)
         self.log_offset = self.log_size()
+        self.stderr_offset = os.path.getsize(self.stderr_path) if os.path.exists(self.stderr_path) else 0
         with open(self.stdout_path, "ab") as out, open(self.stderr_path, "ab") as err:
             self.process = subprocess.Popen(self.launcher + [self.program] + self.args(extra_args), env=self.env,
                                             stdout=out, stderr=err, stdin=subprocess.DEVNULL)
@@ -291,6 +314,7 @@ class TestNode:
         with open(self.stdout_path, "a") as out, open(self.stderr_path, "a") as err:
             out.write(result.stdout)
             err.write(result.stderr)
+        self.check_no_tsan_report(result.stderr)
         return result.returncode, result.stdout, result.stderr
 
     def is_running(self):
@@ -309,6 +333,8 @@ class TestNode:
         return self.wait_for_exit(30)
 
     def wait_for_exit(self, timeout=60):
+        """Waits for the exit; returns the exit code. Fails when the run left
+        a ThreadSanitizer report, whatever its exit code."""
         try:
             code = self.process.wait(timeout)
         except subprocess.TimeoutExpired:
@@ -316,7 +342,21 @@ class TestNode:
             self.process.wait()
             raise TestFailure("%s did not end within %s s" % (self.name, timeout))
         self.process = None
+        self.check_no_tsan_report(self.stderr_text(self.stderr_offset))
         return code
+
+    def stderr_text(self, offset=0):
+        try:
+            with open(self.stderr_path, "rb") as err:
+                err.seek(offset)
+                return err.read().decode("utf-8", "replace")
+        except OSError:
+            return ""
+
+    def check_no_tsan_report(self, stderr):
+        """Fails on a ThreadSanitizer report in the text; the scenario's end
+        prints the reports whole."""
+        check(not tsan_reports(stderr), "%s left a ThreadSanitizer report (printed at the end)" % self.name)
 
     def log_size(self):
         try:
@@ -415,11 +455,24 @@ class Scenario:
         check(result.returncode == 0, "the fixture wallet was not written: " + result.stderr)
         return bytes.fromhex(result.stdout.strip())
 
+    def tsan_reports(self):
+        """Every ThreadSanitizer report the nodes wrote, with the node's name."""
+        return ["---- %s: %s\n%s" % (node.name, node.stderr_path, report)
+                for node in self.nodes for report in tsan_reports(node.stderr_text())]
+
     def finish(self, failed):
+        """Ends the nodes still running and removes their files, or keeps them
+        when the scenario failed; returns whether it failed."""
         for node in self.nodes:
             if node.is_running():
                 node.process.kill()
                 node.process.wait()
+        # A report fails the scenario even where the scenario let the node's
+        # end pass (a kill, an expected failure) or failed on something else.
+        reports = self.tsan_reports()
+        if reports:
+            print("ThreadSanitizer reports:\n" + "\n".join(reports), file=sys.stderr)
+            failed = True
         if failed:
             for node in self.nodes:
                 print(node.tail(), file=sys.stderr)
@@ -429,6 +482,7 @@ class Scenario:
             print("kept for inspection: %s" % self.kept_dir, file=sys.stderr)
         else:
             shutil.rmtree(self.work_dir, ignore_errors=True)
+        return failed
 
     @staticmethod
     def main(run, scenario_class=None):
@@ -444,6 +498,6 @@ class Scenario:
         except Exception:
             traceback.print_exc()
         finally:
-            scenario.finish(failed)
+            failed = scenario.finish(failed)
         print("%s: %s" % (name, "failed" if failed else "passed"))
         sys.exit(1 if failed else 0)

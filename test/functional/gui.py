@@ -260,7 +260,7 @@ class GuiScenario(Scenario):
 
     def finish(self, failed):
         try:
-            super().finish(failed)
+            return super().finish(failed)
         finally:
             self.display.stop()
 

@@ -119,6 +119,63 @@ TEST_F(NetThreadsTest, ThrowingBodyEndsOnlyItsThreadReportedAndUncounted)
     strStatusWarning.Set("");
 }
 
+// A thread the start-up starts counts from before it exists: the stop must
+// not find every counter at 0 while a thread is about to begin. It stays
+// under ROLE_STARTING until its entry has raised its own role's counter, or,
+// when it never does, until it ends.
+TEST_F(NetThreadsTest, StartedThreadIsCountedUntilItCountsItselfOrEnds)
+{
+    static std::atomic<bool> fGo;
+    static std::atomic<bool> fEnded;
+    static std::atomic<int> nStartingInside;
+    static std::atomic<int> nRoleInside;
+    const struct {
+        const char* pszWhat;
+        void (*pfn)(void*);
+    } cases[] = {
+        {"an entry with a role",
+         [](void*) {
+             while (!fGo)
+                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+             RunNetworkThread({"Quorvella-net", ROLE_SOCKET, "ThreadSocketHandler()", "ThreadSocketHandler exited\n"},
+                              [] {
+                                  nStartingInside = runningThreadCounts[ROLE_STARTING].load();
+                                  nRoleInside = runningThreadCounts[ROLE_SOCKET].load();
+                              });
+             fEnded = true;
+         }},
+        {"a thread that never counts itself",
+         [](void*) {
+             while (!fGo)
+                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+             nStartingInside = runningThreadCounts[ROLE_STARTING].load();
+             nRoleInside = runningThreadCounts[ROLE_SOCKET].load();
+             fEnded = true;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        fGo = false;
+        fEnded = false;
+        const bool fCounts = c.pfn == cases[0].pfn;
+        ASSERT_TRUE(StartCountedThread(c.pfn, nullptr));
+        // Counted at once, though the thread has not begun its work.
+        EXPECT_EQ(runningThreadCounts[ROLE_STARTING], 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(runningThreadCounts[ROLE_STARTING], 1);
+        fGo = true;
+        for (int i = 0; i < 1000 && !(fEnded && runningThreadCounts[ROLE_STARTING] == 0); i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(nStartingInside, fCounts ? 0 : 1);
+        EXPECT_EQ(nRoleInside, fCounts ? 1 : 0);
+        EXPECT_EQ(runningThreadCounts[ROLE_STARTING], 0);
+        EXPECT_EQ(runningThreadCounts[ROLE_SOCKET], 0);
+    }
+    // Noting outside a counted start changes nothing.
+    NoteThreadCounted();
+    EXPECT_EQ(runningThreadCounts[ROLE_STARTING], 0);
+}
+
 TEST_F(NetThreadsTest, OutboundSlotsAndListenPortFromOptions)
 {
     const struct {

@@ -369,7 +369,7 @@ TEST_F(InventoryMessagesTest, HaveInventoryLooksInPoolOrphansAndIndexes)
 {
     LOCK(cs_main);
     CTxDB txdb("r");
-    const CTransaction txPooled = Spend(COutPoint(txFunding.GetHash(), 0), 9 * COIN);
+    CTransaction txPooled = Spend(COutPoint(txFunding.GetHash(), 0), 9 * COIN);
     const CTransaction txOrphan = Spend(COutPoint(TestHash(0x77), 0), 9 * COIN);
     {
         CTransaction tx = txPooled;
@@ -481,7 +481,7 @@ TEST_F(InventoryMessagesTest, GetDataServesBlocksAndTransactionsFromCacheOrPool)
         ASSERT_TRUE(mempool.accept(txdb, txPooled, true, nullptr));
     }
     // The relay cache answers with its bytes as they are.
-    const CTransaction txCached = Spend(COutPoint(txFunding.GetHash(), 1), 9 * COIN);
+    CTransaction txCached = Spend(COutPoint(txFunding.GetHash(), 1), 9 * COIN);
     BroadcastTransaction(txCached, txCached.GetHash());
 
     ASSERT_TRUE(Receive(PeerA(), "getdata",
@@ -494,6 +494,35 @@ TEST_F(InventoryMessagesTest, GetDataServesBlocksAndTransactionsFromCacheOrPool)
     EXPECT_EQ(vSent[0].Read<CBlock>().vtx.size(), 1u);
     EXPECT_EQ(vSent[1].Read<CTransaction>().GetHash(), txPooled.GetHash());
     EXPECT_EQ(vSent[2].Read<CTransaction>().GetHash(), txCached.GetHash());
+}
+
+// A transaction asked for is copied out of the relay cache or the pool and
+// sent after their locks are let go. A payment takes those locks holding
+// cs_wallet, and the message loop takes cs_wallet holding a peer's send lock:
+// the send lock comes before them, as taken last here. Sending under the
+// cache's lock reversed that order (a lock-order inversion ThreadSanitizer
+// reported in the end-to-end scenarios); the lock-order check of the
+// sanitizer builds and ThreadSanitizer stop this test on it.
+TEST_F(InventoryMessagesTest, GetDataSendsAfterLettingGoOfCacheAndPool)
+{
+    LOCK(cs_main);
+    CTransaction txPooled = Spend(COutPoint(txFunding.GetHash(), 0), 9 * COIN);
+    {
+        CTxDB txdb("r");
+        ASSERT_TRUE(mempool.accept(txdb, txPooled, true, nullptr));
+    }
+    CTransaction txCached = Spend(COutPoint(txFunding.GetHash(), 1), 9 * COIN);
+    BroadcastTransaction(txCached, txCached.GetHash());
+
+    for (const CTransaction* ptx : {&txCached, &txPooled}) {
+        ASSERT_TRUE(Receive(PeerA(), "getdata", std::vector<CInv>{CInv(MSG_TX, ptx->GetHash())}));
+        std::vector<SentMessage> vSent = TakeSent(PeerA());
+        ASSERT_EQ(Commands(vSent), std::vector<std::string>{"tx"});
+        EXPECT_EQ(vSent[0].Read<CTransaction>().GetHash(), ptx->GetHash());
+    }
+    LOCK(PeerA().cs_vSend);
+    LOCK(cs_mapRelay);
+    LOCK(mempool.cs);
 }
 
 TEST_F(InventoryMessagesTest, GetDataOfTheResumeBlockPointsAtTheNewestWorkBlock)

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -158,6 +159,8 @@ TEST_F(NodeThreadsTest, StopWaitsLongerForChainUsersAndThenReportsThem)
         {ROLE_STAKE_MINER, "ThreadStakeMiner", false},
         {ROLE_MESSAGES, "ThreadMessageHandler", true},
         {ROLE_STAKE_MINER, "ThreadStakeMiner", true},
+        {ROLE_STARTING, "ThreadsStarting", false},
+        {ROLE_STARTING, "ThreadsStarting", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.pszName) + (c.fEndsInTime ? " ends" : " stays"));
@@ -230,4 +233,46 @@ TEST_F(NodeThreadsTest, StopGoesOnPastAChainUserThatKeepsTheChainLock)
     EXPECT_TRUE(fs::exists(DataDirectory(true) / "peers.dat"));
     LOCK(cs_main);
     EXPECT_EQ(nTxUpdateCounter, nTxUpdatesBefore);
+}
+
+// A shutdown asked for during the start-up (the RPC server refusing to start)
+// runs while "Quorvella-start" may still be starting threads. The stop waits
+// for a thread it started that has not yet begun, as for a running chain
+// user; it then ends on the flag and the stop returns. Before, the stop found
+// every counter at 0 and the process's exit freed what the late thread read.
+TEST_F(NodeThreadsTest, StopWaitsForAThreadStartedButNotYetRunning)
+{
+    static std::atomic<bool> fGo{false};
+    static std::atomic<bool> fSawShutdown{false};
+    static std::unique_ptr<std::string> pstrShared;
+    pstrShared.reset(new std::string("127.0.0.1:1"));
+    fGo = false;
+    fSawShutdown = false;
+    ASSERT_TRUE(StartCountedThread(
+        [](void*) {
+            while (!fGo)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            RunNetworkThread({"Quorvella-msghand", ROLE_MESSAGES, "ThreadMessageHandler()",
+                              "ThreadMessageHandler exited\n"},
+                             [] { fSawShutdown = fShuttingDown && !pstrShared->empty(); });
+        },
+        nullptr));
+    CLogTail log;
+    {
+        CStopNodeRun run;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(run.fReturned);
+        CStopNodeRun::ClockAt(ROLE_WAIT_SECONDS + 1);
+        WaitForLogLine(log, "ThreadsStarting still running\n");
+        EXPECT_FALSE(run.fReturned);
+        fGo = true;
+        ASSERT_TRUE(run.WaitReturned());
+        EXPECT_TRUE(run.fResult);
+    }
+    // What the thread read is freed only once the stop has returned.
+    pstrShared.reset();
+    EXPECT_TRUE(fSawShutdown);
+    EXPECT_EQ(runningThreadCounts[ROLE_STARTING], 0);
+    EXPECT_EQ(runningThreadCounts[ROLE_MESSAGES], 0);
+    EXPECT_NE(log.Text().find("ThreadMessageHandler exited\n"), std::string::npos) << log.Text();
 }
