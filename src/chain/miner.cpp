@@ -2,6 +2,7 @@
 
 #include "chain/anchoredtx.h"
 #include "chain/blockindex.h"
+#include "chain/chainsettings.h"
 #include "chain/main.h"
 #include "chain/mempool.h"
 #include "chain/retarget.h"
@@ -208,7 +209,7 @@ std::unique_ptr<CBlock> CreateNewBlock(CCoinbaseKeySource* pKeySource, bool fPro
     pblock->vtx.push_back(txNew);
 
     const CTemplateLimits limits = ReadTemplateLimits();
-    const bool fPrintPriority = fDebugOutput && OptionBool("-printpriority", false);
+    const bool fPrintPriority = fDebugOutput && ChainSettings().fPrintPriority;
 
     LOCK2(cs_main, mempool.cs);
     // The best block may have moved on while the coin generation was made.

@@ -121,6 +121,7 @@ public:
             DropOrphanTx(mapOrphanTxPool.begin()->first);
         mapOptions.erase("-maxsendbuffer");
         mapOptions.erase("-alertnotify");
+        LoadRunTimeSettings();
         fDebugOutput = false;
         fDebugNetOutput = false;
         CPeer::ClearBanned();
@@ -514,6 +515,7 @@ TEST_F(InventoryMessagesTest, GetDataStopsAtTheSendLimitAndServesTheRestLater)
 {
     LOCK(cs_main);
     mapOptions["-maxsendbuffer"] = "2";  // 2000 bytes: a few blocks
+    LoadRunTimeSettings();
     const size_t nRequested = 3000;
     std::vector<CInv> vInv;
     for (size_t i = 0; i < nRequested; i++)
@@ -916,6 +918,7 @@ TEST_F(InventoryMessagesTest, HostileMessagesLeaveMemoryBounded)
 {
     LOCK(cs_main);
     mapOptions["-maxsendbuffer"] = "1";
+    LoadRunTimeSettings();
     for (int n = 0; n < 1000; n++) {
         std::vector<CInv> vInv;
         for (int i = 0; i < 50; i++)

@@ -1,0 +1,28 @@
+// The wallet's settings: the options its key pool and stake code consult,
+// read once into plain fields. LoadWalletSettingsFromOptions fills them;
+// the start-up calls it after the options are set and before the wallet
+// loads or any thread starts. They are read-only afterwards, so every
+// thread reads them without a lock.
+#ifndef QUORVELLA_WALLET_WALLETSETTINGS_H
+#define QUORVELLA_WALLET_WALLETSETTINGS_H
+
+#include <cstdint>
+
+struct CWalletSettings {
+    // "-keypool" (default 100), a negative value taken as 0: the keys a new
+    // pool is given, and what a top-up keeps one more than.
+    int64_t nKeyPoolSize = 100;
+    // The debug-print switches, each logged only with "-debug" as well:
+    // "-printkeypool" (keys reserved from the pool), "-printcoinstake"
+    // (the coinstake search).
+    bool fPrintKeyPool = false;
+    bool fPrintCoinStake = false;
+};
+
+// Reads the options above into the settings in use.
+void LoadWalletSettingsFromOptions();
+
+// The settings in use.
+const CWalletSettings& WalletSettings();
+
+#endif  // QUORVELLA_WALLET_WALLETSETTINGS_H
