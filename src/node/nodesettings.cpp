@@ -13,6 +13,7 @@ void LoadNodeSettingsFromOptions()
     CNodeSettings settings;
     settings.fSyncTime = OptionBool("-synctime", true);
     settings.fAllowReceiveByIp = OptionBool("-allowreceivebyip", false);
+    settings.fStaking = OptionBool("-staking", true);
     nodeSettings = settings;
 }
 

@@ -14,6 +14,9 @@ struct CNodeSettings {
     // "-allowreceivebyip" (default off): a "checkorder" is answered with a
     // key instead of being refused.
     bool fAllowReceiveByIp = false;
+    // "-staking" (default on): the stake minter runs, as the RPC commands
+    // report and the accounts commands require off.
+    bool fStaking = true;
 };
 
 // Reads the options above into the settings in use.

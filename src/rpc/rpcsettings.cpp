@@ -12,6 +12,7 @@ void LoadRpcSettingsFromOptions()
 {
     CRpcSettings settings;
     settings.fDisableSafeMode = OptionBool("-disablesafemode", false);
+    settings.fEnableAccounts = OptionBool("-enableaccounts", false);
     rpcSettings = settings;
 }
 

@@ -11,6 +11,9 @@ struct CRpcSettings {
     // "-disablesafemode" (default off): commands run even while a warning
     // puts the node in safe mode.
     bool fDisableSafeMode = false;
+    // "-enableaccounts" (default off): the accounts commands run (with
+    // "-staking" off).
+    bool fEnableAccounts = false;
 };
 
 // Reads the options above into the settings in use.

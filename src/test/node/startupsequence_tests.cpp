@@ -184,6 +184,8 @@ TEST_F(StartupSteps, RunTimeSettingsTakeTheOptionsWithTheirDefaults)
         {{"-nosynctime"}, "fSyncTime", [] { return int64_t(NodeSettings().fSyncTime); }, 0},
         {{}, "fAllowReceiveByIp", [] { return int64_t(NodeSettings().fAllowReceiveByIp); }, 0},
         {{"-allowreceivebyip"}, "fAllowReceiveByIp", [] { return int64_t(NodeSettings().fAllowReceiveByIp); }, 1},
+        {{}, "fStaking", [] { return int64_t(NodeSettings().fStaking); }, 1},
+        {{"-staking=0"}, "fStaking", [] { return int64_t(NodeSettings().fStaking); }, 0},
     };
     for (const auto& c : cases) {
         std::vector<const char*> vArgs = {"quorvellad"};
