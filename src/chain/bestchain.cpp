@@ -12,7 +12,6 @@
 #include "chain/txdb-leveldb.h"
 #include "chain/txinputs.h"
 #include "common/netparams.h"
-#include "common/options.h"
 #include "common/uisignals.h"
 #include "crypto/bignum.h"
 #include "support/assert.h"
@@ -440,7 +439,7 @@ bool SetBestChain(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindexNew)
             strStatusWarning.Set(LocalizeText("Warning: This version is obsolete, upgrade required!"));
     }
 
-    const std::string strCommand = OptionString("-blocknotify", "");
+    const std::string& strCommand = ChainSettings().strBlockNotify;
     if (!fInitialSync && !strCommand.empty())
         RunNotifyCommand(strCommand, hashBestChain);
     return true;

@@ -16,6 +16,7 @@ void LoadChainSettingsFromOptions()
     settings.fPrintPriority = OptionBool("-printpriority", false);
     settings.fPrintCoinAge = OptionBool("-printcoinage", false);
     settings.fPrintCreation = OptionBool("-printcreation", false);
+    settings.strBlockNotify = OptionString("-blocknotify", "");
     chainSettings = settings;
 }
 

@@ -6,6 +6,8 @@
 #ifndef QUORVELLA_CHAIN_CHAINSETTINGS_H
 #define QUORVELLA_CHAIN_CHAINSETTINGS_H
 
+#include <string>
+
 struct CChainSettings {
     // "-testsafemode": the warning "test" puts the RPC interface into safe
     // mode.
@@ -19,6 +21,9 @@ struct CChainSettings {
     bool fPrintPriority = false;
     bool fPrintCoinAge = false;
     bool fPrintCreation = false;
+    // "-blocknotify": the command run for each new best block after the
+    // initial sync, "%s" replaced by its hash; empty: none.
+    std::string strBlockNotify;
 };
 
 // Reads the options above (all off by default) into the settings in use.

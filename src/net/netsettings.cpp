@@ -54,6 +54,7 @@ void LoadNetSettingsFromOptions()
     settings.nPort = static_cast<int>(OptionInt64("-port", NetParams().nDefaultPort));
     settings.fDnsSeed = OptionBool("-dnsseed", true);
     settings.fIrc = OptionBool("-irc", false);
+    settings.strAlertNotify = OptionString("-alertnotify", "");
     netSettings = settings;
 }
 

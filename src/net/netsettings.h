@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct CNetSettings {
     // "-banscore" (default 100): the misbehaviour score at which a peer is
@@ -41,6 +42,9 @@ struct CNetSettings {
     bool fDnsSeed = true;
     // "-irc" (default off; the start-up turns it on on the test network).
     bool fIrc = false;
+    // "-alertnotify": the command run for each new alert that applies to
+    // this node, "%s" replaced by its quoted status text; empty: none.
+    std::string strAlertNotify;
 };
 
 // Reads the options above with their defaults into the settings in use.

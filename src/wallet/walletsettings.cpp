@@ -16,6 +16,7 @@ void LoadWalletSettingsFromOptions()
     settings.nKeyPoolSize = std::max<int64_t>(OptionInt64("-keypool", 100), 0);
     settings.fPrintKeyPool = OptionBool("-printkeypool", false);
     settings.fPrintCoinStake = OptionBool("-printcoinstake", false);
+    settings.strWalletNotify = OptionString("-walletnotify", "");
     walletSettings = settings;
 }
 

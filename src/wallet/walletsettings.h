@@ -7,6 +7,7 @@
 #define QUORVELLA_WALLET_WALLETSETTINGS_H
 
 #include <cstdint>
+#include <string>
 
 struct CWalletSettings {
     // "-keypool" (default 100), a negative value taken as 0: the keys a new
@@ -17,6 +18,9 @@ struct CWalletSettings {
     // (the coinstake search).
     bool fPrintKeyPool = false;
     bool fPrintCoinStake = false;
+    // "-walletnotify": the command run for each new or changed wallet
+    // transaction, "%s" replaced by its hash; empty: none.
+    std::string strWalletNotify;
 };
 
 // Reads the options above into the settings in use.

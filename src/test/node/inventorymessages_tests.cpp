@@ -898,6 +898,7 @@ TEST_F(AlertMessagesTest, AlertNotifyCommandGetsTheQuotedText)
     const boost::filesystem::path pathOut = DataDirectory(false) / "alertnotify.out";
     boost::filesystem::remove(pathOut);
     mapOptions["-alertnotify"] = "echo %s %s > " + pathOut.string();
+    LoadRunTimeSettings();
     {
         LOCK(cs_main);
         ASSERT_TRUE(Receive(PeerA(), "alert", Signed(1, 0, "Upgrade' now; see $(id) /a:b?c@d")));

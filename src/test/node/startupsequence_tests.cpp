@@ -184,6 +184,12 @@ TEST_F(StartupSteps, RunTimeSettingsTakeTheOptionsWithTheirDefaults)
         {{"-nosynctime"}, "fSyncTime", [] { return int64_t(NodeSettings().fSyncTime); }, 0},
         {{}, "fAllowReceiveByIp", [] { return int64_t(NodeSettings().fAllowReceiveByIp); }, 0},
         {{"-allowreceivebyip"}, "fAllowReceiveByIp", [] { return int64_t(NodeSettings().fAllowReceiveByIp); }, 1},
+        {{"-alertnotify=echo %s"}, "strAlertNotify",
+         [] { return int64_t(NetSettings().strAlertNotify == "echo %s"); }, 1},
+        {{"-blocknotify=echo %s"}, "strBlockNotify",
+         [] { return int64_t(ChainSettings().strBlockNotify == "echo %s"); }, 1},
+        {{"-walletnotify=echo %s"}, "strWalletNotify",
+         [] { return int64_t(WalletSettings().strWalletNotify == "echo %s"); }, 1},
         {{}, "fStaking", [] { return int64_t(NodeSettings().fStaking); }, 1},
         {{"-staking=0"}, "fStaking", [] { return int64_t(NodeSettings().fStaking); }, 0},
     };
