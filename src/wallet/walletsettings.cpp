@@ -17,6 +17,7 @@ void LoadWalletSettingsFromOptions()
     settings.fPrintKeyPool = OptionBool("-printkeypool", false);
     settings.fPrintCoinStake = OptionBool("-printcoinstake", false);
     settings.strWalletNotify = OptionString("-walletnotify", "");
+    settings.nDbLogKilobytes = static_cast<uint32_t>(static_cast<uint64_t>(OptionInt64("-dblogsize", 100)) * 1024u);
     walletSettings = settings;
 }
 

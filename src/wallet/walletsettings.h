@@ -21,6 +21,10 @@ struct CWalletSettings {
     // "-walletnotify": the command run for each new or changed wallet
     // transaction, "%s" replaced by its hash; empty: none.
     std::string strWalletNotify;
+    // "-dblogsize" (default 100) MiB in KiB, the product's low 32 bits: the
+    // log a closing reader of a database lets grow before it asks for a
+    // checkpoint.
+    uint32_t nDbLogKilobytes = 100 * 1024;
 };
 
 // Reads the options above into the settings in use.

@@ -178,6 +178,11 @@ TEST_F(StartupSteps, RunTimeSettingsTakeTheOptionsWithTheirDefaults)
         {{}, "nKeyPoolSize", [] { return WalletSettings().nKeyPoolSize; }, 100},
         {{"-keypool=7"}, "nKeyPoolSize", [] { return WalletSettings().nKeyPoolSize; }, 7},
         {{"-keypool=-3"}, "nKeyPoolSize", [] { return WalletSettings().nKeyPoolSize; }, 0},
+        {{}, "nDbLogKilobytes", [] { return int64_t(WalletSettings().nDbLogKilobytes); }, 102400},
+        // 2^54 + 1 MiB: 2^64 + 1024 KiB, whose low 32 bits are taken without
+        // a signed overflow.
+        {{"-dblogsize=18014398509481985"}, "nDbLogKilobytes",
+         [] { return int64_t(WalletSettings().nDbLogKilobytes); }, 1024},
         {{"-printkeypool"}, "fPrintKeyPool", [] { return int64_t(WalletSettings().fPrintKeyPool); }, 1},
         {{"-printcoinstake"}, "fPrintCoinStake", [] { return int64_t(WalletSettings().fPrintCoinStake); }, 1},
         {{}, "fSyncTime", [] { return int64_t(NodeSettings().fSyncTime); }, 1},
