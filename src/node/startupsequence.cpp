@@ -25,6 +25,7 @@
 #include "node/shutdownsequence.h"
 #include "node/startupsteps.h"
 #include "primitives/amount.h"
+#include "script/scriptsettings.h"
 #include "support/clock.h"
 #include "support/log.h"
 #include "wallet/db.h"
@@ -130,6 +131,7 @@ void SetDerivedDefaults()
 
 void LoadRunTimeSettings()
 {
+    LoadScriptSettingsFromOptions();
     LoadNetSettingsFromOptions();
     LoadChainSettingsFromOptions();
     LoadWalletSettingsFromOptions();

@@ -82,9 +82,9 @@ void SetDerivedDefaults();
 
 // Step 3, once the soft defaults are set: the settings that the threads
 // consult while they run, read from the options into the typed settings of
-// each layer (net/netsettings.h, chain/chainsettings.h,
-// wallet/walletsettings.h, node/nodesettings.h and, through the RPC hooks,
-// rpc/rpcsettings.h). Step 10 reads the network's again when it caps
+// each layer (script/scriptsettings.h, net/netsettings.h,
+// chain/chainsettings.h, wallet/walletsettings.h, node/nodesettings.h and,
+// through the RPC hooks, rpc/rpcsettings.h). Step 10 reads the network's again when it caps
 // "-maxconnections".
 void LoadRunTimeSettings();
 

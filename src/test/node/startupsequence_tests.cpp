@@ -6,6 +6,7 @@
 #include "net/peer.h"
 #include "node/nodesettings.h"
 #include "node/startupsteps.h"
+#include "script/scriptsettings.h"
 #include "support/clock.h"
 #include "test/fixtures.h"
 #include "test/node/startupfixture.h"
@@ -135,6 +136,8 @@ TEST_F(StartupSteps, RunTimeSettingsTakeTheOptionsWithTheirDefaults)
         std::function<int64_t()> read;
         int64_t nExpected;
     } cases[] = {
+        {{}, "nMaxSigCacheSize", [] { return ScriptSettings().nMaxSigCacheSize; }, 50000},
+        {{"-maxsigcachesize=0"}, "nMaxSigCacheSize", [] { return ScriptSettings().nMaxSigCacheSize; }, 0},
         {{}, "nBanScore", [] { return NetSettings().nBanScore; }, 100},
         {{"-banscore=7"}, "nBanScore", [] { return NetSettings().nBanScore; }, 7},
         {{}, "nBanTime", [] { return NetSettings().nBanTime; }, 86400},
