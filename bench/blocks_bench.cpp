@@ -17,6 +17,7 @@
 #include "common/options.h"
 #include "crypto/bignum.h"
 #include "funding.h"
+#include "script/scriptsettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,8 +103,10 @@ void BM_ConnectChain(benchmark::State& state)
     // Built with the cache off, so the cold run starts with none of the
     // chain's signatures in it (a cache that is off is still looked up).
     mapOptions["-maxsigcachesize"] = "0";
+    LoadScriptSettingsFromOptions();
     static std::vector<CBlock> vChain = AcceptChain(genesis.GetHash(), 0, 200, 100, 1);
     mapOptions["-maxsigcachesize"] = fWarm ? "100000" : "0";
+    LoadScriptSettingsFromOptions();
     LOCK(cs_main);
     SwitchTo(vChain.back());  // the tip, filling the cache when it is on
     for (auto _ : state) {
@@ -114,6 +117,7 @@ void BM_ConnectChain(benchmark::State& state)
         SwitchTo(vChain.back());
     }
     mapOptions.erase("-maxsigcachesize");
+    LoadScriptSettingsFromOptions();
     state.SetItemsProcessed(state.iterations() * vChain.size());
     state.counters["inputs"] = benchmark::Counter(state.iterations() * 200.0 * 100 * 2, benchmark::Counter::kIsRate);
 }

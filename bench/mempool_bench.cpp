@@ -11,6 +11,7 @@
 #include "chain/txinputs.h"
 #include "common/options.h"
 #include "funding.h"
+#include "script/scriptsettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +27,7 @@ void BM_MemPoolAccept(benchmark::State& state)
     static CFunding funding(4000);
     std::vector<CTransaction> vtx = funding.Payments(nInputs);
     mapOptions["-maxsigcachesize"] = "0";  // every signature verified anew
+    LoadScriptSettingsFromOptions();
     ClearPool();
     CTxDB txdb("r");
     size_t i = 0;
@@ -40,6 +42,7 @@ void BM_MemPoolAccept(benchmark::State& state)
             state.SkipWithError("refused");
     }
     mapOptions.erase("-maxsigcachesize");
+    LoadScriptSettingsFromOptions();
     ClearPool();
     state.SetItemsProcessed(state.iterations());
 }
@@ -82,8 +85,10 @@ void BM_ConnectInputs(benchmark::State& state)
         if (!FetchInputs(tx, txdb, PendingIndexMap(), false, false, inputs, fMalformed))
             std::abort();
     }
-    if (!fWarm)
+    if (!fWarm) {
         mapOptions["-maxsigcachesize"] = "0";
+        LoadScriptSettingsFromOptions();
+    }
     PendingIndexMap mapPending;
     for (auto _ : state) {
         if (!ConnectInputs(tx, inputs, mapPending, posInMemPool, nullptr, false, false))
@@ -93,6 +98,7 @@ void BM_ConnectInputs(benchmark::State& state)
                 pos.SetNull();
     }
     mapOptions.erase("-maxsigcachesize");
+    LoadScriptSettingsFromOptions();
     state.SetItemsProcessed(state.iterations() * tx.vin.size());
 }
 BENCHMARK(BM_ConnectInputs)->Arg(0)->Arg(1);

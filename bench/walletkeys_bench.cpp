@@ -5,6 +5,7 @@
 #include "common/options.h"
 #include "crypto/key.h"
 #include "wallet/wallet.h"
+#include "wallet/walletsettings.h"
 
 #include <boost/filesystem/operations.hpp>
 
@@ -51,9 +52,11 @@ void BM_TopUpKeyPool(benchmark::State& state)
     CWallet wallet(NewBenchWalletFile());
     if (state.range(0) != 0) {
         mapOptions["-keypool"] = "0";
+        LoadWalletSettingsFromOptions();
         if (!wallet.EncryptWithPassphrase("bench words") || !wallet.UnlockWithPassphrase("bench words"))
             abort();
         mapOptions.erase("-keypool");
+        LoadWalletSettingsFromOptions();
     }
     LOCK(wallet.cs_wallet);
     uint32_t nTarget = 0;
@@ -69,10 +72,12 @@ BENCHMARK(BM_TopUpKeyPool)->ArgName("sealed")->Arg(0)->Arg(1)->Unit(benchmark::k
 void BM_UnlockWithPassphrase(benchmark::State& state)
 {
     mapOptions["-keypool"] = "10";
+    LoadWalletSettingsFromOptions();
     CWallet wallet(NewBenchWalletFile());
     if (!wallet.EncryptWithPassphrase("bench words"))
         abort();
     mapOptions.erase("-keypool");
+    LoadWalletSettingsFromOptions();
     for (auto _ : state) {
         if (!wallet.UnlockWithPassphrase("bench words"))
             abort();

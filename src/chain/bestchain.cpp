@@ -2,6 +2,7 @@
 
 #include "chain/blockcheck.h"
 #include "chain/blockfile.h"
+#include "chain/chainsettings.h"
 #include "chain/kernel.h"
 #include "chain/main.h"
 #include "chain/mempool.h"
@@ -11,7 +12,6 @@
 #include "chain/txdb-leveldb.h"
 #include "chain/txinputs.h"
 #include "common/netparams.h"
-#include "common/options.h"
 #include "common/uisignals.h"
 #include "crypto/bignum.h"
 #include "support/assert.h"
@@ -149,7 +149,7 @@ bool AddToBlockIndex(CBlock& block, uint32_t nFile, uint32_t nBlockPos, const ui
     pindexNew->chainTrust = (pindexNew->pprev ? pindexNew->pprev->chainTrust : uint256()) + pindexNew->ComputeTrust();
 
     const unsigned int nEntropyBit = hash.begin()[0] & 1;
-    if (fDebugOutput && OptionBool("-printstakemodifier", false))
+    if (fDebugOutput && ChainSettings().fPrintStakeModifier)
         WriteLog("GetStakeEntropyBit: hashBlock=%s nEntropyBit=%u\n", hash.ToHex().c_str(), nEntropyBit);
     if (nEntropyBit)
         pindexNew->nFlags |= ENTRY_STAKE_ENTROPY;
@@ -439,7 +439,7 @@ bool SetBestChain(CBlock& block, CTxDB& txdb, CBlockIndexEntry* pindexNew)
             strStatusWarning.Set(LocalizeText("Warning: This version is obsolete, upgrade required!"));
     }
 
-    const std::string strCommand = OptionString("-blocknotify", "");
+    const std::string& strCommand = ChainSettings().strBlockNotify;
     if (!fInitialSync && !strCommand.empty())
         RunNotifyCommand(strCommand, hashBestChain);
     return true;

@@ -10,6 +10,7 @@
 #ifndef QUORVELLA_CHAIN_BLOCKCHECK_H
 #define QUORVELLA_CHAIN_BLOCKCHECK_H
 
+#include "chain/txcheck.h"
 #include "primitives/block.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@
 // coin generation's time (seconds).
 constexpr int64_t MAX_FUTURE_BLOCK_DRIFT = 5400;
 // The bound of a block's legacy signature operations.
-constexpr uint32_t MAX_BLOCK_SIGOPS = 1000000 / 50;
+constexpr uint32_t MAX_BLOCK_SIGOPS = MAX_BLOCK_BYTES / 50;
 
 // The context-free rules in their fixed order; the first failure ends the
 // check. Block connection checks again without the signature, and reads the

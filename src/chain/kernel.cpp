@@ -2,13 +2,13 @@
 
 #include "chain/blockfile.h"
 #include "chain/blockindex.h"
+#include "chain/chainsettings.h"
 #include "chain/difficulty.h"
 #include "chain/main.h"
 #include "chain/txdb-leveldb.h"
 #include "chain/txinputs.h"
 #include "common/datadir.h"
 #include "common/netparams.h"
-#include "common/options.h"
 #include "crypto/bignum.h"
 #include "crypto/hash.h"
 #include "primitives/amount.h"
@@ -246,7 +246,7 @@ bool SelectFromScored(const std::vector<ScoredCandidate>& vSorted, int64_t nSele
         }
         fSelected = true;
     }
-    if (fDebugOutput && OptionBool("-printstakemodifier", false))
+    if (fDebugOutput && ChainSettings().fPrintStakeModifier)
         WriteLog("SelectBlockFromCandidates: selection hash=%s\n", hashBest.ToHex().c_str());
     return fSelected;
 }
@@ -313,7 +313,7 @@ bool ComputeNextStakeModifier(const CBlockIndexEntry* pindexPrev, uint64_t& nSta
     const int nHeightFirstCandidate = pindex ? pindex->nHeight + 1 : 0;
     std::sort(vSortedByTimestamp.begin(), vSortedByTimestamp.end());
 
-    const bool fPrintModifier = fDebugOutput && OptionBool("-printstakemodifier", false);
+    const bool fPrintModifier = fDebugOutput && ChainSettings().fPrintStakeModifier;
     uint64_t nStakeModifierNew = 0;
     int64_t nSelectionIntervalStop = nSelectionIntervalStart;
     std::map<uint256, const CBlockIndexEntry*> mapSelected;

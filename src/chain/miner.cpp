@@ -2,6 +2,7 @@
 
 #include "chain/anchoredtx.h"
 #include "chain/blockindex.h"
+#include "chain/chainsettings.h"
 #include "chain/main.h"
 #include "chain/mempool.h"
 #include "chain/retarget.h"
@@ -9,7 +10,6 @@
 #include "chain/txcheck.h"
 #include "chain/txdb-leveldb.h"
 #include "chain/txinputs.h"
-#include "common/options.h"
 #include "crypto/bignum.h"
 #include "primitives/amount.h"
 #include "support/assert.h"
@@ -77,11 +77,6 @@ public:
 private:
     bool fByFee;
 };
-
-uint32_t ClampOption(const char* pszName, int64_t nDefault, int64_t nLow, int64_t nHigh)
-{
-    return static_cast<uint32_t>(std::clamp(OptionInt64(pszName, nDefault), nLow, nHigh));
-}
 
 // The height push of a proof-of-stake coin generation.
 void SetStakeCoinbaseScript(CTransaction& txNew, const CBlockIndexEntry* pindexPrev)
@@ -163,21 +158,6 @@ void GatherCandidates(CTxDB& txdb, std::vector<Candidate>& vQueue, std::list<Wai
 
 }  // namespace
 
-CTemplateLimits ReadTemplateLimits()
-{
-    CTemplateLimits limits;
-    limits.nMaxSize = ClampOption("-blockmaxsize", MAX_GENERATED_BLOCK_BYTES / 2, 1000, MAX_BLOCK_BYTES - 1000);
-    limits.nPrioritySize = ClampOption("-blockprioritysize", 27000, 0, limits.nMaxSize);
-    limits.nMinSize = ClampOption("-blockminsize", 0, 0, limits.nMaxSize);
-    limits.nMinTxFee = BASE_FEE_UNITS;
-    if (mapOptions.count("-mintxfee")) {
-        int64_t nFee;
-        if (TextToAmount(mapOptions["-mintxfee"], nFee))
-            limits.nMinTxFee = nFee;
-    }
-    return limits;
-}
-
 std::unique_ptr<CBlock> CreateNewBlock(CCoinbaseKeySource* pKeySource, bool fProofOfStake, int64_t* pnFees)
 {
     std::unique_ptr<CBlock> pblock(new CBlock());
@@ -207,8 +187,8 @@ std::unique_ptr<CBlock> CreateNewBlock(CCoinbaseKeySource* pKeySource, bool fPro
     }
     pblock->vtx.push_back(txNew);
 
-    const CTemplateLimits limits = ReadTemplateLimits();
-    const bool fPrintPriority = fDebugOutput && OptionBool("-printpriority", false);
+    const CTemplateLimits& limits = ChainSettings().templateLimits;
+    const bool fPrintPriority = fDebugOutput && ChainSettings().fPrintPriority;
 
     LOCK2(cs_main, mempool.cs);
     // The best block may have moved on while the coin generation was made.

@@ -8,14 +8,10 @@
 // commands, which refresh its coin generation with IncrementBlockExtraNonce
 // and hand its header to an outside hasher (workbuffers.h).
 //
-// Settings, read on every call:
-//   "-blockmaxsize"       250,000; clamped to 1,000..MAX_BLOCK_BYTES - 1,000
-//   "-blockprioritysize"  27,000; at most the maximum: bytes taken by
-//                         priority regardless of fee
-//   "-blockminsize"       0; at most the maximum: below it transactions
-//                         under "-mintxfee" are still taken
-//   "-mintxfee"           BASE_FEE_UNITS per 1000 bytes, as an amount text
-//   "-printpriority"      with "-debug", log every chosen transaction
+// Settings (chain/chainsettings.h, read once by the start-up): the limits
+// CTemplateLimits ("-blockmaxsize", "-blockprioritysize", "-blockminsize",
+// "-mintxfee"), and "-printpriority", with "-debug" a log line for every
+// chosen transaction.
 #ifndef QUORVELLA_CHAIN_MINER_H
 #define QUORVELLA_CHAIN_MINER_H
 
@@ -42,15 +38,6 @@ public:
     // Puts the reserved key back into the pool.
     virtual void ReturnCoinbaseKey() = 0;
 };
-
-// The settings above as they apply to one template.
-struct CTemplateLimits {
-    uint32_t nMaxSize;       // a template stays below it
-    uint32_t nPrioritySize;  // bytes taken in priority order
-    uint32_t nMinSize;       // bytes taken in fee order whatever the fee rate
-    int64_t nMinTxFee;       // units per 1000 bytes below which a transaction is free
-};
-CTemplateLimits ReadTemplateLimits();
 
 // Appended to every generated coinbase input script; empty.
 extern CScript COINBASE_FLAGS;

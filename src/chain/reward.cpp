@@ -1,12 +1,12 @@
 #include "chain/reward.h"
 
 #include "chain/blockfile.h"
+#include "chain/chainsettings.h"
 #include "chain/kernel.h"
 #include "chain/main.h"
 #include "chain/txdb-leveldb.h"
 #include "chain/txinputs.h"
 #include "common/netparams.h"
-#include "common/options.h"
 #include "crypto/bignum.h"
 #include "primitives/amount.h"
 #include "primitives/block.h"
@@ -38,7 +38,7 @@ int64_t ProofOfWorkSubsidy(int nHeight)
 int64_t GetProofOfWorkReward(int64_t nFees)
 {
     const int64_t nSubsidy = ProofOfWorkSubsidy(nBestHeight);
-    if (fDebugOutput && OptionBool("-printcreation", false))
+    if (fDebugOutput && ChainSettings().fPrintCreation)
         WriteLog("GetProofOfWorkReward() : create=%s nSubsidy=%lld\n", AmountToText(nSubsidy).c_str(),
                  static_cast<long long>(nSubsidy));
     if (nBestHeight == 0)
@@ -50,7 +50,7 @@ int64_t GetProofOfStakeReward(int64_t nCoinAge, int64_t nFees)
 {
     const int64_t nProduct = AsSigned(static_cast<uint64_t>(nCoinAge) * static_cast<uint64_t>(UNITS_PER_COIN));
     const int64_t nSubsidy = nProduct / 36500000000LL;
-    if (fDebugOutput && OptionBool("-printcreation", false))
+    if (fDebugOutput && ChainSettings().fPrintCreation)
         WriteLog("GetProofOfStakeReward(): create=%s nCoinAge=%lld\n", AmountToText(nSubsidy).c_str(),
                  static_cast<long long>(nCoinAge));
     return nSubsidy + nFees;
@@ -61,7 +61,7 @@ bool ComputeCoinAge(const CTransaction& tx, CTxDB& txdb, uint64_t& nCoinAge)
     nCoinAge = 0;
     if (tx.IsCoinBase())
         return true;
-    const bool fPrint = fDebugOutput && OptionBool("-printcoinage", false);
+    const bool fPrint = fDebugOutput && ChainSettings().fPrintCoinAge;
     CBigNum bnCentSecond(0);
     for (const CTxIn& txin : tx.vin) {
         CTransaction txPrev;

@@ -9,6 +9,7 @@
 #include "chain/kernel.h"
 #include "chain/main.h"
 #include "chain/synccheckpoint.h"
+#include "chain/txcheck.h"
 #include "chain/txdb-leveldb.h"
 #include "chain/walletnotify.h"
 #include "common/datadir.h"
@@ -18,6 +19,7 @@
 #include "support/autofile.h"
 #include "support/clock.h"
 #include "support/log.h"
+#include "support/serialize.h"
 
 #include <algorithm>
 #include <cstring>
@@ -90,7 +92,8 @@ namespace
 
 // Positions are 64-bit: a bootstrap file may be larger than 4 GiB.
 constexpr uint64_t IMPORT_END = UINT64_MAX;
-constexpr uint32_t MAX_IMPORT_RECORD = 1000000;
+// A record larger than the largest block is not read as one.
+constexpr uint32_t MAX_IMPORT_RECORD = MAX_BLOCK_BYTES;
 constexpr size_t IMPORT_WINDOW = 65536;
 
 // The position just after the next start bytes at or after nPos;
@@ -129,7 +132,7 @@ bool LoadExternalBlockFile(FILE* fileIn, bool* pfReadToEnd, uint64_t nStartPos)
         LOCK(cs_main);
         // The wallets keep one file handle each across the whole import.
         CWalletWriteRun walletWrites;
-        CAutoFile blkdat(fileIn, STREAM_DISK, 1000000);
+        CAutoFile blkdat(fileIn, STREAM_DISK, CLIENT_NUMBER);
         FILE* file = blkdat.Get();
         uint64_t nPos = nStartPos;
         std::vector<char> vchRecord;
@@ -158,7 +161,7 @@ bool LoadExternalBlockFile(FILE* fileIn, bool* pfReadToEnd, uint64_t nStartPos)
             CBlock block;
             size_t nBlockBytes;
             try {
-                CDataStream ss(vchRecord.begin(), vchRecord.end(), STREAM_DISK, 1000000);
+                CDataStream ss(vchRecord.begin(), vchRecord.end(), STREAM_DISK, CLIENT_NUMBER);
                 ss >> block;
                 nBlockBytes = vchRecord.size() - ss.size();
             } catch (const std::exception&) {
@@ -195,7 +198,7 @@ bool IsIndexedRecord(FILE* file, uint32_t nFile, uint64_t nPos, const std::set<u
         return false;
     CBlock block;
     try {
-        CDataStream ss(vchHeader, vchHeader + 80, STREAM_DISK, 1000000);
+        CDataStream ss(vchHeader, vchHeader + 80, STREAM_DISK, CLIENT_NUMBER);
         ss >> block.nVersion >> block.hashPrevBlock >> block.hashMerkleRoot >> block.nTime >> block.nBits >>
             block.nNonce;
     } catch (const std::exception&) {

@@ -1,7 +1,7 @@
 #include "chain/warnings.h"
 
+#include "chain/chainsettings.h"
 #include "chain/synccheckpoint.h"
-#include "common/options.h"
 #include "common/uisignals.h"
 #include "net/alert.h"
 #include "support/assert.h"
@@ -13,7 +13,7 @@ std::string GetWarnings(const std::string& strFor)
     std::string strStatusBar;
     std::string strRpc;
 
-    if (OptionBool("-testsafemode", false))
+    if (ChainSettings().fTestSafeMode)
         strRpc = "test";
 
     const std::string strWarning = strStatusWarning.Get();

@@ -31,6 +31,9 @@ CNetworkParams MakeMainNetParams()
     params.fRequireStandard = true;
     params.nDefaultPort = 3530;
     params.nDefaultRpcPort = 3531;
+    params.fIrcByDefault = false;
+    params.pszIrcChannel = "#Quorvella00";
+    params.fUseSeeds = true;
     return params;
 }
 
@@ -53,6 +56,9 @@ CNetworkParams MakeTestNetParams()
     params.fRequireStandard = false;
     params.nDefaultPort = 1995;
     params.nDefaultRpcPort = 1996;
+    params.fIrcByDefault = true;
+    params.pszIrcChannel = "#VantimerTEST";
+    params.fUseSeeds = false;
     return params;
 }
 

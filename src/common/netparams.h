@@ -67,6 +67,14 @@ struct CNetworkParams {
     // The RPC server's port, where the client connects too ("-rpcport" when
     // not given).
     int nDefaultRpcPort;
+
+    // Peers are found on IRC unless "-irc" says otherwise.
+    bool fIrcByDefault;
+    // The IRC channel where the network's nodes meet.
+    const char* pszIrcChannel;
+    // The DNS seed entry is looked up, and the built-in seed addresses are
+    // tried when the address table stays empty.
+    bool fUseSeeds;
 };
 
 const CNetworkParams& MainNetParams();

@@ -1,10 +1,10 @@
 #include "net/alert.h"
 
-#include "common/options.h"
 #include "common/uisignals.h"
 #include "common/version.h"
 #include "crypto/hash.h"
 #include "crypto/key.h"
+#include "net/netsettings.h"
 #include "net/peer.h"
 #include "support/clock.h"
 #include "support/log.h"
@@ -142,7 +142,7 @@ bool CAlert::ProcessReceived(bool fThread)
         mapAlerts.insert(std::make_pair(hash, *this));
         if (AppliesToMe()) {
             uiSignals.AlertChanged(hash, CT_NEW);
-            const std::string strCommand = OptionString("-alertnotify", "");
+            const std::string& strCommand = NetSettings().strAlertNotify;
             if (!strCommand.empty()) {
                 const std::string strRun = ReplacePlaceholders(strCommand, QuotedStatusText(strStatusBar));
                 if (fThread)

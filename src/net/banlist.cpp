@@ -1,6 +1,6 @@
 #include "net/banlist.h"
 
-#include "common/options.h"
+#include "net/netsettings.h"
 #include "net/peer.h"
 #include "support/clock.h"
 #include "support/log.h"
@@ -40,11 +40,11 @@ bool CPeer::Misbehaving(int nHowMuch)
     const int nOld = nBanScore;
     // Kept within int: the points only ever add up.
     nBanScore = static_cast<int>(std::clamp<int64_t>(int64_t(nOld) + nHowMuch, INT_MIN, INT_MAX));
-    if (nBanScore < OptionInt64("-banscore", 100)) {
+    if (nBanScore < NetSettings().nBanScore) {
         WriteLog("Misbehaving: %s (%d -> %d)\n", addr.ToString().c_str(), nOld, nBanScore);
         return false;
     }
-    const int64_t nBanTime = OptionInt64("-bantime", 86400);
+    const int64_t nBanTime = NetSettings().nBanTime;
     const int64_t nNow = CurrentTime();
     const int64_t nBanEnd = nBanTime > INT64_MAX - nNow ? INT64_MAX : nNow + nBanTime;
     WriteLog("Misbehaving: %s (%d -> %d) DISCONNECTING\n", addr.ToString().c_str(), nOld, nBanScore);

@@ -1,6 +1,5 @@
 #include "net/dnsseed.h"
 
-#include "common/datadir.h"
 #include "common/netparams.h"
 #include "crypto/random.h"
 #include "net/netresolve.h"
@@ -28,7 +27,7 @@ void ThreadDNSAddressSeedBody()
 {
     WriteLog("ThreadDNSAddressSeed started\n");
     int nFound = 0;
-    if (!fTestNet) {
+    if (NetParams().fUseSeeds) {
         WriteLog("Loading addresses from DNS seeds (could take a while)\n");
         // With a proxy for names the entry is not looked up here, past the
         // proxy: a one-shot connection through the proxy asks it for peers.

@@ -1,6 +1,6 @@
 #include "net/ircseed.h"
 
-#include "common/datadir.h"
+#include "common/netparams.h"
 #include "common/options.h"
 #include "common/shutdown.h"
 #include "crypto/random.h"
@@ -9,6 +9,7 @@
 #include "net/localaddress.h"
 #include "net/netconnect.h"
 #include "net/netresolve.h"
+#include "net/netsettings.h"
 #include "net/netthreads.h"
 #include "net/peeraddresstable.h"
 #include "net/protocol.h"
@@ -192,7 +193,7 @@ bool IrcWait(int nSeconds)
 void ThreadIRCSeedBody()
 {
     if (IsNetworkLimited(NET_IPV4) || (mapOptions.count("-connect") && listeningDisabled) ||
-        !OptionBool("-irc", false))
+        !NetSettings().fIrc)
         return;
     WriteLog("ThreadIRCSeed started\n");
 
@@ -259,7 +260,7 @@ void ThreadIRCSeedBody()
             }
         }
 
-        const std::string strChannel = fTestNet ? "#VantimerTEST" : FormatText("#Quorvella%02d", 0);
+        const std::string strChannel = NetParams().pszIrcChannel;
         (void)IrcSend(hSocket, "JOIN " + strChannel + "\r");
         (void)IrcSend(hSocket, "WHO " + strChannel + "\r");
         const int64_t nStart = CurrentTime();

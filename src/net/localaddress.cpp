@@ -1,9 +1,8 @@
 #include "net/localaddress.h"
 
 #include "common/chainlock.h"
-#include "common/netparams.h"
-#include "common/options.h"
 #include "net/netresolve.h"
+#include "net/netsettings.h"
 #include "net/peerlist.h"
 #include "net/threadbodies.h"
 #include "support/clock.h"
@@ -25,7 +24,7 @@ uint64_t localServices = 1;
 
 int GetP2PListenPort()
 {
-    return static_cast<int>(OptionInt64("-port", NetParams().nDefaultPort));
+    return NetSettings().nPort;
 }
 
 bool AddLocal(const CService& addr, int nScore)

@@ -1,8 +1,8 @@
 #include "net/netthreads.h"
 
-#include "common/options.h"
 #include "common/shutdown.h"
 #include "net/localaddress.h"
+#include "net/netsettings.h"
 #include "net/peerlist.h"
 #include "net/threadbodies.h"
 #include "net/threadcounts.h"
@@ -29,7 +29,7 @@ void StartThread(void (*pfn)(void*), const char* pszFailure)
 
 int OutboundSlotCount()
 {
-    return std::min(static_cast<int32_t>(OptionInt64("-maxconnections", 125)), int32_t(16));
+    return std::min(static_cast<int32_t>(NetSettings().nMaxConnections), int32_t(16));
 }
 
 void RunNetworkThread(const CNetThreadEntry& entry, void (*pfnBody)())
@@ -113,7 +113,7 @@ void StartNetworkThreads()
 
     DiscoverLocalAddresses();
 
-    if (!OptionBool("-dnsseed", true))
+    if (!NetSettings().fDnsSeed)
         WriteLog("DNS seeding disabled\n");
     else
         StartThread(ThreadDNSAddressSeed, "Error: NewThread(ThreadDNSAddressSeed) failed\n");

@@ -1,7 +1,6 @@
 #include "net/outbound.h"
 
 #include "common/netparams.h"
-#include "common/datadir.h"
 #include "common/options.h"
 #include "common/shutdown.h"
 #include "crypto/random.h"
@@ -225,7 +224,7 @@ void ThreadOpenConnectionsBody()
         if (fShuttingDown)
             return;
 
-        if (peerAddressTable.Size() == 0 && CurrentTime() - nStart > SEED_FALLBACK_SECONDS && !fTestNet) {
+        if (peerAddressTable.Size() == 0 && CurrentTime() - nStart > SEED_FALLBACK_SECONDS && NetParams().fUseSeeds) {
             peerAddressTable.Add(SeedAddresses(), CNetAddr("127.0.0.1"));
         }
 

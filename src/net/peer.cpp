@@ -1,29 +1,19 @@
 #include "net/peer.h"
 
-#include "common/options.h"
 #include "crypto/hash.h"
 #include "crypto/random.h"
 #include "net/loopwake.h"
+#include "net/netsettings.h"
 #include "support/assert.h"
 #include "support/clock.h"
 #include "support/log.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstring>
 
-uint32_t BufferOptionBytes(const char* pszOption, int64_t nDefault)
-{
-    const int64_t nValue = OptionInt64(pszOption, nDefault);
-    const uint32_t nBytes = 1000u * static_cast<uint32_t>(nValue);
-    if (nValue < 0 || nValue > int64_t(UINT32_MAX / 1000u))
-        WriteLog("%s=%lld wraps to %u bytes\n", pszOption, static_cast<long long>(nValue), nBytes);
-    return nBytes;
-}
-
 size_t SendBufferLimit()
 {
-    return static_cast<size_t>(1000 * std::max<int64_t>(0, OptionInt64("-maxsendbuffer", 1000)));
+    return NetSettings().nMaxSendBufferBytes;
 }
 
 CPeer::CPeer(SOCKET hSocketIn, const CPeerAddress& addrIn, const std::string& strName, bool fInboundIn)
@@ -37,7 +27,7 @@ CPeer::CPeer(SOCKET hSocketIn, const CPeerAddress& addrIn, const std::string& st
       setKnownAddresses(MAX_KNOWN_ADDRESSES),
       fAwaitingAddrReply(false), nRefCount(0)
 {
-    setKnownInventory.SetMaxSize(BufferOptionBytes("-maxsendbuffer", 1000) / 1000u);
+    setKnownInventory.SetMaxSize(NetSettings().nMaxKnownInventory);
     // An inbound peer gets our "version" once its own has come.
     if (hSocket != INVALID_SOCKET && !fInbound)
         SendVersion();
@@ -93,8 +83,7 @@ void CPeer::StartMessage(const char* pszCommand) NO_THREAD_SAFETY_ANALYSIS
 
 void CPeer::FinishMessage() NO_THREAD_SAFETY_ANALYSIS
 {
-    if (mapOptions.count("-dropmessagestest") &&
-        RandomBelow(static_cast<uint64_t>(OptionInt64("-dropmessagestest", 0))) == 0) {
+    if (NetSettings().fDropMessagesTest && RandomBelow(NetSettings().nDropMessagesTest) == 0) {
         WriteLog("dropmessages DROPPING SEND MESSAGE\n");
         CancelMessage();
         return;

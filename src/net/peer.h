@@ -104,14 +104,9 @@ struct CPeerStats {
     int nMisbehavior;
 };
 
-// 1000 times the option's value (nDefault when not given) in unsigned 32-bit
-// arithmetic, as the buffer limits "-maxreceivebuffer" and "-maxsendbuffer"
-// have always been computed: a value whose product wraps is used as it
-// wraps, and logged.
-uint32_t BufferOptionBytes(const char* pszOption, int64_t nDefault);
 // The size of a peer's send stream at which no more of its messages are
 // read, nor items of its "getdata" served, until the socket loop has sent
-// some: 1000 * "-maxsendbuffer" (default 1000) bytes, read each time.
+// some: 1000 * "-maxsendbuffer" (default 1000) bytes (net/netsettings.h).
 size_t SendBufferLimit();
 
 // The nonce of the last "version" we sent: a "version" that comes back with

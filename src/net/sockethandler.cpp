@@ -1,10 +1,10 @@
 #include "net/sockethandler.h"
 
-#include "common/options.h"
 #include "common/shutdown.h"
 #include "common/uisignals.h"
 #include "net/localaddress.h"
 #include "net/loopwake.h"
+#include "net/netsettings.h"
 #include "net/netthreads.h"
 #include "net/peerlist.h"
 #include "net/threadbodies.h"
@@ -191,7 +191,7 @@ void AcceptInboundPeer(SOCKET hListenSocket)
     if (hSocket == INVALID_SOCKET) {
         if (nErr != EWOULDBLOCK && nErr != EAGAIN)
             WriteLog("socket error accept failed: %d\n", nErr);
-    } else if (nInbound >= OptionInt64("-maxconnections", 125) - 16) {
+    } else if (nInbound >= NetSettings().nMaxConnections - 16) {
         CloseSocket(hSocket);
     } else if (CPeer::IsBanned(addr)) {
         WriteLog("connection from %s dropped (banned)\n", addr.ToString().c_str());
@@ -349,7 +349,7 @@ void CheckPeerActivity(CPeer* ppeer)
 
 uint32_t ReceiveFloodLimit()
 {
-    return BufferOptionBytes("-maxreceivebuffer", 5000);
+    return NetSettings().nMaxReceiveBufferBytes;
 }
 
 void ThreadSocketHandlerBody()

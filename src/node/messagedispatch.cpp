@@ -5,7 +5,6 @@
 #include "chain/nodestatusfeed.h"
 #include "chain/status.h"
 #include "chain/synccheckpoint.h"
-#include "common/options.h"
 #include "common/shutdown.h"
 #include "common/timedata.h"
 #include "crypto/hash.h"
@@ -13,12 +12,14 @@
 #include "crypto/random.h"
 #include "net/alert.h"
 #include "net/localaddress.h"
+#include "net/netsettings.h"
 #include "net/peer.h"
 #include "net/peeraddresstable.h"
 #include "net/peerlist.h"
 #include "net/protocol.h"
 #include "node/inventorymessages.h"
 #include "node/messagestatus.h"
+#include "node/nodesettings.h"
 #include "node/nodestate.h"
 #include "primitives/script.h"
 #include "support/clock.h"
@@ -116,7 +117,7 @@ bool ReceiveVersion(CPeer* pfrom, CDataStream& vRecv, bool& fSkipRefresh) REQUIR
     if (pfrom->fInbound)
         pfrom->SendVersion();
     pfrom->fClientPeer = (pfrom->nServices & 1) == 0;
-    if (OptionBool("-synctime", true)) {
+    if (NodeSettings().fSyncTime) {
         std::array<unsigned char, 16> vchAddress;
         std::copy(pfrom->addr.begin(), pfrom->addr.end(), vchAddress.begin());
         AddPeerTimeSample(vchAddress, version.nTime);
@@ -274,7 +275,7 @@ void ReceiveCheckOrder(CPeer* pfrom, CDataStream& vRecv) REQUIRES(cs_main)
     uint256 hashReply;
     vRecv >> hashReply;
     CPublicKey key;
-    if (OptionBool("-allowreceivebyip", false)) {
+    if (NodeSettings().fAllowReceiveByIp) {
         CWalletTx order;  // read, and otherwise unused
         vRecv >> order;
         if (ReplyKeyFor(pfrom->addr, key)) {
@@ -343,8 +344,7 @@ bool ProcessMessage(CPeer* pfrom, const std::string& strCommand, CDataStream& vR
     RandAddSeed();
     if (fDebugOutput)
         WriteLog("received: %s (%zu bytes)\n", strCommand.c_str(), vRecv.size());
-    if (mapOptions.count("-dropmessagestest") &&
-        RandomBelow(static_cast<uint64_t>(OptionInt64("-dropmessagestest", 0))) == 0) {
+    if (NetSettings().fDropMessagesTest && RandomBelow(NetSettings().nDropMessagesTest) == 0) {
         WriteLog("dropmessagestest DROPPING RECV MESSAGE\n");
         return true;
     }

@@ -35,6 +35,12 @@ bool StopRpcWalletThreads()
     return !fnStop || fnStop();
 }
 
+void LoadRpcSettings()
+{
+    if (rpcServerHooks.LoadSettings)
+        rpcServerHooks.LoadSettings();
+}
+
 void StartRpcServer()
 {
     if (rpcServerHooks.StartServer)

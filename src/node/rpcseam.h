@@ -14,6 +14,9 @@ constexpr char DEFAULT_RPC_SSL_CIPHERS[] =
     "ECDHE+AESGCM:ECDHE+CHACHA20:TLSv1+HIGH:!SSLv2:!aNULL:!eNULL:!AH:!3DES:@STRENGTH";
 
 struct CRpcServerHooks {
+    // Reads the options the command table consults into its settings, in
+    // the start-up before any thread starts.
+    std::function<void()> LoadSettings;
     // Starts the RPC listener ("-server"), at the end of the start-up.
     std::function<void()> StartServer;
     // Closes every RPC connection, as the shutdown begins, so that a
@@ -41,6 +44,7 @@ void SetRpcWalletThreadsStop(std::function<bool()> fnStop);
 [[nodiscard]] bool StopRpcWalletThreads();
 
 // The node's calls; each does nothing while its hook is empty.
+void LoadRpcSettings();
 void StartRpcServer();
 void CloseRpcConnections();
 void AwaitRpcServerEnd();

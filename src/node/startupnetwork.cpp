@@ -15,6 +15,7 @@
 #include "net/netaddress.h"
 #include "net/localaddress.h"
 #include "net/netresolve.h"
+#include "net/netsettings.h"
 #include "net/netthreads.h"
 #include "net/outbound.h"
 #include "net/peeraddresstable.h"
@@ -151,6 +152,7 @@ void CapConnectionsToDescriptors()
     const int64_t nLeft = std::max<int64_t>(0, static_cast<int64_t>(limit.rlim_cur) - DESCRIPTOR_RESERVE);
     if (nWanted > nLeft) {
         mapOptions["-maxconnections"] = NumberText(nLeft);
+        LoadNetSettingsFromOptions();
         WriteLog("Using at most %lld connections: the file descriptor limit %llu leaves no more\n",
                  static_cast<long long>(nLeft), static_cast<unsigned long long>(limit.rlim_cur));
     }

@@ -1,10 +1,12 @@
 #include "node/startupsequence.h"
 
+#include "chain/chainsettings.h"
 #include "chain/main.h"
 #include "chain/synccheckpoint.h"
 #include "chain/txcheck.h"
 #include "common/config.h"
 #include "common/datadir.h"
+#include "common/netparams.h"
 #include "common/options.h"
 #include "common/uisignals.h"
 #include "common/version.h"
@@ -13,13 +15,17 @@
 #include "net/localaddress.h"
 #include "net/nethooks.h"
 #include "net/netconnect.h"
+#include "net/netsettings.h"
 #include "net/netthreads.h"
 #include "node/consolehooks.h"
+#include "node/nodesettings.h"
 #include "node/nodestate.h"
 #include "node/pidfile.h"
+#include "node/rpcseam.h"
 #include "node/shutdownsequence.h"
 #include "node/startupsteps.h"
 #include "primitives/amount.h"
+#include "script/scriptsettings.h"
 #include "support/clock.h"
 #include "support/log.h"
 #include "wallet/db.h"
@@ -27,6 +33,7 @@
 #include "wallet/stakeminer.h"
 #include "wallet/wallet.h"
 #include "wallet/walletcrypt.h"
+#include "wallet/walletsettings.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <boost/interprocess/sync/file_lock.hpp>
@@ -101,7 +108,7 @@ void ReadFirstSettings(StartupContext& ctx)
 
 void SetDerivedDefaults()
 {
-    if (fTestNet)
+    if (NetParams().fIrcByDefault)
         OptionSetDefaultBool("-irc", true);
     if (mapOptions.count("-bind"))
         OptionSetDefaultBool("-listen", true);
@@ -120,6 +127,16 @@ void SetDerivedDefaults()
         OptionSetDefaultBool("-discover", false);
     if (OptionBool("-salvagewallet", false))
         OptionSetDefaultBool("-rescan", true);
+}
+
+void LoadRunTimeSettings()
+{
+    LoadScriptSettingsFromOptions();
+    LoadNetSettingsFromOptions();
+    LoadChainSettingsFromOptions();
+    LoadWalletSettingsFromOptions();
+    LoadNodeSettingsFromOptions();
+    LoadRpcSettings();
 }
 
 bool ReadSecondSettings()
@@ -241,6 +258,7 @@ bool RunStartupSteps(StartupContext& ctx)
     umask(077);
     ReadFirstSettings(ctx);
     SetDerivedDefaults();
+    LoadRunTimeSettings();
     if (!ReadSecondSettings() || !CheckWalletFileName(ctx) || !LockDataDirectory(ctx))
         return false;
     WriteLogBanner(ctx);

@@ -4,7 +4,7 @@
 //    0  CheckNetworkHooksInstalled
 //    1  data-execution prevention (nothing to ask for on Linux)
 //    2  ReadFirstSettings
-//    3  SetDerivedDefaults
+//    3  SetDerivedDefaults, then LoadRunTimeSettings
 //    4  ReadSecondSettings, then the log file named
 //    5  CheckWalletFileName
 //    6  LockDataDirectory
@@ -79,6 +79,14 @@ void ReadFirstSettings(StartupContext& ctx);
 // listening; "-discover" off with "-externalip"; "-rescan" with
 // "-salvagewallet".
 void SetDerivedDefaults();
+
+// Step 3, once the soft defaults are set: the settings that the threads
+// consult while they run, read from the options into the typed settings of
+// each layer (script/scriptsettings.h, net/netsettings.h,
+// chain/chainsettings.h, wallet/walletsettings.h, node/nodesettings.h and,
+// through the RPC hooks, rpc/rpcsettings.h). Step 10 reads the network's again when it caps
+// "-maxconnections".
+void LoadRunTimeSettings();
 
 // Step 4: the log and debug switches, the detach flag of dbEnv,
 // fDaemonMode left to the front end, fServerEnabled, the connect time-out

@@ -2,10 +2,10 @@
 
 #include "chain/main.h"
 #include "chain/warnings.h"
-#include "common/options.h"
 #include "common/shutdown.h"
 #include "node/nodestate.h"
 #include "rpc/jsonrpc.h"
+#include "rpc/rpcsettings.h"
 #include "support/assert.h"
 #include "support/sync.h"
 #include "wallet/db.h"
@@ -152,7 +152,7 @@ CJsonValue CRpcMethodTable::Execute(const std::string& strName, const CJsonArray
         throw MakeRpcError(RPC_METHOD_NOT_FOUND, "Method not found");
 
     const std::string strWarning = GetWarnings("rpc");
-    if (!strWarning.empty() && !OptionBool("-disablesafemode", false) && !pEntry->fAllowedInSafeMode)
+    if (!strWarning.empty() && !RpcSettings().fDisableSafeMode && !pEntry->fAllowedInSafeMode)
         throw MakeRpcError(RPC_SAFE_MODE, "Safe mode: " + strWarning);
 
     try {

@@ -14,6 +14,7 @@
 #include "rpc/connection.h"
 #include "rpc/connectionthread.h"
 #include "rpc/http.h"
+#include "rpc/rpcsettings.h"
 #include "support/clock.h"
 #include "support/log.h"
 #include "support/threads.h"
@@ -383,6 +384,7 @@ void InstallRpcServer()
 {
     RegisterRpcCommands();
     CRpcServerHooks hooks;
+    hooks.LoadSettings = LoadRpcSettingsFromOptions;
     hooks.StartServer = [] {
         fListenerThreadRunning = true;
         if (!NewThread(ThreadRPCServer, nullptr)) {

@@ -8,7 +8,7 @@
 #include "chain/reward.h"
 #include "chain/warnings.h"
 #include "common/datadir.h"
-#include "common/options.h"
+#include "node/nodesettings.h"
 #include "node/nodestate.h"
 #include "rpc/blockchain.h"
 #include "rpc/chainestimates.h"
@@ -85,7 +85,7 @@ CJsonValue GetStakingInfo(const CJsonArray& params, bool fHelp)
     const int32_t nExpectedTime =
         fStaking ? LowWordAsInt32(uint64_t(nTargetSpacing) * nNetworkWeight / nWeight) : -1;
     return CJsonObject{
-        {"enabled", OptionBool("-staking", true)},
+        {"enabled", NodeSettings().fStaking},
         {"staking", fStaking},
         {"errors", GetWarnings("statusbar")},
         {"currentblocksize", nLastTemplateSize},

@@ -1,11 +1,12 @@
 #include "rpc/wallethelpers.h"
 
 #include "chain/main.h"
-#include "common/options.h"
+#include "node/nodesettings.h"
 #include "node/nodestate.h"
 #include "node/rpcseam.h"
 #include "primitives/script.h"
 #include "rpc/jsonrpc.h"
+#include "rpc/rpcsettings.h"
 #include "support/clock.h"
 #include "support/log.h"
 #include "support/plainmutex.h"
@@ -30,13 +31,13 @@ CWallet& MainWallet()
 
 void RequireAccountsApi()
 {
-    if (!OptionBool("-enableaccounts", false))
+    if (!RpcSettings().fEnableAccounts)
         throw std::runtime_error(
             "Accounting API is deprecated and will be removed in future.\n"
             "It can easily result in negative or odd balances if misused or misunderstood, which has happened in "
             "the field.\n"
             "If you still want to enable it, add to your config file enableaccounts=1\n");
-    if (OptionBool("-staking", true))
+    if (NodeSettings().fStaking)
         throw std::runtime_error(
             "If you want to use accounting API, staking must be disabled, add to your config file staking=0\n");
 }

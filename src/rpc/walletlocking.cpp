@@ -1,6 +1,5 @@
 #include "rpc/walletlocking.h"
 
-#include "common/options.h"
 #include "common/shutdown.h"
 #include "node/nodestate.h"
 #include "rpc/jsonrpc.h"
@@ -11,8 +10,8 @@
 #include "wallet/wallet.h"
 #include "wallet/walletbackup.h"
 #include "wallet/walletread.h"
+#include "wallet/walletsettings.h"
 
-#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -148,7 +147,7 @@ CJsonValue KeyPoolRefill(const CJsonArray& params, bool fHelp)
         throw std::runtime_error("keypoolrefill [new-size]\n"
                                  "Fills the keypool." +
                                  HelpRequiringPassphrase());
-    uint32_t nTargetSize = uint32_t(std::max<int64_t>(0, OptionInt64("-keypool", 100)));
+    uint32_t nTargetSize = uint32_t(WalletSettings().nKeyPoolSize);
     if (!params.empty()) {
         const int nSize = params[0].GetInt();
         if (nSize < 0)

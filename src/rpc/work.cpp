@@ -1,6 +1,7 @@
 #include "rpc/work.h"
 
 #include "chain/blockaccept.h"
+#include "chain/blockcheck.h"
 #include "chain/blockindex.h"
 #include "chain/blockprocess.h"
 #include "chain/fetchedinputs.h"
@@ -323,8 +324,8 @@ CJsonValue RpcGetBlockTemplate(const CJsonArray& params, bool fHelp)
         {"mintime", state.pWorkPrevEntry->GetMedianTimePast() + 1},
         {"mutable", aTemplateMutable},
         {"noncerange", "00000000ffffffff"},
-        {"sigoplimit", 20000},
-        {"sizelimit", 1000000},
+        {"sigoplimit", int64_t(MAX_BLOCK_SIGOPS)},
+        {"sizelimit", int64_t(MAX_BLOCK_BYTES)},
         {"curtime", block.nTime},
         {"bits", CompactBitsToHex(block.nBits)},
         {"height", state.pWorkPrevEntry->nHeight + 1},

@@ -1,11 +1,11 @@
 #include "script/interpreter.h"
 
-#include "common/options.h"
 #include "crypto/bignum.h"
 #include "crypto/hash.h"
 #include "crypto/ecverify.h"
 #include "crypto/random.h"
 #include "primitives/transaction.h"
+#include "script/scriptsettings.h"
 #include "support/log.h"
 
 #include <openssl/ripemd.h>
@@ -689,7 +689,7 @@ bool SigVerifyCache::Contains(const uint256& hash, const std::vector<unsigned ch
 void SigVerifyCache::Insert(const uint256& hash, const std::vector<unsigned char>& vchSig,
                             const std::vector<unsigned char>& vchPubKey)
 {
-    int64_t nMaxCacheSize = OptionInt64("-maxsigcachesize", 50000);
+    const int64_t nMaxCacheSize = ScriptSettings().nMaxSigCacheSize;
     if (nMaxCacheSize <= 0)
         return;
 

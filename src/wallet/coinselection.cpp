@@ -1,6 +1,6 @@
 #include "wallet/coinselection.h"
 
-#include "common/options.h"
+#include "chain/chainsettings.h"
 #include "crypto/random.h"
 #include "primitives/amount.h"
 #include "support/log.h"
@@ -173,7 +173,7 @@ bool CWallet::SelectCoins(int64_t nTargetValue, uint32_t nSpendTime, int nConfMi
         return true;
     }
 
-    const bool fLog = fDebugOutput && OptionBool("-printpriority", false);
+    const bool fLog = fDebugOutput && ChainSettings().fPrintPriority;
     if (fLog)
         WriteLog("SelectCoins() best subset: ");
     for (size_t i = 0; i < vValue.size(); i++) {

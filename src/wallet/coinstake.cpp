@@ -1,13 +1,13 @@
 #include "wallet/wallet.h"
 
 #include "chain/blockfile.h"
+#include "chain/chainsettings.h"
 #include "chain/kernel.h"
 #include "chain/main.h"
 #include "chain/reward.h"
 #include "chain/txdb-leveldb.h"
 #include "chain/txinputs.h"
 #include "common/netparams.h"
-#include "common/options.h"
 #include "common/shutdown.h"
 #include "crypto/bignum.h"
 #include "primitives/amount.h"
@@ -19,6 +19,7 @@
 #include "support/log.h"
 #include "wallet/coinselection.h"
 #include "wallet/ismine.h"
+#include "wallet/walletsettings.h"
 
 #include <algorithm>
 #include <vector>
@@ -114,7 +115,7 @@ bool CWallet::CreateCoinStake(const CKeyStore& keystore, uint32_t nBits, int64_t
         pBestAtStart = pBestEntry;
     }
     const int64_t nReserve = nReserveBalance;
-    const bool fPrint = fDebugOutput && OptionBool("-printcoinstake", false);
+    const bool fPrint = fDebugOutput && WalletSettings().fPrintCoinStake;
 
     txNew.vin.clear();
     txNew.vout.clear();
@@ -208,7 +209,7 @@ bool CWallet::CreateCoinStake(const CKeyStore& keystore, uint32_t nBits, int64_t
     // The reward wraps in the 64-bit arithmetic every node applies, so a
     // merged stake may earn nothing where a shorter one earns: drop the last
     // merged input until the reward is positive, down to the kernel alone.
-    const bool fPrintAge = fDebugOutput && OptionBool("-printcoinage", false);
+    const bool fPrintAge = fDebugOutput && ChainSettings().fPrintCoinAge;
     int64_t nReward = 0;
     for (;;) {
         uint64_t nCoinAge = 0;

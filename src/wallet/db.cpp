@@ -7,6 +7,7 @@
 #include "support/clock.h"
 #include "support/log.h"
 #include "support/util.h"
+#include "wallet/walletsettings.h"
 
 #include <boost/filesystem/operations.hpp>
 
@@ -589,7 +590,7 @@ void CDB::Close()
     // A writer forces a checkpoint; a reader asks for one only after a
     // minute or "-dblogsize" MiB of log.
     unsigned int nMinutes = fReadOnly ? 1 : 0;
-    u_int32_t nKilobytes = nMinutes != 0 ? static_cast<u_int32_t>(OptionInt64("-dblogsize", 100) * 1024) : 0;
+    u_int32_t nKilobytes = nMinutes != 0 ? WalletSettings().nDbLogKilobytes : 0;
     if (!dbEnv.fWriteFailed) {
         int ret = dbEnv.bdbEnv.txn_checkpoint(nKilobytes, nMinutes, 0);
         if (ret != 0 && !fReadOnly)

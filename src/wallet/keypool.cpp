@@ -1,20 +1,13 @@
 #include "wallet/keypool.h"
 
 #include "chain/main.h"
-#include "common/options.h"
 #include "common/shutdown.h"
 #include "support/clock.h"
 #include "support/log.h"
 #include "wallet/wallet.h"
+#include "wallet/walletsettings.h"
 
-#include <algorithm>
 #include <stdexcept>
-
-// "-keypool", never below 0.
-static int64_t KeyPoolOption()
-{
-    return std::max<int64_t>(OptionInt64("-keypool", 100), 0);
-}
 
 // The index after the largest one of the set, 1 for an empty set.
 static int64_t NextPoolIndex(const std::set<int64_t>& setKeyPool)
@@ -37,7 +30,7 @@ bool CWallet::NewKeyPool()
     if (IsLocked())
         return false;
 
-    const int64_t nKeys = KeyPoolOption();
+    const int64_t nKeys = WalletSettings().nKeyPoolSize;
     for (int64_t nIndex = 1; nIndex <= nKeys; nIndex++) {
         if (fHasFile && !dbEnv.WriteRefusal().empty())
             return LogError("CWallet::NewKeyPool() : %s", dbEnv.WriteRefusal().c_str());
@@ -58,7 +51,7 @@ bool CWallet::TopUpKeyPool(uint32_t nTargetSize)
     if (IsLocked())
         return false;
 
-    const uint32_t nTarget = nTargetSize != 0 ? nTargetSize : static_cast<uint32_t>(KeyPoolOption());
+    const uint32_t nTarget = nTargetSize != 0 ? nTargetSize : static_cast<uint32_t>(WalletSettings().nKeyPoolSize);
     CWalletDB walletdb(strFileName);
     while (setKeyPool.size() < uint64_t(nTarget) + 1) {
         // The keys written so far stay; the rest waits for the next start.
@@ -95,7 +88,7 @@ void CWallet::ReserveKeyFromKeyPool(int64_t& nIndex, CKeyPoolEntry& keypool)
         throw std::runtime_error("ReserveKeyFromKeyPool() : unknown key in key pool");
     if (!keypool.vchPubKey.IsValid())
         throw std::runtime_error("ReserveKeyFromKeyPool() : invalid public key in key pool");
-    if (fDebugOutput && OptionBool("-printkeypool", false))
+    if (fDebugOutput && WalletSettings().fPrintKeyPool)
         WriteLog("keypool reserve %lld\n", static_cast<long long>(nIndex));
 }
 

@@ -8,7 +8,6 @@
 #include "chain/main.h"
 #include "chain/mempool.h"
 #include "chain/txdb-leveldb.h"
-#include "common/options.h"
 #include "primitives/amount.h"
 #include "primitives/block.h"
 #include "support/assert.h"
@@ -17,6 +16,7 @@
 #include "support/threads.h"
 #include "wallet/accountentry.h"
 #include "wallet/ismine.h"
+#include "wallet/walletsettings.h"
 #include "wallet/writescope.h"
 
 #include <algorithm>
@@ -115,7 +115,7 @@ bool CWallet::AddToWallet(const CWalletTx& wtxIn)
     WalletUpdateSpent(wtx, wtxIn.hashBlock != 0);
     NotifyTransactionChanged(this, hash, fNew ? CT_NEW : CT_UPDATED);
 
-    const std::string strCommand = OptionString("-walletnotify", "");
+    const std::string& strCommand = WalletSettings().strWalletNotify;
     if (!strCommand.empty())
         RunNotifyCommand(strCommand, hash);
     return true;

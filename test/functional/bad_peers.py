@@ -18,11 +18,13 @@ message.
 In a network namespace of the scenario's own the peer connects from a host
 address of the test's and is banned when its points reach 100: the node
 closes the connection, refuses the next ones from that host, serves another
-host, and the honest node syncs to the end with no points. Where no
+host, and the honest node syncs to the end with no points. A node whose
+configuration file sets "banscore=20" bans at 20 points. Where no
 namespace can be made the peer connects from 127.0.0.1, which is never
 scored: the node only logs the points it would give, and the ban is skipped
 with a line saying so."""
 
+import os
 import re
 import struct
 
@@ -132,6 +134,23 @@ def handshakes(source, host, node_host):
         peer.close()
 
 
+def strict_ban(scenario, oversized):
+    """A node whose configuration file sets "banscore=20" bans a peer at
+    20 points: one oversized "addr"."""
+    strict = scenario.add_node(["-staking=0", "-listen"])
+    strict.extra_args.append("-bind=%s:%d" % (NODE_HOST, strict.port))
+    with open(os.path.join(strict.datadir, "Quorvella.conf"), "w") as conf:
+        conf.write("banscore=20\n")
+    strict.start()
+    peer = ScriptedPeer(strict.port, NODE_HOST, OTHER_HOST, LONG)
+    peer.handshake()
+    peer.sync()
+    peer.send_bytes(oversized)
+    check(peer.closed_by_node(), "the configuration file's ban score bans at 20 points")
+    strict.wait_for_log("Misbehaving: %s:%d (0 -> 20) DISCONNECTING\n" % peer.sock.getsockname(), LONG)
+    check_equal(strict.stop(), 0, "the strict node stops")
+
+
 def run(scenario):
     try:
         privatenet.enter([NODE_HOST, BAD_HOST, OTHER_HOST])
@@ -208,6 +227,7 @@ def run(scenario):
         other.handshake()
         other.sync()
         other.close()
+        strict_ban(scenario, oversized)
     else:
         bad.sync()   # never scored, so never banned
     bad.close()

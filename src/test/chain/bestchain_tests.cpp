@@ -1,6 +1,7 @@
 #include "chain/bestchain.h"
 
 #include "chain/blockaccept.h"
+#include "chain/chainsettings.h"
 #include "chain/mempool.h"
 #include "chain/walletnotify.h"
 #include "chain/reward.h"
@@ -29,6 +30,7 @@ protected:
     void TearDown() override
     {
         mapOptions.erase("-blocknotify");
+        LoadChainSettingsFromOptions();
         BlockChainTest::TearDown();
     }
 
@@ -502,6 +504,7 @@ TEST_F(BestChainTest, BlockNotifyRunsWithTheHash)
     const boost::filesystem::path path = boost::filesystem::temp_directory_path() /
                                          ("quorvella-blocknotify-" + std::to_string(getpid()));
     mapOptions["-blocknotify"] = "echo %s-%s > " + path.string();
+    LoadChainSettingsFromOptions();
     CBlock block = builder->Make(GenesisHash());
     ASSERT_TRUE(AcceptBlock(block));
     EXPECT_EQ(ReadFileOnceWritten(path), block.GetHash().ToHex() + "-" + block.GetHash().ToHex() + "\n");

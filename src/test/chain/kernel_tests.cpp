@@ -1,5 +1,6 @@
 #include "chain/kernel.h"
 
+#include "chain/chainsettings.h"
 #include "chain/txdb-leveldb.h"
 #include "common/datadir.h"
 #include "common/netparams.h"
@@ -168,12 +169,14 @@ TEST_F(StakeModifierTest, SelectionMapInTheLog)
     CModifierChain chain;
     fDebugOutput = true;
     mapOptions["-printstakemodifier"] = "1";
+    LoadChainSettingsFromOptions();
     CLogTail log;
     uint64_t nModifier = 0;
     bool fGenerated = false;
     EXPECT_TRUE(ComputeNextStakeModifier(chain.vEntries[252], nModifier, fGenerated));
     fDebugOutput = false;
     mapOptions.erase("-printstakemodifier");
+    LoadChainSettingsFromOptions();
     EXPECT_TRUE(fGenerated);
     EXPECT_EQ(nModifier, chain.vEntries[253]->nStakeModifier);
     const std::string strText = log.Text();

@@ -3,6 +3,7 @@
 #include "chain/blockaccept.h"
 #include "chain/blockcheck.h"
 #include "chain/blockindex.h"
+#include "chain/chainsettings.h"
 #include "chain/main.h"
 #include "chain/mempool.h"
 #include "chain/retarget.h"
@@ -79,6 +80,7 @@ protected:
     {
         for (const char* psz : {"-blockmaxsize", "-blockprioritysize", "-blockminsize", "-mintxfee"})
             mapOptions.erase(psz);
+        LoadChainSettingsFromOptions();
         StakeChainTest::TearDown();
     }
 
@@ -200,7 +202,8 @@ TEST_F(TemplateTest, Settings)
     for (const Case& c : cases) {
         for (const auto& item : c.mapSet)
             mapOptions[item.first] = item.second;
-        const CTemplateLimits limits = ReadTemplateLimits();
+        LoadChainSettingsFromOptions();
+        const CTemplateLimits limits = ChainSettings().templateLimits;
         EXPECT_EQ(limits.nMaxSize, c.nMaxSize);
         EXPECT_EQ(limits.nPrioritySize, c.nPrioritySize);
         EXPECT_EQ(limits.nMinSize, c.nMinSize);
@@ -254,10 +257,12 @@ TEST_F(TemplateTest, PriorityThenFeeOrderWithinTheLimits)
         SCOPED_TRACE(c.strOrder);
         for (const auto& item : c.mapSet)
             mapOptions[item.first] = item.second;
+        LoadChainSettingsFromOptions();
         int64_t nFees = -1;
         std::unique_ptr<CBlock> pblock = CreateNewBlock(&keySource, false, &nFees);
         for (const auto& item : c.mapSet)
             mapOptions.erase(item.first);
+        LoadChainSettingsFromOptions();
 
         EXPECT_EQ(Names(*pblock, mapNames), c.strOrder);
         int64_t nExpectedFees = 0;
@@ -277,6 +282,7 @@ TEST_F(TemplateTest, DependantsFollowTheirParents)
 {
     SetUpChain({10 * COIN, 10 * COIN, 10 * COIN});
     mapOptions["-blockprioritysize"] = "0";
+    LoadChainSettingsFromOptions();
     const CTransaction txParent = Spend({Funding(0)}, {5 * COIN, 4 * COIN}, 300);  // fee 1 coin
     // Both of the parent's outputs, with a fee of 2 coins.
     const CTransaction txChild = Spend({COutPoint(txParent.GetHash(), 0), COutPoint(txParent.GetHash(), 1)},
@@ -313,6 +319,7 @@ TEST_F(TemplateTest, ARefusedCandidateLeavesNoTrace)
 {
     SetUpChain({10 * COIN, 10 * COIN});
     mapOptions["-blockprioritysize"] = "0";
+    LoadChainSettingsFromOptions();
     CTransaction txBroken = Spend({Funding(0), Funding(1)}, {15 * COIN}, 400);
     txBroken.vin[1].scriptSig = txBroken.vin[0].scriptSig;  // signs another input
     const CTransaction txLater = Spend({Funding(0)}, {9 * COIN}, 300);

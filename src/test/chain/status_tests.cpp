@@ -2,6 +2,7 @@
 
 #include "chain/blockaccept.h"
 #include "chain/blocktree.h"
+#include "chain/chainsettings.h"
 #include "chain/checkpoints.h"
 #include "chain/synccheckpoint.h"
 #include "chain/warnings.h"
@@ -27,6 +28,7 @@ protected:
     void TearDown() override
     {
         mapOptions.erase("-testsafemode");
+        LoadChainSettingsFromOptions();
         strStatusWarning.Set("");
         {
             LOCK(cs_mapAlerts);
@@ -88,9 +90,11 @@ TEST_F(StatusTest, WarningsByPriority)
     EXPECT_EQ(GetWarnings("rpc"), "");
 
     mapOptions["-testsafemode"] = "1";
+    LoadChainSettingsFromOptions();
     EXPECT_EQ(GetWarnings("statusbar"), "");
     EXPECT_EQ(GetWarnings("rpc"), "test");
     mapOptions.erase("-testsafemode");
+    LoadChainSettingsFromOptions();
 
     strStatusWarning.Set("disk");
     AddAlert(1, 1000, "alert 1000");  // not above the node's own warning

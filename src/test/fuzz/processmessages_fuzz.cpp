@@ -16,6 +16,7 @@
 #include "net/protocol.h"
 #include "node/messageframing.h"
 #include "node/peersending.h"
+#include "node/startupsteps.h"
 #include "support/serialize.h"
 #include "support/sync.h"
 #include "test/fuzz/fuzz.h"
@@ -126,6 +127,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         abort();
     mapOptions["-datadir"] = szTemplate;
     mapOptions["-synctime"] = "0";
+    LoadRunTimeSettings();
     std::atexit([] {
         boost::system::error_code ec;
         boost::filesystem::remove_all(mapOptions["-datadir"], ec);

@@ -4,6 +4,7 @@
 #include "common/uisignals.h"
 #include "common/version.h"
 #include "crypto/hash.h"
+#include "net/netsettings.h"
 #include "support/clock.h"
 #include "net/peer.h"
 #include "support/util.h"
@@ -118,6 +119,7 @@ protected:
     {
         strAlertPubKey = strKeySaved;
         mapOptions.erase("-alertnotify");
+        LoadNetSettingsFromOptions();
         LOCK(cs_mapAlerts);
         mapAlerts.clear();
         SetFixedTime(0);
@@ -218,6 +220,7 @@ TEST_F(AlertProcessingTest, NotifyCommandQuoting)
     const boost::filesystem::path path =
         boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("alertnotify-%%%%-%%%%");
     mapOptions["-alertnotify"] = "echo %s %s > " + path.string();
+    LoadNetSettingsFromOptions();
     ASSERT_TRUE(Signed(keyAlert, 1, 0, "it's \"bad\"; rm -rf /tmp/x $(id) `id` & ok?").ProcessReceived(false));
     std::ifstream file(path.string());
     std::string strLine;

@@ -1,6 +1,7 @@
 #include "net/banlist.h"
 
 #include "common/options.h"
+#include "net/netsettings.h"
 #include "net/peer.h"
 #include "net/socket.h"
 #include "support/clock.h"
@@ -25,6 +26,7 @@ protected:
     {
         CPeer::ClearBanned();
         mapOptions.clear();
+        LoadNetSettingsFromOptions();
         SetFixedTime(0);
     }
 };
@@ -44,6 +46,7 @@ std::unique_ptr<CPeer> ConnectedPeer(const char* pszAddr, SOCKET& hOtherEnd)
 TEST_F(BanListTest, ReachingBanScoreDisconnectsAndBansForBanTime)
 {
     mapOptions["-bantime"] = "3600";
+    LoadNetSettingsFromOptions();
     SOCKET hOtherEnd = INVALID_SOCKET;
     std::unique_ptr<CPeer> ppeer = ConnectedPeer("198.51.100.7", hOtherEnd);
     ppeer->nBanScore = 95;
@@ -95,6 +98,7 @@ TEST_F(BanListTest, ReachingBanScoreDisconnectsAndBansForBanTime)
 
     // A later ban with a shorter time does not shorten it.
     mapOptions["-bantime"] = "60";
+    LoadNetSettingsFromOptions();
     SOCKET hOtherEnd2 = INVALID_SOCKET;
     std::unique_ptr<CPeer> ppeerAgain = ConnectedPeer("198.51.100.7", hOtherEnd2);
     EXPECT_TRUE(ppeerAgain->Misbehaving(100));
@@ -104,6 +108,7 @@ TEST_F(BanListTest, ReachingBanScoreDisconnectsAndBansForBanTime)
 
     // "-banscore" sets where the ban begins.
     mapOptions["-banscore"] = "10";
+    LoadNetSettingsFromOptions();
     CPeer peerStrict(INVALID_SOCKET, CPeerAddress(CService("198.51.100.9", 3530)));
     EXPECT_FALSE(peerStrict.Misbehaving(9));
     EXPECT_TRUE(peerStrict.Misbehaving(1));

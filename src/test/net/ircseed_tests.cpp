@@ -5,6 +5,7 @@
 #include "common/shutdown.h"
 #include "net/ircaddress.h"
 #include "net/localaddress.h"
+#include "net/netsettings.h"
 #include "net/peeraddresstable.h"
 #include "test/net/loopback.h"
 #include "test/net/nodetables.h"
@@ -146,6 +147,7 @@ protected:
         pfnIrcSleepMs = savedSleep;
         fShuttingDown = false;
         mapOptions.clear();
+        LoadNetSettingsFromOptions();
         ResetLocalAddresses();
         ResetPeerAddressTable();
     }
@@ -221,6 +223,7 @@ TEST_F(IrcSeedTest, ThreadStaysOutWithoutIrcOrWhereItCannotHelp)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszName);
         c.setUp();
+        LoadNetSettingsFromOptions();
         CLogTail log;
         ThreadIRCSeedBody();
         EXPECT_EQ(log.Text(), "");
@@ -231,6 +234,7 @@ TEST_F(IrcSeedTest, ThreadStaysOutWithoutIrcOrWhereItCannotHelp)
 TEST_F(IrcSeedTest, FailuresWaitLongerEachTime)
 {
     mapOptions["-irc"] = "1";
+    LoadNetSettingsFromOptions();
     // The first connection closes without a greeting; then nothing listens.
     CIrcStandIn server({[](CIrcConnection&) {}});
     ircServerEndpoint = {"", "127.0.0.1", server.Port()};
@@ -247,6 +251,7 @@ TEST_F(IrcSeedTest, FailuresWaitLongerEachTime)
 TEST_F(IrcSeedTest, SessionRegistersLearnsItsAddressAndTakesNamesFromTheChannel)
 {
     mapOptions["-irc"] = "1";
+    LoadNetSettingsFromOptions();
     discoveryEnabled = true;
     const int port = GetP2PListenPort();
     ASSERT_TRUE(AddLocal(CService(CNetAddr("198.51.100.10"), port), SCORE_INTERFACE));

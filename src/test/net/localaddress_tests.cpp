@@ -1,6 +1,7 @@
 #include "net/localaddress.h"
 
 #include "common/options.h"
+#include "net/netsettings.h"
 #include "net/peer.h"
 #include "net/peerlist.h"
 #include "support/clock.h"
@@ -217,6 +218,7 @@ TEST_F(LocalAddressTest, DiscoveryRecordsTheHostNamesPublicAddresses)
         }
         discoveryEnabled = true;
         mapOptions["-port"] = "18444";
+        LoadNetSettingsFromOptions();
         DiscoverLocalAddresses();
         LOCK(cs_mapLocalHost);
         CHILD_CHECK(mapLocalHost.size() == 2);

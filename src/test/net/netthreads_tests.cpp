@@ -5,6 +5,7 @@
 #include "common/options.h"
 #include "common/shutdown.h"
 #include "net/localaddress.h"
+#include "net/netsettings.h"
 #include "net/peerlist.h"
 #include "net/sockethandler.h"
 #include "net/threadcounts.h"
@@ -56,6 +57,7 @@ protected:
         listenSockets.clear();
         mapOptions.clear();
         mapMultiOptions.clear();
+        LoadNetSettingsFromOptions();
         fShuttingDown = false;
         for (auto& nCount : runningThreadCounts)
             nCount = 0;
@@ -192,14 +194,17 @@ TEST_F(NetThreadsTest, OutboundSlotsAndListenPortFromOptions)
         mapOptions.clear();
         if (c.pszValue)
             mapOptions["-maxconnections"] = c.pszValue;
+        LoadNetSettingsFromOptions();
         EXPECT_EQ(OutboundSlotCount(), c.nSlots);
     }
 
     mapOptions.clear();
+    LoadNetSettingsFromOptions();
     EXPECT_EQ(MainNetParams().nDefaultPort, 3530);
     EXPECT_EQ(TestNetParams().nDefaultPort, 1995);
     EXPECT_EQ(GetP2PListenPort(), NetParams().nDefaultPort);
     mapOptions["-port"] = "18444";
+    LoadNetSettingsFromOptions();
     EXPECT_EQ(GetP2PListenPort(), 18444);
 }
 
@@ -218,6 +223,7 @@ TEST_F(NetThreadsTest, StartRunsEveryThreadAndStopEndsThemAll)
     CLoopbackListener target;
     mapOptions["-connect"] = target.service.ToString();
     mapMultiOptions["-connect"] = {target.service.ToString()};
+    LoadNetSettingsFromOptions();
     std::string strError;
     ASSERT_TRUE(BindListeningSocket(CService("127.0.0.1", 0), strError)) << strError;
     const char* exitLines[] = {"ThreadDNSAddressSeed exited\n",        "ThreadSocketHandler exited\n",
@@ -263,6 +269,7 @@ TEST_F(NetThreadsTest, StartRunsEveryThreadAndStopEndsThemAll)
     CCountingSemaphore* psem = outboundSemaphore;
     mapOptions["-dnsseed"] = "0";
     mapOptions["-maxconnections"] = "9";
+    LoadNetSettingsFromOptions();
     CLogTail log;
     StartNetworkThreads();
     for (const char* pszLine : exitLines)

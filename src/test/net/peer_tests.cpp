@@ -4,6 +4,7 @@
 #include "common/version.h"
 #include "crypto/hash.h"
 #include "net/localaddress.h"
+#include "net/netsettings.h"
 #include "test/net/stubhooks.h"
 #include "net/proxy.h"
 #include "support/clock.h"
@@ -87,6 +88,7 @@ protected:
     void TearDown() override
     {
         mapOptions.clear();
+        LoadNetSettingsFromOptions();
         SetFixedTime(0);
     }
 };
@@ -248,6 +250,7 @@ TEST_F(PeerTest, OpenMessagesAreDroppedWhole)
     EXPECT_EQ(Hex(peer.vSend), strGood);
 
     mapOptions["-dropmessagestest"] = "1";
+    LoadNetSettingsFromOptions();
     CLogTail tail;
     peer.SendMessage("verack");
     EXPECT_EQ(Hex(peer.vSend), strGood);
@@ -267,6 +270,7 @@ TEST_F(PeerTest, KnownInventoryForgetsItsOldest)
     EXPECT_EQ(peer.vInventoryQueue[0], CInv(MSG_TX, uint256(uint64_t(0))));
 
     mapOptions["-maxsendbuffer"] = "0";
+    LoadNetSettingsFromOptions();
     CPeer peerUnbounded("peer");
     for (int i = 0; i < 1500; i++)
         peerUnbounded.AddKnownInventory(CInv(MSG_BLOCK, uint256(uint64_t(i))));

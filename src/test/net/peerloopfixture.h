@@ -7,6 +7,7 @@
 
 #include "common/options.h"
 #include "common/shutdown.h"
+#include "net/netsettings.h"
 #include "net/netthreads.h"
 #include "net/peer.h"
 #include "net/peerlist.h"
@@ -72,6 +73,7 @@ protected:
         listenSockets.clear();
         mapOptions.clear();
         mapMultiOptions.clear();
+        LoadNetSettingsFromOptions();
         fShuttingDown = false;
         fShutdownAsked = false;
         for (auto& nCount : runningThreadCounts)

@@ -4,6 +4,7 @@
 #include "net/banlist.h"
 #include "net/localaddress.h"
 #include "net/loopwake.h"
+#include "net/netsettings.h"
 #include "test/net/stubhooks.h"
 #include "net/threadbodies.h"
 #include "test/net/loopback.h"
@@ -222,12 +223,14 @@ TEST(BufferOption, ThousandsWrapInThirtyTwoBitsAndAWrapIsLogged)
         if (c.pszValue)
             mapOptions["-maxreceivebuffer"] = c.pszValue;
         CLogTail log;
+        LoadNetSettingsFromOptions();
         EXPECT_EQ(ReceiveFloodLimit(), c.nBytes);
         EXPECT_EQ(log.Text() == FormatText("-maxreceivebuffer=%s wraps to %u bytes\n", c.pszValue, c.nBytes),
                   c.fLogged)
             << log.Text();
     }
     mapOptions.clear();
+    LoadNetSettingsFromOptions();
 }
 
 TEST_F(SocketLoopTest, InboundLimitAndBansDecideWhoIsAccepted)
@@ -337,6 +340,7 @@ TEST_F(SocketLoopTest, PeerWithTooMuchUnreadInputIsDisconnectedUnread)
 TEST_F(SocketLoopTest, WholeMessageOrDrainedSendStreamWakesTheMessageLoop)
 {
     mapOptions["-maxsendbuffer"] = "2";  // 2000 bytes
+    LoadNetSettingsFromOptions();
     StartLoop(ThreadSocketHandlerBody, "ThreadSocketHandler started\n");
     SOCKET hTestEnd;
     CPeer* ppeer = MakeSocketPeer(hTestEnd);

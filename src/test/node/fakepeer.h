@@ -25,6 +25,7 @@
 #include "node/messageframing.h"
 #include "node/nodestate.h"
 #include "node/peersending.h"
+#include "node/startupsteps.h"
 #include "support/clock.h"
 #include "support/log.h"
 #include "support/serialize.h"
@@ -223,6 +224,7 @@ protected:
         ChainStateTest::SetUp();
         mapOptionsSaved = mapOptions;
         mapOptions["-synctime"] = "0";
+        LoadRunTimeSettings();
         SetFixedTime(1700000000);
         nAddrLifespanSaved = nAddrLifespan;
         nAddrLifespan = 7;
@@ -272,6 +274,7 @@ protected:
         localVersionNonce = 0;
         nAddrLifespan = nAddrLifespanSaved;
         mapOptions = mapOptionsSaved;
+        LoadRunTimeSettings();
         fShuttingDown = false;
         ChainStateTest::TearDown();
     }

@@ -121,6 +121,7 @@ public:
             DropOrphanTx(mapOrphanTxPool.begin()->first);
         mapOptions.erase("-maxsendbuffer");
         mapOptions.erase("-alertnotify");
+        LoadRunTimeSettings();
         fDebugOutput = false;
         fDebugNetOutput = false;
         CPeer::ClearBanned();
@@ -543,6 +544,7 @@ TEST_F(InventoryMessagesTest, GetDataStopsAtTheSendLimitAndServesTheRestLater)
 {
     LOCK(cs_main);
     mapOptions["-maxsendbuffer"] = "2";  // 2000 bytes: a few blocks
+    LoadRunTimeSettings();
     const size_t nRequested = 3000;
     std::vector<CInv> vInv;
     for (size_t i = 0; i < nRequested; i++)
@@ -925,6 +927,7 @@ TEST_F(AlertMessagesTest, AlertNotifyCommandGetsTheQuotedText)
     const boost::filesystem::path pathOut = DataDirectory(false) / "alertnotify.out";
     boost::filesystem::remove(pathOut);
     mapOptions["-alertnotify"] = "echo %s %s > " + pathOut.string();
+    LoadRunTimeSettings();
     {
         LOCK(cs_main);
         ASSERT_TRUE(Receive(PeerA(), "alert", Signed(1, 0, "Upgrade' now; see $(id) /a:b?c@d")));
@@ -945,6 +948,7 @@ TEST_F(InventoryMessagesTest, HostileMessagesLeaveMemoryBounded)
 {
     LOCK(cs_main);
     mapOptions["-maxsendbuffer"] = "1";
+    LoadRunTimeSettings();
     for (int n = 0; n < 1000; n++) {
         std::vector<CInv> vInv;
         for (int i = 0; i < 50; i++)

@@ -430,6 +430,7 @@ TEST_F(MessageDispatchTest, CheckOrderWithoutAKeyAnswersCodeTwo)
     // wallet to take a key from, the answer is the same.
     for (const char* pszAllow : {"0", "1"}) {
         mapOptions["-allowreceivebyip"] = pszAllow;
+        LoadRunTimeSettings();
         CFakePeer fake("203.0.113.7", true);
         fake.CompleteHandshake();
         fake.Receive("checkorder", hashReply, CWalletTx());
@@ -457,6 +458,7 @@ TEST_F(MessageDispatchTest, CheckOrderHandsOutKeysToAThousandPeersAtMost)
 {
     mapOptions["-allowreceivebyip"] = "1";
     mapOptions["-keypool"] = "2";
+    LoadRunTimeSettings();
     CWallet wallet(NewWalletFile());
     CPublicKey pubKeyDefault;
     {
@@ -567,6 +569,7 @@ TEST_F(MessageDispatchTest, ReplyCallsItsTrackerWithTheRest)
 TEST_F(MessageDispatchTest, MemoryBoundedUnderAThousandHostileMessages)
 {
     mapOptions["-allowreceivebyip"] = "1";  // the order is read too
+    LoadRunTimeSettings();
     const uint32_t nNow = static_cast<uint32_t>(NetworkTime());
     // Message i of each kind; "addr" carries ten fresh addresses each time.
     const struct {

@@ -133,6 +133,7 @@ TEST_F(MessageFramingTest, FullSendBufferHoldsBackTheRest)
 
     // "-maxsendbuffer" 0: not one message is read.
     mapOptions["-maxsendbuffer"] = "0";
+    LoadRunTimeSettings();
     fake.ReceiveBytes(Concat({Ping(1), Ping(2)}));
     fake.Process();
     EXPECT_TRUE(Pongs(fake).empty());
@@ -141,6 +142,7 @@ TEST_F(MessageFramingTest, FullSendBufferHoldsBackTheRest)
     // A limit of 1000 bytes: the answers stop the reading once they reach it,
     // and the rest waits for the next call after the send.
     mapOptions["-maxsendbuffer"] = "1";
+    LoadRunTimeSettings();
     std::vector<char> vMany;
     for (uint64_t n = 0; n < 100; n++)
         vMany = Concat({vMany, Ping(n)});

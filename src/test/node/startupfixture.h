@@ -14,6 +14,7 @@
 #include "net/netconnect.h"
 #include "node/nodestate.h"
 #include "node/startupsequence.h"
+#include "node/startupsteps.h"
 #include "support/log.h"
 #include "wallet/db.h"
 #include "wallet/payment.h"
@@ -68,7 +69,8 @@ private:
 };
 
 // Keeps the option store, the log file's path and switches, and the
-// settings of the start-up's steps 2 to 5; puts them back after the test.
+// settings of the start-up's steps 2 to 5; puts them back after the test
+// (the typed settings of step 3 read again from the options put back).
 class StartupSettingsTest : public ::testing::Test
 {
 protected:
@@ -123,6 +125,7 @@ protected:
         nIgnoreInputsBelow = nMinInputSaved;
         walletFileName = strWalletSaved;
         strAlertPubKey = strAlertPubKeySaved;
+        LoadRunTimeSettings();
     }
 
 private:

@@ -1,15 +1,26 @@
 #include "node/startupsequence.h"
 
+#include "chain/chainsettings.h"
+#include "common/config.h"
+#include "net/netsettings.h"
+#include "net/peer.h"
+#include "node/nodesettings.h"
 #include "node/startupsteps.h"
+#include "script/scriptsettings.h"
+#include "support/clock.h"
 #include "test/fixtures.h"
 #include "test/node/startupfixture.h"
 #include "test/testlog.h"
+#include "wallet/walletsettings.h"
 
 #include <boost/filesystem/operations.hpp>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -111,6 +122,131 @@ TEST_F(StartupSteps, DerivedDefaultsNeverOverrideTheUser)
             strCase += std::string(psz) + " ";
         EXPECT_EQ(strSeen, c.pszExpected) << strCase << (c.fTestNetwork ? "(test network)" : "");
     }
+}
+
+// The settings the threads consult, as step 3 reads them from the options
+// the earlier steps leave: each option's default, its value, and its clamp
+// or wrap.
+TEST_F(StartupSteps, RunTimeSettingsTakeTheOptionsWithTheirDefaults)
+{
+    const int64_t nSizeMax = static_cast<int64_t>(std::min<uint64_t>(SIZE_MAX, INT64_MAX));
+    const struct {
+        std::vector<const char*> vArgs;
+        const char* pszField;
+        std::function<int64_t()> read;
+        int64_t nExpected;
+    } cases[] = {
+        {{}, "nMaxSigCacheSize", [] { return ScriptSettings().nMaxSigCacheSize; }, 50000},
+        {{"-maxsigcachesize=0"}, "nMaxSigCacheSize", [] { return ScriptSettings().nMaxSigCacheSize; }, 0},
+        {{}, "nBanScore", [] { return NetSettings().nBanScore; }, 100},
+        {{"-banscore=7"}, "nBanScore", [] { return NetSettings().nBanScore; }, 7},
+        {{}, "nBanTime", [] { return NetSettings().nBanTime; }, 86400},
+        {{"-bantime=60"}, "nBanTime", [] { return NetSettings().nBanTime; }, 60},
+        {{}, "nMaxConnections", [] { return NetSettings().nMaxConnections; }, 125},
+        {{"-maxconnections=4294967301"}, "nMaxConnections", [] { return NetSettings().nMaxConnections; },
+         4294967301},
+        {{}, "nMaxReceiveBufferBytes", [] { return int64_t(NetSettings().nMaxReceiveBufferBytes); }, 5000000},
+        // 4,294,968,000 wraps in 32 bits.
+        {{"-maxreceivebuffer=4294968"}, "nMaxReceiveBufferBytes",
+         [] { return int64_t(NetSettings().nMaxReceiveBufferBytes); }, 704},
+        {{}, "nMaxSendBufferBytes", [] { return int64_t(NetSettings().nMaxSendBufferBytes); }, 1000000},
+        {{"-maxsendbuffer=-5"}, "nMaxSendBufferBytes", [] { return int64_t(NetSettings().nMaxSendBufferBytes); },
+         0},
+        // Its thousands do not fit: the largest size, not a wrapped product.
+        {{"-maxsendbuffer=9223372036854775807"}, "nMaxSendBufferBytes",
+         [] { return int64_t(std::min<uint64_t>(NetSettings().nMaxSendBufferBytes, INT64_MAX)); }, nSizeMax},
+        {{}, "nMaxKnownInventory", [] { return int64_t(NetSettings().nMaxKnownInventory); }, 1000},
+        {{"-maxsendbuffer=0"}, "nMaxKnownInventory", [] { return int64_t(NetSettings().nMaxKnownInventory); }, 0},
+        {{"-maxsendbuffer=4294968"}, "nMaxKnownInventory",
+         [] { return int64_t(NetSettings().nMaxKnownInventory); }, 0},
+        {{}, "fDropMessagesTest", [] { return int64_t(NetSettings().fDropMessagesTest); }, 0},
+        // Given as 0 it drops every message.
+        {{"-dropmessagestest=0"}, "fDropMessagesTest", [] { return int64_t(NetSettings().fDropMessagesTest); }, 1},
+        {{"-dropmessagestest=3"}, "nDropMessagesTest", [] { return int64_t(NetSettings().nDropMessagesTest); }, 3},
+        {{}, "nPort", [] { return int64_t(NetSettings().nPort); }, 3530},
+        {{"-testnet"}, "nPort", [] { return int64_t(NetSettings().nPort); }, 1995},
+        {{"-port=18444"}, "nPort", [] { return int64_t(NetSettings().nPort); }, 18444},
+        {{}, "fDnsSeed", [] { return int64_t(NetSettings().fDnsSeed); }, 1},
+        {{"-connect=127.0.0.1"}, "fDnsSeed", [] { return int64_t(NetSettings().fDnsSeed); }, 0},
+        {{}, "fIrc", [] { return int64_t(NetSettings().fIrc); }, 0},
+        {{"-testnet"}, "fIrc", [] { return int64_t(NetSettings().fIrc); }, 1},
+        {{"-testnet", "-irc=0"}, "fIrc", [] { return int64_t(NetSettings().fIrc); }, 0},
+        {{}, "fTestSafeMode", [] { return int64_t(ChainSettings().fTestSafeMode); }, 0},
+        {{"-testsafemode"}, "fTestSafeMode", [] { return int64_t(ChainSettings().fTestSafeMode); }, 1},
+        {{"-printstakemodifier"}, "fPrintStakeModifier",
+         [] { return int64_t(ChainSettings().fPrintStakeModifier); }, 1},
+        {{"-printpriority"}, "fPrintPriority", [] { return int64_t(ChainSettings().fPrintPriority); }, 1},
+        {{"-printcoinage"}, "fPrintCoinAge", [] { return int64_t(ChainSettings().fPrintCoinAge); }, 1},
+        {{"-printcreation"}, "fPrintCreation", [] { return int64_t(ChainSettings().fPrintCreation); }, 1},
+        {{}, "nKeyPoolSize", [] { return WalletSettings().nKeyPoolSize; }, 100},
+        {{"-keypool=7"}, "nKeyPoolSize", [] { return WalletSettings().nKeyPoolSize; }, 7},
+        {{"-keypool=-3"}, "nKeyPoolSize", [] { return WalletSettings().nKeyPoolSize; }, 0},
+        {{}, "nDbLogKilobytes", [] { return int64_t(WalletSettings().nDbLogKilobytes); }, 102400},
+        // 2^54 + 1 MiB: 2^64 + 1024 KiB, whose low 32 bits are taken without
+        // a signed overflow.
+        {{"-dblogsize=18014398509481985"}, "nDbLogKilobytes",
+         [] { return int64_t(WalletSettings().nDbLogKilobytes); }, 1024},
+        {{"-printkeypool"}, "fPrintKeyPool", [] { return int64_t(WalletSettings().fPrintKeyPool); }, 1},
+        {{"-printcoinstake"}, "fPrintCoinStake", [] { return int64_t(WalletSettings().fPrintCoinStake); }, 1},
+        {{}, "fSyncTime", [] { return int64_t(NodeSettings().fSyncTime); }, 1},
+        {{"-nosynctime"}, "fSyncTime", [] { return int64_t(NodeSettings().fSyncTime); }, 0},
+        {{}, "fAllowReceiveByIp", [] { return int64_t(NodeSettings().fAllowReceiveByIp); }, 0},
+        {{"-allowreceivebyip"}, "fAllowReceiveByIp", [] { return int64_t(NodeSettings().fAllowReceiveByIp); }, 1},
+        {{"-alertnotify=echo %s"}, "strAlertNotify",
+         [] { return int64_t(NetSettings().strAlertNotify == "echo %s"); }, 1},
+        {{"-blocknotify=echo %s"}, "strBlockNotify",
+         [] { return int64_t(ChainSettings().strBlockNotify == "echo %s"); }, 1},
+        {{"-walletnotify=echo %s"}, "strWalletNotify",
+         [] { return int64_t(WalletSettings().strWalletNotify == "echo %s"); }, 1},
+        {{}, "fStaking", [] { return int64_t(NodeSettings().fStaking); }, 1},
+        {{"-staking=0"}, "fStaking", [] { return int64_t(NodeSettings().fStaking); }, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> vArgs = {"quorvellad"};
+        vArgs.insert(vArgs.end(), c.vArgs.begin(), c.vArgs.end());
+        ParseCommandLineOptions(int(vArgs.size()), vArgs.data());
+        StartupContext ctx;
+        ReadFirstSettings(ctx);
+        SetDerivedDefaults();
+        LoadRunTimeSettings();
+        EXPECT_EQ(c.read(), c.nExpected) << c.pszField << " with " << (c.vArgs.empty() ? "no option" : c.vArgs[0]);
+    }
+}
+
+// A "-banscore" and "-bantime" of the configuration file, read as the
+// programs read it before the start-up, ban a peer at that score for that
+// time.
+TEST_F(StartupSteps, BanScoreFromTheConfigurationFileBansAtThatScore)
+{
+    const int64_t nNow = 1700000000;
+    const boost::filesystem::path pathConf = DataDirectory(false) / "banscore-test.conf";
+    {
+        std::ofstream file(pathConf.string(), std::ios::trunc);
+        file << "banscore=30\nbantime=600\n";
+    }
+    SetCommandLine({"-conf=banscore-test.conf"});
+    std::string strError;
+    ASSERT_TRUE(ReadConfigFileOptions(mapOptions, mapMultiOptions, strError)) << strError;
+    StartupContext ctx;
+    ReadFirstSettings(ctx);
+    SetDerivedDefaults();
+    LoadRunTimeSettings();
+
+    SetFixedTime(nNow);
+    CPeer peer(INVALID_SOCKET, CPeerAddress(CService("198.51.100.20", 3530)));
+    EXPECT_FALSE(peer.Misbehaving(29));
+    EXPECT_FALSE(CPeer::IsBanned(peer.addr));
+    EXPECT_TRUE(peer.Misbehaving(1));
+    EXPECT_TRUE(peer.fDisconnectRequested);
+    EXPECT_TRUE(CPeer::IsBanned(peer.addr));
+    SetFixedTime(nNow + 599);
+    EXPECT_TRUE(CPeer::IsBanned(peer.addr));
+    SetFixedTime(nNow + 600);
+    EXPECT_FALSE(CPeer::IsBanned(peer.addr));
+
+    SetFixedTime(0);
+    CPeer::ClearBanned();
+    boost::filesystem::remove(pathConf);
 }
 
 TEST_F(StartupSteps, SecondSettingsSwitchesAndTheLogFile)

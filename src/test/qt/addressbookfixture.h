@@ -10,6 +10,7 @@
 #include "test/fixtures.h"
 #include "test/wallet/walletchain.h"
 #include "wallet/wallet.h"
+#include "wallet/walletsettings.h"
 
 #include <QCoreApplication>
 
@@ -49,6 +50,7 @@ protected:
         strBob = AddressOf(KeyFromNumber(32, true));
         strCarol = AddressOf(KeyFromNumber(33, true));
         mapOptions["-keypool"] = "2";
+        LoadWalletSettingsFromOptions();
         Label(strOwn, "mine");
         Label(strAlice, "alice");
         Label(strBob, "");

@@ -10,6 +10,7 @@
 #include "test/wallet/walletchain.h"
 #include "wallet/payment.h"
 #include "wallet/wallet.h"
+#include "wallet/walletsettings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -53,6 +54,7 @@ protected:
     {
         WalletChainTest::SetUp();
         mapOptions["-keypool"] = "3";
+        LoadWalletSettingsFromOptions();
         model.reset(new WalletModel(pwallet.get(), nullptr));
     }
     void TearDown() override

@@ -21,6 +21,7 @@
 #include "test/wallet/walletchain.h"
 #include "wallet/coincontrol.h"
 #include "wallet/payment.h"
+#include "wallet/walletsettings.h"
 
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
@@ -55,6 +56,7 @@ protected:
     {
         WalletChainTest::SetUp();
         mapOptions["-keypool"] = "3";
+        LoadWalletSettingsFromOptions();
         QCoreApplication::setOrganizationName("Quorvella");
         QCoreApplication::setApplicationName("Quorvella-qt-tests");
         QSettings().clear();

@@ -9,6 +9,7 @@
 #include "qt/walletmodel.h"
 #include "test/qt/modalanswer.h"
 #include "test/rpc/walletrpcfixture.h"
+#include "wallet/walletsettings.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -44,6 +45,7 @@ protected:
     {
         WalletRpcTest::SetUp();
         mapOptions["-keypool"] = "3";
+        LoadWalletSettingsFromOptions();
         model.reset(new WalletModel(pwallet.get(), nullptr));
         QObject::connect(model.get(), &WalletModel::requireUnlock, [this] {
             nUnlockRequests++;

@@ -16,6 +16,7 @@
 #include "wallet/payment.h"
 #include "wallet/stakeminer.h"
 #include "wallet/wallet.h"
+#include "wallet/walletsettings.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -58,6 +59,7 @@ protected:
     {
         WalletChainTest::SetUp();
         mapOptions["-keypool"] = "3";  // the encryption's new pool
+        LoadWalletSettingsFromOptions();
         txFive = PayWallet(vBlocks[0].vtx[0], 0, 5 * nCoin);
         txOne = PayWallet(vBlocks[1].vtx[0], 0, 1 * nCoin);
         ASSERT_TRUE(Admit(txFive));

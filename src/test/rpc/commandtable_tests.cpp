@@ -128,11 +128,14 @@ TEST(CommandTable, SafeMode)
     CRpcMethodTable table = TestTable();
     COptionsRestorer options;
     mapOptions["-testsafemode"] = "1";
+    LoadSettingsFromOptions();
     EXPECT_EQ(Executed(table, "getbalance", {}), "error {\"code\":-2,\"message\":\"Safe mode: test\"}");
     EXPECT_EQ(Executed(table, "getinfo", {}), "{\"version\":1}");
     mapOptions["-disablesafemode"] = "1";
+    LoadSettingsFromOptions();
     EXPECT_EQ(Executed(table, "getbalance", {}), "1.50000000");
     mapOptions["-disablesafemode"] = "0";
+    LoadSettingsFromOptions();
     EXPECT_EQ(Executed(table, "getbalance", {}), "error {\"code\":-2,\"message\":\"Safe mode: test\"}");
     // Unknown names are unknown first.
     EXPECT_EQ(Executed(table, "nosuch", {}), "error {\"code\":-32601,\"message\":\"Method not found\"}");

@@ -110,6 +110,7 @@ TEST_F(MiningInfoTest, StakingInfo)
     EXPECT_EQ(RpcResultText("getstakinginfo"),
               "{\"enabled\":true,\"staking\":false" + strTail + "\"netstakeweight\":53687091,\"expectedtime\":-1}");
     mapOptions["-staking"] = "0";
+    LoadSettingsFromOptions();
     // Block times running backwards make the estimate negative: shown as 0.
     vChain[9]->nTime = vChain[5]->nTime - 240;
     ASSERT_LT(GetStakeKernelsPerSecond(), 0);

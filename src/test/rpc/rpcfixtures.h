@@ -7,10 +7,12 @@
 #include "common/options.h"
 #include "common/shutdown.h"
 #include "net/threadcounts.h"
+#include "node/startupsteps.h"
 #include "rpc/commandtable.h"
 #include "rpc/connection.h"
 #include "rpc/http.h"
 #include "rpc/listener.h"
+#include "rpc/rpcsettings.h"
 #include "support/threads.h"
 #include "support/util.h"
 #include "test/testlog.h"
@@ -34,7 +36,15 @@
 #include <thread>
 #include <vector>
 
-// Puts the option maps back as they were.
+// Reads every layer's typed settings from the options, as the start-up
+// does once they are set.
+inline void LoadSettingsFromOptions()
+{
+    LoadRunTimeSettings();
+    LoadRpcSettingsFromOptions();
+}
+
+// Puts the option maps back as they were, and the settings read from them.
 class COptionsRestorer
 {
 public:
@@ -43,6 +53,7 @@ public:
     {
         mapOptions = mapSaved;
         mapMultiOptions = mapMultiSaved;
+        LoadSettingsFromOptions();
     }
 
 private:

@@ -24,6 +24,7 @@ protected:
     {
         mapOptions["-enableaccounts"] = "1";
         mapOptions["-staking"] = "0";
+        LoadSettingsFromOptions();
     }
     size_t LedgerSize()
     {

@@ -44,6 +44,7 @@ TEST_F(WalletRpcTest, Helpers)
             mapOptions["-enableaccounts"] = c.pszEnable;
         if (c.pszStaking)
             mapOptions["-staking"] = c.pszStaking;
+        LoadSettingsFromOptions();
         try {
             RequireAccountsApi();
             EXPECT_EQ(c.pszError, nullptr);
@@ -98,6 +99,7 @@ TEST_F(WalletRpcTest, InfoAndBalance)
         EXPECT_EQ(RpcResultText("getbalance", c.params), c.strResult) << WriteJson(c.params);
     mapOptions["-enableaccounts"] = "1";
     mapOptions["-staking"] = "0";
+    LoadSettingsFromOptions();
     EXPECT_EQ(RpcResultText("getbalance", {""}), "5.00000000");
     EXPECT_EQ(RpcResultText("getbalance", {"", 2}), "0.00000000");
     EXPECT_EQ(RpcResultText("getbalance", {"*"}), "5.00000000");

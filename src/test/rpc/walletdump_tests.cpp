@@ -259,6 +259,7 @@ TEST_F(WalletDumpTest, DumpAndImportWallet)
     // A pool key with a label, a plain pool key and a key of neither kind,
     // each with a known creation time, in this order.
     mapOptions["-keypool"] = "1";
+    LoadSettingsFromOptions();
     CKey keyChange = KeyFromNumber(32, true);
     std::vector<CKeyID> vPool;
     {

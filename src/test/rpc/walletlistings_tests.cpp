@@ -105,6 +105,7 @@ TEST_F(WalletListingTest, ListTransactionsPages)
     // A move is the account's newest entry; the long form of a transaction.
     mapOptions["-enableaccounts"] = "1";
     mapOptions["-staking"] = "0";
+    LoadSettingsFromOptions();
     ASSERT_EQ(RpcResultText("move", {"main", "", 1, 0, "why"}), "true");
     const CJsonValue moves = RpcResult("listtransactions", {"main", 2});
     EXPECT_EQ(Summary(moves), Entries({strSent1, "move -1.00000000"}));
@@ -157,6 +158,7 @@ TEST_F(WalletListingTest, ReceivedTotals)
     // By label, in label order, the empty ones only when asked.
     mapOptions["-enableaccounts"] = "1";
     mapOptions["-staking"] = "0";
+    LoadSettingsFromOptions();
     ASSERT_TRUE(pwallet->SetAddressLabel(KeyIdOf(KeyFromNumber(99, true)), "another"));
     EXPECT_EQ(RpcResultText("listreceivedbyaccount"), "[{\"account\":\"main\",\"amount\":7.00000000,\"confirmations\":2}]");
     EXPECT_EQ(RpcResultText("listreceivedbyaccount", {0, true}),

@@ -48,6 +48,7 @@ protected:
     void SetUp() override
     {
         mapOptions["-keypool"] = "3";
+        LoadSettingsFromOptions();
         RegisterRpcCommands();
         mainWallet = &wallet;
         quit = uiSignals.QuitRequested.connect([this] { nQuits++; });
@@ -206,6 +207,7 @@ TEST_F(WalletLockRpcTest, ShutdownEndsTheWalletThreads)
     Encrypt();
     const int nThreadsBefore = CountThreads();
     mapOptions["-keypool"] = "20000";
+    LoadSettingsFromOptions();
     EXPECT_EQ(RpcResultText("walletpassphrase", {"first words", 3600}), "null");
     // The top-up and the relock thread.
     ASSERT_TRUE(WaitFor([&] { return CountThreads() == nThreadsBefore + 2; }));

@@ -112,6 +112,7 @@ TEST_F(WalletSendTest, SendManyOrderAndAccount)
 {
     mapOptions["-enableaccounts"] = "1";
     mapOptions["-staking"] = "0";
+    LoadSettingsFromOptions();
     ASSERT_EQ(RpcResultText("move", {"", "savings", 4}), "true");
     const std::vector<std::string> vRecipients = {Address(KeyFromNumber(97, true)), strBuilder,
                                                   Address(KeyFromNumber(96, true))};

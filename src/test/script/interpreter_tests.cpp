@@ -5,6 +5,7 @@
 #include "crypto/hash.h"
 #include "crypto/key.h"
 #include "primitives/transaction.h"
+#include "script/scriptsettings.h"
 #include "support/util.h"
 #include "test/fixtures.h"
 #include "test/testlog.h"
@@ -606,7 +607,11 @@ protected:
         key.MakeNewKey(true);
         vchPubKey = key.GetPubKey().Raw();
     }
-    void TearDown() override { mapOptions.erase("-maxsigcachesize"); }
+    void TearDown() override
+    {
+        mapOptions.erase("-maxsigcachesize");
+        LoadScriptSettingsFromOptions();
+    }
 
     // A signature of input nIn of tx with this script code, with the
     // hash-type byte appended.
@@ -712,6 +717,7 @@ TEST_F(SignatureCheck, EncodingFailuresAreFailedChecksNotFailedRuns)
 TEST_F(SignatureCheck, KeyBytesReadAsAKeyObjectReadsThem)
 {
     mapOptions["-maxsigcachesize"] = "0";
+    LoadScriptSettingsFromOptions();
     CTransaction tx = SighashTx();
     CScript scriptCode = CScript() << vchPubKey << OP_CHECKSIG;
     const uint256 hash = SignatureHash(scriptCode, tx, 0, HASHTYPE_ALL);
@@ -856,6 +862,7 @@ TEST_F(SignatureCheck, VerifiedSignaturesAreCached)
 
     // 0 disables the cache.
     mapOptions["-maxsigcachesize"] = "0";
+    LoadScriptSettingsFromOptions();
     CKey keyOther;
     keyOther.MakeNewKey(true);
     StackValue vchSigOther = Sign(keyOther, scriptCode, tx, 0, HASHTYPE_ALL);
@@ -865,6 +872,7 @@ TEST_F(SignatureCheck, VerifiedSignaturesAreCached)
 
     // A bound of 1 keeps at most 2 entries.
     mapOptions["-maxsigcachesize"] = "1";
+    LoadScriptSettingsFromOptions();
     for (unsigned char c = 0; c < 5; c++) {
         cache.Insert(uint256(c), StackValue(1, c), vchPubKey);
         EXPECT_LE(cache.Size(), 2u);

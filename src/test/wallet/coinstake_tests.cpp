@@ -1,6 +1,7 @@
 #include "wallet/wallet.h"
 
 #include "chain/blockcheck.h"
+#include "chain/chainsettings.h"
 #include "chain/kernel.h"
 #include "chain/main.h"
 #include "chain/reward.h"
@@ -25,6 +26,7 @@
 #include "wallet/keystore.h"
 #include "wallet/payment.h"
 #include "wallet/walletdb.h"
+#include "wallet/walletsettings.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +188,8 @@ protected:
         fDebugOutput = false;
         mapOptions.erase("-printcoinstake");
         mapOptions.erase("-printcoinage");
+        LoadChainSettingsFromOptions();
+        LoadWalletSettingsFromOptions();
         StakeChainTest::TearDown();
     }
 
@@ -564,6 +568,7 @@ TEST_F(CoinStakeTest, MergedStakeDropsInputsUntilItsRewardIsPositive)
 
     fDebugOutput = true;
     mapOptions["-printcoinage"] = "1";
+    LoadChainSettingsFromOptions();
     int nFullPositive = 0, nFullNotPositive = 0;
     for (int64_t nOffset = 0; nOffset < DAY; nOffset += HOUR / 2) {
         const uint32_t nTime = static_cast<uint32_t>(nStakeTime + nOffset);
@@ -597,6 +602,7 @@ TEST_F(CoinStakeTest, MergedStakeDropsInputsUntilItsRewardIsPositive)
 
     // Without "-printcoinage" nothing of it is logged.
     mapOptions.erase("-printcoinage");
+    LoadChainSettingsFromOptions();
     for (int64_t nOffset = 0; nOffset < DAY; nOffset += HOUR / 2) {
         const uint32_t nTime = static_cast<uint32_t>(nStakeTime + nOffset);
         if (PrefixReward(nCoins, nTime) > 0)
@@ -779,6 +785,7 @@ TEST_F(CoinStakeTest, KernelMessages)
     for (bool fPrint : {false, true}) {
         fDebugOutput = fPrint;
         mapOptions["-printcoinstake"] = "1";
+        LoadWalletSettingsFromOptions();
         CLogTail log;
         CTransaction txNew;
         CKey key;

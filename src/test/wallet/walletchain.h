@@ -14,6 +14,7 @@
 #include "test/wallet/walletfixture.h"
 #include "wallet/attachedwallets.h"
 #include "wallet/wallet.h"
+#include "wallet/walletsettings.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,7 @@ protected:
         DetachWallet(pwallet.get());
         pwallet.reset();
         mapOptions.erase("-walletnotify");
+        LoadWalletSettingsFromOptions();
         BlockChainTest::TearDown();
     }
 

@@ -6,6 +6,7 @@
 #include "common/options.h"
 #include "test/wallet/walletfixture.h"
 #include "wallet/walletdb.h"
+#include "wallet/walletsettings.h"
 
 #include <db_cxx.h>
 
@@ -75,15 +76,21 @@ private:
     std::string strFile;
 };
 
-// Sets an option for the scope, and removes it afterwards.
+// Sets an option of the wallet for the scope, and removes it afterwards;
+// the wallet's settings are read from the options each time.
 class COptionScope
 {
 public:
     COptionScope(const std::string& strNameIn, const std::string& strValue) : strName(strNameIn)
     {
         mapOptions[strName] = strValue;
+        LoadWalletSettingsFromOptions();
     }
-    ~COptionScope() { mapOptions.erase(strName); }
+    ~COptionScope()
+    {
+        mapOptions.erase(strName);
+        LoadWalletSettingsFromOptions();
+    }
 
 private:
     std::string strName;

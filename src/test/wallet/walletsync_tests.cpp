@@ -9,6 +9,7 @@
 #include "test/wallet/walletchain.h"
 #include "wallet/accountentry.h"
 #include "wallet/attachedwallets.h"
+#include "wallet/walletsettings.h"
 
 #include <boost/filesystem/operations.hpp>
 
@@ -589,6 +590,7 @@ TEST_F(WalletSyncTest, WalletNotifyRunsWithTheId)
     const boost::filesystem::path path = boost::filesystem::temp_directory_path() /
                                          ("quorvella-walletnotify-" + std::to_string(getpid()));
     mapOptions["-walletnotify"] = "echo %s-%s > " + path.string();
+    LoadWalletSettingsFromOptions();
     const CTransaction txPay = PayWallet(vBlocks[0].vtx[0], 0, 5 * nCoin);
     ASSERT_TRUE(Admit(txPay));
     EXPECT_EQ(ReadFileOnceWritten(path), txPay.GetHash().ToHex() + "-" + txPay.GetHash().ToHex() + "\n");
