@@ -7,6 +7,7 @@
 #include "net/threadcounts.h"
 #include "support/clock.h"
 #include "support/log.h"
+#include "test/heldlock.h"
 #include "test/testlog.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -201,16 +202,7 @@ TEST_F(NodeThreadsTest, StopGoesOnPastAChainUserThatKeepsTheChainLock)
         nTxUpdatesBefore = nTxUpdateCounter;
     }
     runningThreadCounts[ROLE_MESSAGES] = 1;
-    std::atomic<bool> fHeld{false};
-    std::atomic<bool> fRelease{false};
-    std::thread holder([&] {
-        LOCK(cs_main);
-        fHeld = true;
-        while (!fRelease)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
-    while (!fHeld)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    CLockHeldElsewhere holder(cs_main);
     CLogTail log;
     bool fReturned = false;
     bool fResult = true;
@@ -222,8 +214,7 @@ TEST_F(NodeThreadsTest, StopGoesOnPastAChainUserThatKeepsTheChainLock)
         CStopNodeRun::ClockAt(CHAIN_USER_WAIT_SECONDS + 1);
         fReturned = run.WaitReturned();
         fResult = run.fResult;
-        fRelease = true;
-        holder.join();
+        holder.Release();
     }
     EXPECT_TRUE(fReturned);
     EXPECT_FALSE(fResult);

@@ -4,6 +4,7 @@
 #include "qt/optionsmodel.h"
 #include "qt/transactiondescdialog.h"
 #include "qt/transactionrecord.h"
+#include "test/heldlock.h"
 #include "test/qt/historyfixture.h"
 #include "test/testlog.h"
 #include "wallet/payment.h"
@@ -524,15 +525,7 @@ TEST_F(TransactionTableModelTest, BusyChainNeverBlocksTheGuiThread)
     AppendBlock();
     const uint256 hashNew = Add(MakeTx({}, {Pay(nCoin, keySavings)}), InPool).GetHash();
 
-    std::atomic<bool> fHeld{false}, fRelease{false};
-    std::thread holder([&] {
-        LOCK(cs_main);
-        fHeld = true;
-        while (!fRelease)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
-    while (!fHeld)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    CLockHeldElsewhere holder(cs_main);
 
     QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
     EXPECT_EQ(model->index(0, 0).data(M::StateRole).toInt(), int(TransactionRowStatus::Settling));
@@ -545,8 +538,7 @@ TEST_F(TransactionTableModelTest, BusyChainNeverBlocksTheGuiThread)
     EXPECT_EQ(model->rowCount(), 1);
     EXPECT_EQ(inserted.size(), 0);
 
-    fRelease = true;
-    holder.join();
+    holder.Release();
     EXPECT_TRUE(inserted.wait(1000) || inserted.size() == 1);
     EXPECT_EQ(model->rowCount(), 2);
     EXPECT_EQ(Data(hash, 0, M::StateRole).toInt(), int(TransactionRowStatus::Settled));

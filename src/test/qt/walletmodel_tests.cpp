@@ -7,6 +7,7 @@
 #include "chain/miner.h"
 #include "chain/txinputs.h"
 #include "test/chain/fixturechain.h"
+#include "test/heldlock.h"
 #include "test/testlog.h"
 #include "test/threadstate.h"
 #include "test/wallet/walletchain.h"
@@ -188,19 +189,10 @@ TEST_F(WalletModelTest, BalanceCheckThatFindsTheChainBusyRunsAtTheNextPoll)
     TakeSignals();
     ASSERT_TRUE(Admit(PayWallet(vBlocks[2].vtx[0], 0, 2 * nCoin)));
     Confirm({});
-    std::atomic<bool> fHeld{false}, fRelease{false};
-    std::thread core([&] {
-        LOCK(cs_main);
-        fHeld = true;
-        while (!fRelease)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
-    while (!fHeld)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    CLockHeldElsewhere core(cs_main);
     model->pollBalanceChanged();
     EXPECT_TRUE(TakeSignals().empty());
-    fRelease = true;
-    core.join();
+    core.Release();
     model->pollBalanceChanged();
     EXPECT_EQ(TakeSignals(), std::vector<std::string>({Balance(6 * nCoin, 0, 2 * nCoin, 0)}));
     model->pollBalanceChanged();
