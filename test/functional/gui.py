@@ -24,10 +24,12 @@ contrib/install-deps.sh --test.
 
 import os
 import shutil
+import socket
 import subprocess
+import threading
 import time
 
-from framework import NODE_ENV, Scenario, TestFailure, TestNode, check, wait_until
+from framework import NODE_ENV, Scenario, TestFailure, TestNode, check, free_port, wait_until
 
 PROGRAM = "Quorvella-qt"
 # Seconds a GUI node of a sanitizer build may take to start. Its malloc
@@ -38,6 +40,63 @@ PROGRAM = "Quorvella-qt"
 SANITIZED_START_TIMEOUT = 600
 # The main window on the test network, once the node runs.
 MAIN_WINDOW = "Quorvella - Wallet [testnet]"
+
+
+class SlowRelay:
+    """A relay on 127.0.0.1 to a node's peer port that passes at most rate
+    bytes a second towards the side that connects to it. A sync through it
+    takes seconds whatever the build's speed (the fixture chain is about
+    600 kB), so that the status bar's progress can be seen while it lasts.
+
+        relay = SlowRelay(peer.port)
+        node = scenario.add_node(connect=["127.0.0.1:%d" % relay.port])
+        ...
+        relay.close()
+    """
+
+    def __init__(self, target_port, rate=150_000):
+        self.target_port = target_port
+        self.rate = rate
+        self.port = free_port()
+        self.listener = socket.create_server(("127.0.0.1", self.port))
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def close(self):
+        self.listener.close()
+
+    def _accept(self):
+        while True:
+            try:
+                client, _ = self.listener.accept()
+            except OSError:
+                return
+            try:
+                upstream = socket.create_connection(("127.0.0.1", self.target_port), timeout=10)
+                upstream.settimeout(None)
+            except OSError:
+                client.close()  # the peer is not up yet: the node tries again
+                continue
+            threading.Thread(target=self._pipe, args=(client, upstream, None), daemon=True).start()
+            threading.Thread(target=self._pipe, args=(upstream, client, self.rate), daemon=True).start()
+
+    @staticmethod
+    def _pipe(source, sink, rate):
+        try:
+            while True:
+                data = source.recv(4096)
+                if not data:
+                    break
+                sink.sendall(data)
+                if rate:
+                    time.sleep(len(data) / rate)
+        except OSError:
+            pass
+        finally:
+            for end in (source, sink):
+                try:
+                    end.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
 
 
 class Display:

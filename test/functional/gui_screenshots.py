@@ -22,7 +22,7 @@ import time
 import traceback
 
 from framework import FIXTURE_TIP_HEIGHT, check_equal, wait_until
-from gui import MAIN_WINDOW, GuiScenario
+from gui import MAIN_WINDOW, GuiScenario, SlowRelay
 from gui_history import open_row_menu
 from gui_send import click, enable_coin_control, fill_recipient, open_coin_control, type_text
 
@@ -224,7 +224,8 @@ def photograph(scenario, out):
     check_equal(node.wait_for_exit(60), 0, "exit code after closing")
 
     # A node without the chain, catching up from the peer.
-    syncing = scenario.make_gui(scenario.add_node(connect=to_peer))
+    relay = SlowRelay(peer.port)  # a sync that lasts long enough to be seen
+    syncing = scenario.make_gui(scenario.add_node(connect=["127.0.0.1:%d" % relay.port]))
     syncing.start(["-server"], wait=False)
     syncing.wait_for_start(["-server"])
     wid = display.wait_for_window(syncing, MAIN_WINDOW)
@@ -234,6 +235,7 @@ def photograph(scenario, out):
     display.key(wid, "alt+F4")
     check_equal(syncing.wait_for_exit(60), 0, "exit code of the syncing node after closing")
     check_equal(peer.stop(), 0, "the peer's exit code")
+    relay.close()
 
     helper = scenario.add_gui_node()
     helper.start(["-?"], wait=False)

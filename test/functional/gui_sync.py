@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Quorvella-qt catching up: a new GUI node syncs the fixture chain from a
-second node. While it syncs, its status bar shows the progress label and
+second node through a slow relay. While it syncs, its status bar shows the progress label and
 bar (photographed during the sync, read afterwards); at the end it stands
 at the fixture's tip with the progress gone, the window answers (the about
 box opens and closes), and it stops in order.
 The GUI thread's longest stall is measured by bench/guisync_bench.cpp."""
 
 from framework import FIXTURE_TIP_HEIGHT, FIXTURE_TIP_HASH, check, check_equal, wait_until
-from gui import MAIN_WINDOW, GuiScenario
+from gui import MAIN_WINDOW, GuiScenario, SlowRelay
 from gui_start_stop import close_and_wait
 
 
@@ -23,7 +23,10 @@ def status_bar(display, wid, path):
 def run(scenario):
     display = scenario.display
     peer = scenario.add_fixture_node(["-listen", "-staking=0"], start=False)
-    node = scenario.make_gui(scenario.add_node(connect=["127.0.0.1:%d" % peer.port]))
+    # Through a slow relay: the blocks come over seconds, not the second or
+    # less a fast build needs, in which the progress may never be seen.
+    relay = SlowRelay(peer.port)
+    node = scenario.make_gui(scenario.add_node(connect=["127.0.0.1:%d" % relay.port]))
     node.start(["-server"], wait=False)
     node.wait_for_start(["-server"])
     wid = display.wait_for_window(node, MAIN_WINDOW)
@@ -65,6 +68,7 @@ def run(scenario):
     check_equal(close_and_wait(scenario, node, wid), 0, "exit code after closing the window")
     check("Quorvella exited\n" in node.log_text(), "the node stopped in order")
     check_equal(peer.stop(), 0, "the peer's exit code")
+    relay.close()
 
 
 if __name__ == "__main__":
