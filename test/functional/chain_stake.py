@@ -46,17 +46,24 @@ def stake_reward(coins, stake_time):
     return quotient if product >= 0 else -quotient
 
 
-def merged_coins(unspent):
-    """The coins the first stake merges: in transaction id order, the coins
-    below the merge limit, until the stake reaches it (the kernel is one of
-    the first of them)."""
-    coins = []
+def merged_coins(unspent, kernel=None):
+    """The coins a first stake merges: its kernel (txid, vout) first, then,
+    in transaction id order, the other coins below the merge limit, until
+    the stake reaches it. Without a kernel, the kernel is taken to be one of
+    those first coins, as it is in most runs: the search tries the coins in
+    that order."""
+    eligible = []
     for output in sorted(unspent, key=lambda o: (int(o["txid"], 16), o["vout"])):
         value = int(decimal.Decimal(output["amount"]) * COIN)
         if output["confirmations"] < STAKE_DEPTH or value >= MERGE_LIMIT:
             continue
         height = FIXTURE_TIP_HEIGHT - output["confirmations"] + 1
-        coins.append((value, GENESIS_TIME + 120 * height))
+        eligible.append(((output["txid"], output["vout"]), (value, GENESIS_TIME + 120 * height)))
+    if kernel is not None:
+        eligible.sort(key=lambda entry: entry[0] != kernel)  # stable: the kernel first, the rest in order
+    coins = []
+    for _, coin in eligible:
+        coins.append(coin)
         if sum(v for v, _ in coins) >= MERGE_LIMIT:
             return coins
     raise AssertionError("the fixture coins do not reach the merge limit")
@@ -74,7 +81,8 @@ def clock_start_without_merge_reward(coins, earliest):
 
 def run(scenario):
     minter = scenario.add_fixture_node(["-listen", "-staking=0"])
-    coins = merged_coins(minter.rpc("listunspent"))
+    unspent = minter.rpc("listunspent")
+    coins = merged_coins(unspent)
     check_equal(len(coins), 33, "the coins of the first stake")
     check_equal(minter.stop(), 0, "the minter stops after the import")
     minter.extra_args.remove("-staking=0")
@@ -98,7 +106,16 @@ def run(scenario):
     first = minter.rpc("getblockbynumber", FIXTURE_TIP_HEIGHT + 1, True)
     coinstake = first["tx"][1]
     check(stake_reward(coins, coinstake["time"]) <= 0, "the first stake lies in the window")
-    check(1 <= len(coinstake["vin"]) < len(coins), "the first stake dropped coins: %d" % len(coinstake["vin"]))
+    # Its kernel may, now and then, lie past the coins the window was found
+    # for (none of theirs met the target in time); then it merges others,
+    # whose reward the window need not hold at 0 or less.
+    kernel = (coinstake["vin"][0]["txid"], coinstake["vin"][0]["vout"])
+    staked = merged_coins(unspent, kernel)
+    if stake_reward(staked, coinstake["time"]) <= 0:
+        check(1 <= len(coinstake["vin"]) < len(staked), "the first stake dropped coins: %d" % len(coinstake["vin"]))
+    else:
+        print("the first stake's kernel lay past the window's coins; its merge earned a reward")
+        check_equal(len(coinstake["vin"]), len(staked), "the first stake merged every coin, as it earned")
     spent = sum(int(decimal.Decimal(peers[0].rpc("getrawtransaction", txin["txid"], 1)["vout"][txin["vout"]]["value"])
                     * COIN) for txin in coinstake["vin"])
     created = sum(int(decimal.Decimal(txout["value"]) * COIN) for txout in coinstake["vout"]) - spent
