@@ -30,8 +30,8 @@ def run(scenario):
     missing = scenario.path("no-such-directory")
     node.start(["-datadir=" + missing], wait=False)
     wid = display.wait_for_window(node, "Quorvella", timeout=60)
-    text = display.read_text(display.screenshot(scenario.path("missing.png"), wid))
     # The path itself may wrap anywhere in the box.
+    text = display.read_window_until(scenario.path("missing.png"), wid, ("Specified data directory", "does not exist"))
     check("Specified data directory" in text and "does not exist" in text, "the box says: %r" % text)
     display.key(wid, "Return")
     check_equal(node.wait_for_exit(30), 1, "exit code after the missing data directory")
@@ -56,7 +56,7 @@ def run(scenario):
     # window never opens.
     node.start(["-paytxfee=abc"], wait=False)
     wid = display.wait_for_window(node, "Quorvella", timeout=60)
-    text = display.read_text(display.screenshot(scenario.path("startup-error.png"), wid))
+    text = display.read_window_until(scenario.path("startup-error.png"), wid, ("Invalid amount for -paytxfee",))
     check("Invalid amount for -paytxfee" in text, "the start-up error box says: %r" % text)
     check(not any(name.startswith(MAIN_WINDOW.split(" [")[0]) for _, name in display.windows(node)),
           "no main window shown")
